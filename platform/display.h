@@ -1,0 +1,121 @@
+// The VGA display as the programs see it: five BIOS modes, the DAC, screen memory, drawing,
+// block copies and text at the cursor.
+//
+// Graphics memory is kept as one palette index per pixel, row after row, for every graphics
+// mode; in the 320x200x256 mode that is exactly the 64,000-byte memory at segment 0xA000, so
+// screen_memory() can be read and written directly. A DAC write changes the colour of every
+// pixel of that index at once: the hosts turn memory into colours through the DAC when they
+// show or snap the screen, so callers never redraw after changing the palette.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// BIOS mode numbers.
+enum class Mode : int16_t {
+  Text80 = 0x03, // 80x25 text, 16 colours, code page 437
+  Cga4 = 0x04,   // 320x200, 4 colours
+  Vga2 = 0x11,   // 640x480, 2 colours
+  Vga16 = 0x12,  // 640x480, 16 colours (four planes)
+  Vga256 = 0x13, // 320x200, 256 colours, linear memory
+};
+
+constexpr uint16_t SCREEN_SEGMENT = 0xA000;
+constexpr uint16_t DAC_WRITE_INDEX = 0x3C8;
+constexpr uint16_t DAC_DATA = 0x3C9;
+
+// Switches mode: clears the screen, puts the cursor at row 1, column 1, sets the text colours to
+// their defaults (7 on 0 in text, 15 on 0 in graphics) and loads the mode's default palette.
+void set_mode(Mode mode);
+Mode current_mode();
+bool is_text_mode();
+int screen_width();  // pixels (80 in text mode: cells)
+int screen_height(); // pixels (25 in text mode: rows)
+int pixel_bits();    // bits per pixel of the graphics mode: 8, 4, 1 or 2
+
+// Loads the current mode's default palette into the DAC without touching the screen.
+void restore_default_palette();
+
+// DAC ports: 0x3C8 takes the write index, 0x3C9 red, green, blue in turn, after which the index
+// moves on by itself. Only the low 6 bits of a data write count.
+void out_port(uint16_t port, uint8_t value);
+// Convenience for one entry: index write then three data writes.
+void dac_write(int index, uint8_t red, uint8_t green, uint8_t blue);
+// The 768 bytes of the DAC (6-bit values), read-only.
+std::span<const uint8_t, 768> dac();
+
+// Screen memory of the 320x200x256 mode: 64,000 bytes, pixel (x, y) at 320y + x. In other
+// graphics modes it is the mode's pixel array (one index per pixel, width x height bytes).
+uint8_t *screen_memory();
+std::size_t screen_memory_size();
+
+// The bytes of the mode's memory as the adapter holds it, from a byte offset: in 320x200x256
+// the linear memory; in the 640x480 modes plane 0 (80 bytes a row, leftmost pixel in the high
+// bit); in 320x200x4 rows of 80 bytes, 2 bits a pixel from the high bits. Past the end: zeros.
+void read_video_memory(uint32_t offset, uint8_t *dest, std::size_t count);
+// Writes into the mode's memory in the same layout (used by memory image files).
+void write_video_memory(uint32_t offset, const uint8_t *src, std::size_t count);
+
+// Drawing in a palette colour, inclusive coordinates, clipped to the screen.
+void draw_pixel(int x, int y, int colour);
+int read_pixel(int x, int y); // 0 outside the screen
+void draw_line(int x1, int y1, int x2, int y2, int colour);
+void draw_box(int x1, int y1, int x2, int y2, int colour); // outline
+void fill_box(int x1, int y1, int x2, int y2, int colour);
+
+// Block buffers: 16-bit width in bits, 16-bit height, then the rows (little-endian words).
+// 256 colours: one byte a pixel. 16 and 2 colours: each row is its planes one after another,
+// each ceil(width/8) bytes, leftmost pixel in the high bit. 4 colours: 2 bits a pixel packed
+// from the high bits. A block reaching past an edge is clipped.
+enum class BlockOp { Replace, Xor };
+std::size_t block_bytes(int x1, int y1, int x2, int y2); // size get_block needs
+// Copies the rectangle into dest (at least block_bytes bytes); returns the bytes written.
+std::size_t get_block(int x1, int y1, int x2, int y2, std::span<uint8_t> dest);
+// Draws a block with its top-left corner at (x, y). Reads only inside block.
+void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op);
+
+// Text at the cursor. Rows and columns count from 1: 80x25 in text mode, 40x25 cells of 8x8 in
+// the 320x200 modes, 80x30 cells of 8x16 in the 640x480 modes.
+int text_rows();
+int text_columns();
+void locate(int row, int column);
+int cursor_row();
+int cursor_column();
+// Text mode: foreground 0..15 and background 0..7 make the attribute byte. Graphics: the
+// foreground is the palette index of the glyph's pixels; the cell background is painted 0.
+void set_text_colour(int foreground, int background = 0);
+int text_foreground();
+int text_background();
+// Prints code page 437 bytes at the cursor, wrapping at the right edge. With newline, the cursor
+// then goes to column 1 of the next row, scrolling the screen up one text row on the last row.
+// Printing on the last row without a line break never scrolls.
+void print(std::string_view text, bool newline = false);
+inline void print_line(std::string_view text) { print(text, true); }
+// Clears the whole screen (text: blanks in the current colours; graphics: colour 0) and puts
+// the cursor at row 1, column 1.
+void clear_screen();
+// Text mode memory: 80x25 pairs of character and attribute (4,000 bytes).
+std::span<const uint8_t, 4000> text_memory();
+
+// The glyph tables (code page 437) built from the console fonts at build time.
+const uint8_t *glyph8x8(uint8_t ch);  // 8 bytes, top row first, high bit left
+const uint8_t *glyph8x16(uint8_t ch); // 16 bytes
+
+// Renders the screen as shown through the DAC into 8-bit RGB: width() x height() x 3 bytes.
+// Text mode renders 720x400 (9x16 cells; the ninth column repeats the eighth for 0xC0..0xDF).
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::basic_string<uint8_t> rgb;
+};
+Frame render_frame();
+// Counts changes to memory, DAC, mode and text; the window host presents when it moves.
+// Direct writes through screen_memory() are caught by comparing frames.
+uint64_t display_generation();
+
+} // namespace dos

@@ -1,0 +1,56 @@
+// DOS drives and names over host folders. Drives C..Z map to host folders named by
+// TESSERA_DRIVE_C .. TESSERA_DRIVE_Z (none set: C: is "/"). Each drive has a current
+// directory and one drive is current. Host names that are valid 8.3 names show upper-cased;
+// others get VFAT-style aliases (FIRST6~N.EXT) assigned in sorted host-name order; names
+// beginning with "." are not shown. No DOS path leaves its drive's folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// Maps a drive letter to a host folder (replacing any mapping). Throws SetupError when the
+// folder does not exist.
+void map_drive(char letter, const std::filesystem::path &folder);
+void unmap_all_drives();
+// Sets up the drives from the environment and makes the host's current folder current.
+// A folder outside every drive: "Path not found".
+void init_drives_from_environment();
+// Makes the host folder current (its drive and directory); "Path not found" if unmapped.
+void set_current_host_folder(const std::filesystem::path &folder);
+
+char current_drive(); // 'C'
+bool drive_mapped(char letter);
+// "C:\GAMES\ART" or "C:\" for a root.
+std::string current_directory();
+std::string current_directory(char drive);
+// Returns false when the drive is not mapped.
+bool change_drive(char letter);
+// Returns false when the directory does not exist.
+bool change_directory(std::string_view dos_path);
+
+// One directory entry as DOS shows it.
+struct DirEntry {
+  std::string name; // 8.3 name as shown, "NAME.EXT" (upper case)
+  std::filesystem::path host;
+  bool is_directory = false;
+  uint64_t size = 0;
+  std::filesystem::file_time_type modified;
+};
+// The entries of a DOS directory in name order (without "." and ".."). Throws DosError
+// "Path not found" when it does not exist.
+std::vector<DirEntry> list_directory(std::string_view dos_dir);
+
+// Resolves a DOS path to a host path. For an existing file or directory: its host path. For a
+// missing last component (creating a file): the parent's host path joined with the name as the
+// program spells it. Throws DosError: "Path not found" (missing parent or unmapped drive),
+// "Bad file name" (not a valid DOS name).
+std::filesystem::path resolve(std::string_view dos_path);
+// The full DOS form of a path: "C:\DIR\NAME.EXT" (upper case, aliases).
+std::string full_dos_path(std::string_view dos_path);
+
+} // namespace dos

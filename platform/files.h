@@ -1,0 +1,67 @@
+// DOS files as the interpreter's file statements see them: numbered files (1..255), byte access
+// with 1-based positions, text input and output with CR LF lines, the printer device, and
+// whole-file operations (delete by pattern, rename, exists).
+//
+// Every name is a DOS path (drive, backslashes, 8.3 names without regard to case) resolved by
+// drives.h. Errors that the caller does not handle throw DosError with the DOS message, which
+// ends the program unless caught.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+constexpr int MAX_FILE_NUMBER = 255;
+
+// FREEFILE: the lowest file number not in use.
+int free_file();
+
+// Byte access, reading and writing: a missing file is created empty, an existing one is never
+// shortened. The position starts at 1.
+void open_binary(int number, std::string_view path);
+// Byte access to a new version of `path`: writes go to a temporary file beside it, which moves
+// over `path` only when the file is closed without an error; an error (or the program ending
+// first) discards it, so a half-written file never takes the place of an older one. The new
+// version starts empty.
+void open_binary_replace(int number, std::string_view path);
+// Text input: a missing file ends with "File not found".
+void open_input(int number, std::string_view path);
+// Text output: creates or replaces (through the same temporary-file mechanism as
+// open_binary_replace). "LPT1:" (or "PRN") opens the printer: appended to TESSERA_PRINTER.
+void open_output(int number, std::string_view path);
+
+void close_file(int number);
+void close_all();
+bool is_open(int number);
+
+int64_t file_length(int number);    // LOF
+bool end_of_file(int number);       // EOF
+int64_t file_position(int number);  // 1-based position of the next byte
+void seek(int number, int64_t pos); // 1-based; 0 or less: "Bad record number"
+
+// Byte reads and writes from the current position. Reads past the end deliver zero bytes and
+// set end of file. Buffered: one byte at a time costs no system call.
+void get_bytes(int number, uint8_t *dest, std::size_t count);
+void put_bytes(int number, const uint8_t *src, std::size_t count);
+uint8_t get_byte(int number);
+void put_byte(int number, uint8_t value);
+
+// Text input: one line (ends at CR LF, a bare LF, or the end of the file).
+std::string read_line(int number);
+// One number of a list separated by commas or line ends (blanks around it skipped).
+double read_number(int number);
+// Text output: the bytes, then CR LF when newline is true. The line width is that set by
+// set_width (0 = unlimited; 255 means no automatic breaks, as for the printer).
+void write_text(int number, std::string_view text, bool newline = true);
+void set_width(int number, int width);
+
+// Deletes every file matching the name or pattern (* and ?); none: "File not found".
+void kill_files(std::string_view pattern);
+// Renames or moves over an existing target (the host's rename).
+void replace_file(std::string_view from, std::string_view to);
+bool file_exists(std::string_view path);
+
+} // namespace dos

@@ -1,0 +1,78 @@
+// One host interface, two implementations: the SDL2 window and the headless host driven by a
+// key script with its virtual clock. The programs never see which one runs; they poll the
+// keyboard, read the clock and beep, and the platform forwards to the host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+class Host {
+public:
+  virtual ~Host() = default;
+  // Lets the host run once: the window handles its events and presents a changed frame; the
+  // headless host carries out script actions up to and including the next key. Called at every
+  // keyboard poll and inside waits. `idle` is true when the caller found no key and will poll
+  // again (the window host may then wait on events briefly instead of spinning).
+  virtual void pump(bool idle) = 0;
+  // Waits up to `seconds` for a key to arrive in the buffer (clock moves on meanwhile).
+  virtual void wait(double seconds) = 0;
+  virtual double seconds_since_midnight() = 0;
+  virtual std::string date_string() = 0; // MM-DD-YYYY
+  virtual std::string time_string() = 0; // HH:MM:SS
+  virtual void beep() = 0;
+  // Called once when the program ends, before the process exits.
+  virtual void shutdown() {}
+};
+
+Host &host();
+void set_host(std::unique_ptr<Host> h);
+
+// The headless host: actions from a key script (text), virtual clock starting at
+// 2027-01-01 10:00:00 unless TESSERA_CLOCK="YYYY-MM-DD HH:MM:SS" says otherwise.
+// Throws SetupError for a line it does not understand.
+std::unique_ptr<Host> make_headless_host(std::string_view script_text);
+// The SDL2 window host (nullptr when the build has none or no display can be opened).
+std::unique_ptr<Host> make_window_host(std::string_view title);
+
+// Ending the program from anywhere: the run loop catches these.
+struct ProgramEnd {
+  int status = 0;
+};
+// A file or device error that no caller handles: ends the program with its one-line message.
+struct DosError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// Bad set-up (unknown script line, missing drive folder): exit status 2.
+struct SetupError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// Raised by the headless host when the program polls after the script's last action.
+struct ScriptEnded {};
+
+[[noreturn]] void fail(std::string message); // throws DosError
+[[noreturn]] void end_program(int status = 0);
+
+// A clean-up run whenever the program ends, whatever ends it (stash file removal and such).
+void at_program_end(std::function<void()> fn);
+
+// Trace lines to TESSERA_TRACE when set: "beep", "command <line>", "error <message>".
+void trace(std::string_view line);
+
+// The whole run of a program: reads TESSERA_KEYS, TESSERA_TRACE, TESSERA_DRIVE_x and
+// TESSERA_PRINTER, sets up the drives and the host, starts in the text mode, calls `program`,
+// and maps the ends to exit statuses: 0 normal, 1 fatal error (message on standard error),
+// 2 bad set-up, 3 key script ended ("key script ended" on standard error).
+int run_program(std::string_view title, const std::function<void()> &program);
+
+// For in-process tests: puts the whole machine back to its power-on state (text mode, empty
+// key buffer, all files closed, drives unmapped, no clean-ups pending) with a headless host
+// playing `script_text`.
+void reset_machine(std::string_view script_text = "");
+
+} // namespace dos

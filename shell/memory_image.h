@@ -1,0 +1,24 @@
+// The home directory, memory image files (a copy of screen memory behind a 7-byte header), the
+// screen stash that keeps the graphics screen and WorkPalette in a file while another screen is
+// shown, and the loading of WorkPalette into the DAC.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr uint8_t MEMORY_IMAGE_SIGNATURE = 0xFD;
+
+struct StashState {
+  std::array<uint8_t, 768> StashPalette{};
+  std::string StashFile;
+};
+extern StashState Stash;
+
+void find_home_dir();
+void write_memory_image(std::string_view path, uint16_t offset, uint16_t length);
+void read_memory_image(std::string_view path);
+void save_screen_stash();
+void restore_screen_stash();
+void apply_work_palette();

@@ -1,0 +1,50 @@
+// Running the real programs headless from a test: a temporary folder as drive C:, a key script,
+// and the exit status, standard error and trace the run left.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// A fresh temporary folder, removed again when the object goes (unless TESSERA_KEEP_TEMP is set).
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  fs::path path;
+};
+
+struct RunResult {
+  int status = -1;        // exit status; 128 + signal when killed by one
+  std::string err;        // standard error
+  std::string trace;      // TESSERA_TRACE contents
+  std::string out;        // standard output
+};
+
+struct RunOptions {
+  std::string script;                      // key script text
+  fs::path cwd;                            // host folder to start in
+  std::map<char, fs::path> drives;         // drive letter -> host folder (default: C -> cwd)
+  std::map<std::string, std::string> env;  // extra variables (TESSERA_PRINTER, TESSERA_CLOCK...)
+  int timeout_seconds = 60;
+};
+
+// Runs `exe` (TESSERA_BIN or PICTOR_BIN) headless with the given options.
+RunResult run(const std::string &exe, const RunOptions &options);
+
+std::vector<uint8_t> read_file(const fs::path &p);
+void write_file(const fs::path &p, const std::vector<uint8_t> &bytes);
+void write_text(const fs::path &p, const std::string &text);
+
+// Copies the program's own data files (plomvark.bl, rgb.usr, the templates) from the build's
+// data folder into `dir`.
+void install_data_files(const fs::path &dir);
+
+} // namespace e2e
