@@ -118,4 +118,7 @@ Frame render_frame();
 // Direct writes through screen_memory() are caught by comparing frames.
 uint64_t display_generation();
 
+// Power-on state: text mode, cleared, default colours and palette.
+void reset_display();
+
 } // namespace dos

@@ -53,4 +53,8 @@ std::filesystem::path resolve(std::string_view dos_path);
 // The full DOS form of a path: "C:\DIR\NAME.EXT" (upper case, aliases).
 std::string full_dos_path(std::string_view dos_path);
 
+// Power-on state of the DOS side: all files closed (pending replacements discarded), drives
+// unmapped, printer reset.
+void reset_dos();
+
 } // namespace dos
