@@ -2,9 +2,30 @@
 // viewer of the palette editor, and the background-to-PCX writer (menu item 3).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+
+// The fixed 16-colour map in the header of every PCX picture tessera writes (the EGA colours at
+// 8 bits a component).
+constexpr std::array<uint8_t, 48> PCX_HEADER_COLOURS = {
+    0,  0,   0,   0,   0,   170, 0,   170, 0,  0,   170, 170, 170, 0,   0,   170,
+    0,  170, 170, 85,  0,   170, 170, 170, 85, 85,  85,  85,  85,  255, 85,  255,
+    85, 85,  255, 255, 255, 85,  85,  255, 85, 255, 255, 255, 85,  255, 255, 255};
+
+constexpr uint8_t BACKGROUND_SIGNATURE[4] = {0x62, 0x73, 0x2A, 0xDE};
+constexpr int BACKGROUND_WIDTH = 1200;
+constexpr int BACKGROUND_LINES = 47;
+constexpr int BACKGROUND_PIXELS = BACKGROUND_WIDTH * BACKGROUND_LINES; // 56,400
 
 void encode_background(const std::string &path);
 void load_background();
 void show_background();
 void write_background_pcx(const std::string &path);
+
+// A path with its last three characters replaced by ext ("C:\ART\HOLE1.PRC", "DZV" gives
+// "C:\ART\HOLE1.DZV").
+std::string replace_last_three(const std::string &path, const char *ext);
+// Shows "Press any key " at the row, column 2, waits for a key and takes it from the buffer so
+// that it does not go on to act on the screen that follows.
+void press_any_key(int row);

@@ -1,0 +1,190 @@
+// Background files (DZV): "bs", the 16-bit length 56,874, then packets. A count byte c below 128
+// is followed by c literal bytes; c of 128 or more by one byte that stands for 257 - c copies.
+// Decoded, a background is 47 lines of 1200 palette indices.
+//
+// The encoder (menu item 2) turns a 1200 x 47, 256-colour PCX picture into such a file, ten
+// literal packets a line (nine of 127 bytes and one of 57), showing each line on screen as it
+// goes. The decoder fills BackgroundBuffer, and the viewer copies a 318 x 47 window of it at
+// ScrollOffset into the palette editor's strip, not clipped to the picture's width.
+#include "convert/background.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "convert/pcx_reader.h"
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "shell/shared_state.h"
+
+std::string replace_last_three(const std::string &path, const char *ext) {
+  return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + ext;
+}
+
+void press_any_key(int row) {
+  dos::locate(row, 2);
+  dos::print("Press any key ");
+  dos::wait_for_key();
+  dos::inkey();
+}
+
+namespace {
+
+constexpr int PACKET = 127;
+constexpr int LAST_PACKET = BACKGROUND_WIDTH - 9 * PACKET; // 57
+constexpr int ENCODED_LINE = BACKGROUND_WIDTH + 10;        // 1210
+
+// A message of the encoder's own refusals and file errors, in the default colours so that it
+// can be read whatever palette the picture brought.
+void encoder_message(const std::string &first, const std::string &second) {
+  dos::restore_default_palette();
+  dos::locate(21, 2);
+  dos::print(first, true);
+  if (!second.empty()) {
+    dos::locate(22, 2);
+    dos::print(second, true);
+  }
+  press_any_key(24);
+}
+
+// Writes the background file line by line from the open picture. Throws DosError when the file
+// cannot be created or written; the new file then never takes the place of an older one.
+void write_background_file() {
+  const int out = dos::free_file();
+  dos::open_binary_replace(out, Editor.BackgroundPath);
+  dos::put_bytes(out, BACKGROUND_SIGNATURE, sizeof BACKGROUND_SIGNATURE);
+  uint8_t encoded[ENCODED_LINE];
+  for (int n = 0; n < BACKGROUND_LINES; ++n) {
+    dos::locate(19, 2);
+    dos::print("Processing line" + dos::format_number(n) + " OF 46");
+    decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
+    dos::put_block(0, 152 + n, Pcx.ScanLineBuffer, dos::BlockOp::Xor);
+    const uint8_t *line = Pcx.ScanLineBuffer.data() + 4;
+    uint8_t *o = encoded;
+    for (int k = 0; k < 10; ++k) {
+      const int size = k < 9 ? PACKET : LAST_PACKET;
+      *o++ = static_cast<uint8_t>(size);
+      std::memcpy(o, line + PACKET * k, static_cast<std::size_t>(size));
+      o += size;
+    }
+    dos::put_bytes(out, encoded, sizeof encoded);
+  }
+  dos::close_file(out);
+}
+
+} // namespace
+
+void encode_background(const std::string &path) {
+  dos::clear_screen();
+  Editor.BackgroundPath = replace_last_three(path, "DZV");
+  read_pcx_header(path, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
+  dos::seek(Pcx.PcxFile, 129);
+
+  const bool right_size = Pcx.PcxWidth == BACKGROUND_WIDTH && Pcx.PcxHeight == BACKGROUND_LINES;
+  const bool right_kind = Pcx.PcxHeader.BitsPerPixel == 8 && Pcx.PcxHeader.NPlanes == 1;
+  if (right_size && (!right_kind || Pcx.PcxLineBytes < BACKGROUND_WIDTH)) {
+    // Lines of fewer than 1200 bytes would make the file garbage: refuse the picture.
+    dos::set_mode(dos::Mode::Vga256);
+    dos::draw_box(0, 0, 319, 199, 15);
+    encoder_message(path, right_kind ? "has lines of fewer than 1200 bytes"
+                                     : "is not a 256 colour picture");
+    dos::close_all();
+    return;
+  }
+
+  choose_display_mode();
+  const auto mode = static_cast<dos::Mode>(Pcx.DisplayMode.Mode);
+  dos::set_mode(Pcx.DisplayMode.Mode == 0 ? dos::Mode::Vga256 : mode);
+  apply_pcx_palette(Pcx.PcxPalette);
+  prepare_scan_line_buffer();
+  dos::draw_box(0, 0, 319, 199, 15);
+
+  if (!right_size) {
+    dos::locate(19, 2);
+    dos::print(path + " is not a valid backgorund", true);
+    press_any_key(21);
+    dos::close_all();
+    return;
+  }
+
+  try {
+    write_background_file();
+  } catch (const dos::DosError &e) {
+    encoder_message(e.what(), Editor.BackgroundPath + " was not written");
+  }
+  dos::close_all();
+}
+
+namespace {
+
+// Decodes the packets that follow the four header bytes into buffer, storing nothing past its
+// end. A read at the end of the data delivers 0 and ends the loop after that packet.
+void decode_packets(const uint8_t *data, std::size_t size, std::vector<uint8_t> &buffer) {
+  std::size_t i = 0;
+  std::size_t p = 0;
+  const std::size_t cap = buffer.size();
+  bool at_end = false;
+  auto next = [&]() -> uint8_t {
+    if (i < size)
+      return data[i++];
+    at_end = true;
+    return 0;
+  };
+  while (!at_end && p < cap) {
+    const uint8_t c = next();
+    if (c < 128) {
+      for (int k = 0; k < c; ++k) {
+        const uint8_t v = next();
+        if (p < cap)
+          buffer[p] = v;
+        ++p;
+      }
+    } else {
+      const uint8_t v = next();
+      const std::size_t copies = 257u - c;
+      if (p < cap)
+        std::memset(buffer.data() + p, v, std::min(copies, cap - p));
+      p += copies;
+    }
+  }
+}
+
+} // namespace
+
+void load_background() {
+  dos::draw_box(0, 0, 319, 191, 15);
+  const int file = dos::free_file();
+  dos::open_binary(file, Editor.BackgroundPath);
+  uint8_t header[4];
+  dos::get_bytes(file, header, sizeof header);
+  dos::locate(25, 1);
+  dos::print("LOADING BACKGROUND PLEASE WAIT");
+  const int64_t rest = std::max<int64_t>(0, dos::file_length(file) - 4);
+  std::vector<uint8_t> packets(static_cast<std::size_t>(rest));
+  if (rest > 0)
+    dos::get_bytes(file, packets.data(), packets.size());
+  decode_packets(packets.data(), packets.size(), Shared.BackgroundBuffer);
+  dos::locate(25, 1);
+  dos::fill_box(0, 192, 319, 199, 0);
+  dos::close_all();
+}
+
+void show_background() {
+  if (dos::screen_memory_size() < 320 * 200)
+    return;
+  uint8_t *screen = dos::screen_memory();
+  const std::vector<uint8_t> &buffer = Shared.BackgroundBuffer;
+  const int64_t size = static_cast<int64_t>(buffer.size());
+  for (int r = 0; r < BACKGROUND_LINES; ++r) {
+    uint8_t *row = screen + 320 * (144 + r) + 1;
+    const int64_t start = int64_t{BACKGROUND_WIDTH} * r + Editor.ScrollOffset;
+    for (int c = 0; c < 318; ++c) {
+      const int64_t at = start + c;
+      row[c] = at >= 0 && at < size ? buffer[static_cast<std::size_t>(at)] : 0;
+    }
+  }
+}

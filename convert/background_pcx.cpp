@@ -1,0 +1,111 @@
+// The background-to-PCX writer (menu item 3): the background file named after a palette file
+// becomes a 1200 x 47, 256-colour PCX picture in that palette's colours. Every pixel is written
+// on its own: a byte of 192 or more as the run pair 0xC1, b. The picture ends with the marker 12
+// and the palette at 8 bits a component (4c + 3, 0 for 0).
+//
+// A missing or empty background file is reported and nothing is written (the picture would
+// otherwise come from whatever the buffer held before). The picture goes to a new file that
+// takes the place of an older one only once it is complete.
+#include <cstring>
+#include <vector>
+
+#include "convert/background.h"
+#include "convert/pcx_reader.h"
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+PcxHeaderRecord background_pcx_header() {
+  PcxHeaderRecord h{};
+  h.Manufacturer = 10;
+  h.Version = 5;
+  h.Encoding = 1;
+  h.BitsPerPixel = 8;
+  h.Xmin = 0;
+  h.Ymin = 0;
+  h.Xmax = BACKGROUND_WIDTH - 1;
+  h.Ymax = BACKGROUND_LINES - 1;
+  h.HDpi = 320;
+  h.VDpi = 200;
+  std::memcpy(h.Colormap, PCX_HEADER_COLOURS.data(), sizeof h.Colormap);
+  h.NPlanes = 1;
+  h.BytesPerLine = BACKGROUND_WIDTH;
+  h.PaletteInfo = 0;
+  return h;
+}
+
+bool file_holds_bytes(const std::string &path) {
+  if (!dos::file_exists(path))
+    return false;
+  const int file = dos::free_file();
+  dos::open_binary(file, path);
+  const bool filled = dos::file_length(file) > 0;
+  dos::close_file(file);
+  return filled;
+}
+
+// A message of the writer's own, in the default colours so that it can be read whatever the
+// palette file holds.
+void writer_message(const std::string &first, const std::string &second) {
+  dos::restore_default_palette();
+  dos::locate(20, 2);
+  dos::print(first, true);
+  dos::locate(22, 2);
+  dos::print(second, true);
+  press_any_key(24);
+}
+
+} // namespace
+
+void write_background_pcx(const std::string &path) {
+  dos::set_mode(dos::Mode::Vga256);
+  dos::draw_box(0, 0, 319, 191, 15);
+  const PcxHeaderRecord header = background_pcx_header();
+  dos::locate(18, 1);
+
+  Shared.WorkPalette.fill(' ');
+  read_palette_tail(path);
+  Shared.SavedPalette = Shared.WorkPalette;
+  dos::close_all();
+  Editor.BackgroundPath = replace_last_three(path, "DZV");
+  const std::string picture = replace_last_three(path, "PCX");
+
+  if (!file_holds_bytes(Editor.BackgroundPath)) {
+    writer_message("No background " + Editor.BackgroundPath, picture + " was not written");
+    dos::close_all();
+    return;
+  }
+
+  palette_to_pcx_levels();
+  load_background();
+  show_background();
+  dos::locate(18, 2);
+  dos::print("WRITING " + picture);
+
+  std::vector<uint8_t> bytes(sizeof header);
+  std::memcpy(bytes.data(), &header, sizeof header);
+  bytes.reserve(sizeof header + 2 * BACKGROUND_PIXELS + 1 + 768);
+  for (int i = 0; i < BACKGROUND_PIXELS; ++i) {
+    const uint8_t b = Shared.BackgroundBuffer[static_cast<std::size_t>(i)];
+    if (b > 191)
+      bytes.push_back(0xC1);
+    bytes.push_back(b);
+  }
+  bytes.push_back(PCX_PALETTE_MARKER);
+  bytes.insert(bytes.end(), Shared.WorkPalette.begin(), Shared.WorkPalette.end());
+  Shared.WorkPalette = Shared.SavedPalette;
+
+  try {
+    const int out = dos::free_file();
+    dos::open_binary_replace(out, picture);
+    dos::put_bytes(out, bytes.data(), bytes.size());
+    dos::close_file(out);
+  } catch (const dos::DosError &e) {
+    writer_message(e.what(), picture + " was not written");
+  }
+  dos::close_all();
+}

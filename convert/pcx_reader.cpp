@@ -1,0 +1,211 @@
+// The PCX reader shared by tessera and pictor. A picture is opened with its 128-byte header and
+// its palette (the header's 16 colours, or the 256-colour tail of a version-5 file), and its
+// run-length encoded pixel stream is handed out byte by byte or a line at a time. The run state
+// (RunRemaining, RunValue) is program-wide and never reset, so a run that does not end with a
+// line carries on into the next one, and a run byte of 192 yields one copy.
+//
+// The line decoder gives exactly the bytes that count calls of read_rle_byte would, and leaves
+// the file position and the run state where they would leave them, but it fetches the encoded
+// bytes of a line with one block read and decodes them in memory.
+#include "convert/pcx_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/files.h"
+
+PcxReaderState Pcx;
+
+void read_pcx_header(const std::string &path, int16_t &width, int16_t &height, int16_t &line_bytes,
+                     std::array<uint8_t, 768> &palette) {
+  Pcx.PcxFile = dos::free_file();
+  const int file = Pcx.PcxFile;
+  dos::open_binary(file, path);
+  uint8_t raw[sizeof(PcxHeaderRecord)];
+  dos::seek(file, 1);
+  dos::get_bytes(file, raw, sizeof raw);
+  std::memcpy(&Pcx.PcxHeader, raw, sizeof raw);
+  const PcxHeaderRecord &h = Pcx.PcxHeader;
+
+  palette.fill(0);
+  std::memcpy(palette.data(), h.Colormap, sizeof h.Colormap);
+  if (h.Version == 5) {
+    // The marker sits 769 bytes before the end; a file of 768 bytes or fewer cannot be
+    // positioned there and ends the program with "Bad record number".
+    dos::seek(file, dos::file_length(file) - 768);
+    if (dos::get_byte(file) == PCX_PALETTE_MARKER)
+      dos::get_bytes(file, palette.data(), 768);
+  }
+
+  width = static_cast<int16_t>(h.Xmax - h.Xmin + 1);
+  height = static_cast<int16_t>(h.Ymax - h.Ymin + 1);
+  line_bytes = static_cast<int16_t>(h.NPlanes * h.BytesPerLine);
+}
+
+void read_rle_byte(int file, int16_t &value) {
+  if (Pcx.RunRemaining > 0) {
+    value = Pcx.RunValue;
+    --Pcx.RunRemaining;
+    return;
+  }
+  const uint8_t b = dos::get_byte(file);
+  if (b < 192) {
+    value = b;
+    return;
+  }
+  Pcx.RunRemaining = static_cast<int16_t>(b - 193);
+  const uint8_t v = dos::get_byte(file);
+  Pcx.RunValue = v;
+  value = v;
+}
+
+namespace {
+
+// Scratch space of the line decoder: the encoded bytes of a line, and the decoded line when the
+// caller's buffer is too small to take all of it.
+std::vector<uint8_t> EncodedBlock;
+std::vector<uint8_t> SpareLine;
+
+constexpr uint64_t TOP_BITS = 0x8080808080808080ULL;
+
+// Decodes n bytes into out from in, which holds at least 2n + 8 readable bytes (a line never
+// takes more than two encoded bytes per decoded byte). Returns the encoded bytes used and
+// leaves the state of the last run in remaining and value.
+std::size_t decode_block(const uint8_t *in, uint8_t *out, std::size_t n, int16_t &remaining,
+                         int16_t &value) {
+  const uint8_t *p = in;
+  uint8_t *o = out;
+  uint8_t *const end = out + n;
+  while (o < end) {
+    // Eight literals at a time: a byte is a run byte when both of its top bits are set.
+    while (end - o >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      if ((w & (w << 1) & TOP_BITS) != 0)
+        break;
+      std::memcpy(o, &w, 8);
+      o += 8;
+      p += 8;
+    }
+    if (o == end)
+      break;
+    const uint8_t b = *p++;
+    if (b < 192) {
+      *o++ = b;
+      continue;
+    }
+    const uint8_t v = *p++;
+    const std::size_t copies = b > 192 ? b - 192u : 1u;
+    const std::size_t taken = std::min<std::size_t>(copies, static_cast<std::size_t>(end - o));
+    std::memset(o, v, taken);
+    o += taken;
+    remaining = static_cast<int16_t>(b - 192 - static_cast<int>(taken));
+    value = v;
+  }
+  return static_cast<std::size_t>(p - in);
+}
+
+} // namespace
+
+void decode_pcx_line(int file, int16_t count, std::vector<uint8_t> &buffer) {
+  if (count <= 0)
+    return;
+  std::size_t n = static_cast<std::size_t>(count);
+  // Bytes past the end of the caller's buffer are taken from the stream but not stored.
+  const std::size_t room = buffer.size() > 4 ? buffer.size() - 4 : 0;
+  uint8_t *out;
+  if (room >= n) {
+    out = buffer.data() + 4;
+  } else {
+    SpareLine.resize(n);
+    out = SpareLine.data();
+  }
+  uint8_t *const line = out;
+
+  // Copies still owed by a run of an earlier line come first.
+  if (Pcx.RunRemaining > 0) {
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(Pcx.RunRemaining), n);
+    std::memset(out, static_cast<uint8_t>(Pcx.RunValue), k);
+    Pcx.RunRemaining = static_cast<int16_t>(Pcx.RunRemaining - static_cast<int>(k));
+    out += k;
+    n -= k;
+  }
+
+  if (n > 0) {
+    const int64_t position = dos::file_position(file);
+    const int64_t available = std::max<int64_t>(0, dos::file_length(file) - position + 1);
+    const std::size_t wanted = 2 * n;
+    const std::size_t fetched =
+        static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), available));
+    EncodedBlock.resize(wanted + 8);
+    dos::get_bytes(file, EncodedBlock.data(), fetched);
+    // Past the end of the file the stream delivers zeros, each a literal.
+    std::memset(EncodedBlock.data() + fetched, 0, wanted + 8 - fetched);
+
+    int16_t remaining = Pcx.RunRemaining;
+    int16_t value = Pcx.RunValue;
+    const std::size_t used = decode_block(EncodedBlock.data(), out, n, remaining, value);
+    Pcx.RunRemaining = remaining;
+    Pcx.RunValue = value;
+
+    // Leave the file where byte-by-byte reading would have left it.
+    if (used < fetched) {
+      dos::seek(file, position + static_cast<int64_t>(used));
+    } else if (used > fetched) {
+      dos::get_bytes(file, EncodedBlock.data(), used - fetched);
+    }
+  }
+
+  if (line != buffer.data() + 4 && room > 0)
+    std::memcpy(buffer.data() + 4, line, room);
+}
+
+void choose_display_mode() {
+  DisplayModeRecord &m = Pcx.DisplayMode;
+  const uint8_t bits = Pcx.PcxHeader.BitsPerPixel;
+  auto set = [&m](dos::Mode mode, int16_t max_x, int16_t max_y, int16_t max_colour,
+                  int16_t pixel_bits) {
+    m.Mode = static_cast<int16_t>(mode);
+    m.MaxX = max_x;
+    m.MaxY = max_y;
+    m.MaxColour = max_colour;
+    m.PixelBits = pixel_bits;
+  };
+  if (bits == 1 && Pcx.PcxHeader.NPlanes == 4) {
+    set(dos::Mode::Vga16, 639, 479, 15, 1);
+  } else if (bits == 1) {
+    set(dos::Mode::Vga2, 639, 479, 1, 1);
+  } else if (bits == 2) {
+    set(dos::Mode::Cga4, 319, 199, 3, 2);
+  } else if (bits == 8) {
+    set(dos::Mode::Vga256, 319, 199, 255, 8);
+  }
+}
+
+void prepare_scan_line_buffer() {
+  // (line bytes + 1) \ 2 + 3 words, the integer division truncating; never less than the
+  // two header words.
+  const int words = std::max((Pcx.PcxLineBytes + 1) / 2 + 3, 2);
+  std::vector<uint8_t> &buffer = Pcx.ScanLineBuffer;
+  buffer.assign(static_cast<std::size_t>(words) * 2, 0);
+  const int bits_per_line = Pcx.PcxHeader.BitsPerPixel * Pcx.PcxWidth;
+  const int screen_bits = (Pcx.DisplayMode.MaxX + 1) * Pcx.DisplayMode.PixelBits;
+  const auto width_bits =
+      static_cast<uint16_t>(screen_bits < bits_per_line ? screen_bits : bits_per_line);
+  buffer[0] = static_cast<uint8_t>(width_bits & 0xFF);
+  buffer[1] = static_cast<uint8_t>(width_bits >> 8);
+  buffer[2] = 1;
+  buffer[3] = 0;
+}
+
+void apply_pcx_palette(std::array<uint8_t, 768> &palette) {
+  for (int i = 0; i < 256; ++i) {
+    uint8_t *entry = palette.data() + 3 * i;
+    for (int k = 0; k < 3; ++k)
+      entry[k] = static_cast<uint8_t>(entry[k] / 4);
+    dos::out_port(dos::DAC_WRITE_INDEX, static_cast<uint8_t>(i));
+    dos::out_port(dos::DAC_DATA, entry[0]);
+    dos::out_port(dos::DAC_DATA, entry[1]);
+    dos::out_port(dos::DAC_DATA, entry[2]);
+  }
+}
