@@ -1,0 +1,279 @@
+// Modes and colours of the emulated VGA: the mode switch with each mode's default palette, the
+// DAC port pair, and the rendering of the screen through the DAC for the hosts.
+//
+// Graphics pixels index the DAC directly. The text screen works as the adapter's attribute
+// controller does: its 16 colours are DAC entries 0..5, 20, 7 and 56..63 of the 64-colour EGA
+// table that the text mode loads.
+#include "platform/display.h"
+#include "platform/display_state.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dos {
+
+Adapter adapter;
+
+namespace {
+
+// The 16 EGA colours, 6-bit red, green, blue.
+constexpr uint8_t EGA16[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x2A}, {0x00, 0x2A, 0x00}, {0x00, 0x2A, 0x2A},
+    {0x2A, 0x00, 0x00}, {0x2A, 0x00, 0x2A}, {0x2A, 0x15, 0x00}, {0x2A, 0x2A, 0x2A},
+    {0x15, 0x15, 0x15}, {0x15, 0x15, 0x3F}, {0x15, 0x3F, 0x15}, {0x15, 0x3F, 0x3F},
+    {0x3F, 0x15, 0x15}, {0x3F, 0x15, 0x3F}, {0x3F, 0x3F, 0x15}, {0x3F, 0x3F, 0x3F}};
+
+constexpr uint8_t GREYS[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+
+// DAC entry of each text colour.
+constexpr uint8_t TEXT_DAC_ENTRY[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+using Palette = std::array<uint8_t, 768>;
+
+void set_entry(Palette &p, int index, int r, int g, int b) {
+  p[3 * index] = static_cast<uint8_t>(r);
+  p[3 * index + 1] = static_cast<uint8_t>(g);
+  p[3 * index + 2] = static_cast<uint8_t>(b);
+}
+
+// One block of 24 colours going round the hue circle, starting at blue: red rises, blue falls,
+// green rises, red falls, blue rises, green falls. Components move between low and high in four
+// steps, the in-between values rounded half down.
+void hue_block(Palette &p, int first, int low, int high) {
+  int ramp[5];
+  for (int k = 0; k < 5; ++k)
+    ramp[k] = low + ((high - low) * k + 1) / 4;
+  int c[3] = {0, 0, 4}; // ramp positions of red, green, blue
+  // Component moved by each of the six legs, and its direction.
+  constexpr int leg_component[6] = {0, 2, 1, 0, 2, 1};
+  constexpr int leg_step[6] = {1, -1, 1, -1, 1, -1};
+  int index = first;
+  for (int leg = 0; leg < 6; ++leg) {
+    for (int s = 0; s < 4; ++s) {
+      set_entry(p, index++, ramp[c[0]], ramp[c[1]], ramp[c[2]]);
+      c[leg_component[leg]] += leg_step[leg];
+    }
+  }
+}
+
+Palette vga256_palette() {
+  Palette p{};
+  for (int i = 0; i < 16; ++i)
+    set_entry(p, i, EGA16[i][0], EGA16[i][1], EGA16[i][2]);
+  for (int i = 0; i < 16; ++i)
+    set_entry(p, 16 + i, GREYS[i], GREYS[i], GREYS[i]);
+  // Three brightnesses, each in three saturations (the low end of the component ramp).
+  constexpr int blocks[9][2] = {{0, 63},  {31, 63}, {45, 63}, {0, 28}, {14, 28},
+                                {20, 28}, {0, 16},  {8, 16},  {11, 16}};
+  for (int b = 0; b < 9; ++b)
+    hue_block(p, 32 + 24 * b, blocks[b][0], blocks[b][1]);
+  return p; // 248..255 stay black
+}
+
+// The text mode's 64 EGA colours: index bits 0..2 add 0x2A to blue, green, red, bits 3..5 add
+// 0x15 to blue, green, red.
+Palette ega64_palette() {
+  Palette p{};
+  for (int i = 0; i < 64; ++i) {
+    auto level = [i](int primary, int secondary) {
+      return ((i >> primary) & 1) * 0x2A + ((i >> secondary) & 1) * 0x15;
+    };
+    set_entry(p, i, level(2, 5), level(1, 4), level(0, 3));
+  }
+  return p;
+}
+
+Palette default_palette(Mode mode) {
+  Palette p{};
+  switch (mode) {
+  case Mode::Text80:
+    return ega64_palette();
+  case Mode::Vga256:
+    return vga256_palette();
+  case Mode::Vga16:
+    for (int i = 0; i < 16; ++i)
+      set_entry(p, i, EGA16[i][0], EGA16[i][1], EGA16[i][2]);
+    break;
+  case Mode::Vga2:
+    set_entry(p, 1, 0x3F, 0x3F, 0x3F);
+    break;
+  case Mode::Cga4: // black, cyan, magenta, white
+    set_entry(p, 1, 0x15, 0x3F, 0x3F);
+    set_entry(p, 2, 0x3F, 0x15, 0x3F);
+    set_entry(p, 3, 0x3F, 0x3F, 0x3F);
+    break;
+  }
+  return p;
+}
+
+// 6-bit DAC level to 8-bit screen level.
+constexpr std::array<uint8_t, 64> make_levels() {
+  std::array<uint8_t, 64> l{};
+  for (int c = 0; c < 64; ++c)
+    l[c] = static_cast<uint8_t>((c * 255 + 31) / 63);
+  return l;
+}
+constexpr std::array<uint8_t, 64> LEVELS = make_levels();
+
+} // namespace
+
+int cell_height() {
+  return adapter.Height == 480 ? 16 : 8;
+}
+
+void set_mode(Mode mode) {
+  Adapter &a = adapter;
+  a.CurrentMode = mode;
+  switch (mode) {
+  case Mode::Text80:
+    a.Width = TEXT_COLUMNS, a.Height = TEXT_ROWS, a.ColourMask = 0x0F;
+    break;
+  case Mode::Cga4:
+    a.Width = 320, a.Height = 200, a.ColourMask = 0x03;
+    break;
+  case Mode::Vga2:
+    a.Width = 640, a.Height = 480, a.ColourMask = 0x01;
+    break;
+  case Mode::Vga16:
+    a.Width = 640, a.Height = 480, a.ColourMask = 0x0F;
+    break;
+  case Mode::Vga256:
+    a.Width = 320, a.Height = 200, a.ColourMask = 0xFF;
+    break;
+  }
+  a.Pixels.fill(0);
+  a.Foreground = in_graphics() ? 15 : 7;
+  a.Background = 0;
+  clear_screen();
+  restore_default_palette();
+  touch();
+}
+
+Mode current_mode() {
+  return adapter.CurrentMode;
+}
+bool is_text_mode() {
+  return !in_graphics();
+}
+int screen_width() {
+  return adapter.Width;
+}
+int screen_height() {
+  return adapter.Height;
+}
+
+int pixel_bits() {
+  switch (adapter.CurrentMode) {
+  case Mode::Vga256:
+    return 8;
+  case Mode::Vga16:
+    return 4;
+  case Mode::Vga2:
+    return 1;
+  case Mode::Cga4:
+    return 2;
+  case Mode::Text80:
+    break;
+  }
+  return 0;
+}
+
+void restore_default_palette() {
+  const Palette p = default_palette(adapter.CurrentMode);
+  std::copy(p.begin(), p.end(), adapter.Dac.begin());
+  adapter.DacIndex = 0;
+  adapter.DacComponent = 0;
+  touch();
+}
+
+void out_port(uint16_t port, uint8_t value) {
+  Adapter &a = adapter;
+  if (port == DAC_WRITE_INDEX) {
+    a.DacIndex = value;
+    a.DacComponent = 0;
+  } else if (port == DAC_DATA) {
+    a.Dac[3 * a.DacIndex + a.DacComponent] = value & 0x3F;
+    if (++a.DacComponent == 3) {
+      a.DacComponent = 0;
+      a.DacIndex = (a.DacIndex + 1) & 0xFF;
+    }
+    touch();
+  }
+}
+
+void dac_write(int index, uint8_t red, uint8_t green, uint8_t blue) {
+  out_port(DAC_WRITE_INDEX, static_cast<uint8_t>(index));
+  out_port(DAC_DATA, red);
+  out_port(DAC_DATA, green);
+  out_port(DAC_DATA, blue);
+}
+
+std::span<const uint8_t, 768> dac() {
+  return std::span<const uint8_t, 768>(adapter.Dac);
+}
+
+uint8_t *screen_memory() {
+  return adapter.Pixels.data();
+}
+
+std::size_t screen_memory_size() {
+  return in_graphics() ? static_cast<std::size_t>(adapter.Width) * adapter.Height : 0;
+}
+
+Frame render_frame() {
+  const Adapter &a = adapter;
+  // The 8-bit colour of every DAC entry.
+  uint8_t rgb[256][3];
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c)
+      rgb[i][c] = LEVELS[a.Dac[3 * i + c]];
+
+  Frame f;
+  if (in_graphics()) {
+    f.width = a.Width;
+    f.height = a.Height;
+    const std::size_t n = static_cast<std::size_t>(a.Width) * a.Height;
+    f.rgb.resize(n * 3);
+    uint8_t *out = f.rgb.data();
+    for (std::size_t i = 0; i < n; ++i, out += 3) {
+      const uint8_t *c = rgb[a.Pixels[i] & a.ColourMask];
+      out[0] = c[0], out[1] = c[1], out[2] = c[2];
+    }
+    return f;
+  }
+
+  // Text: 9x16 cells; the ninth column repeats the eighth for the line-drawing characters.
+  f.width = TEXT_COLUMNS * 9;
+  f.height = TEXT_ROWS * 16;
+  f.rgb.resize(static_cast<std::size_t>(f.width) * f.height * 3);
+  for (int row = 0; row < TEXT_ROWS; ++row) {
+    for (int col = 0; col < TEXT_COLUMNS; ++col) {
+      const uint8_t ch = a.TextMemory[2 * (row * TEXT_COLUMNS + col)];
+      const uint8_t attr = a.TextMemory[2 * (row * TEXT_COLUMNS + col) + 1];
+      const uint8_t *fg = rgb[TEXT_DAC_ENTRY[attr & 0x0F]];
+      const uint8_t *bg = rgb[TEXT_DAC_ENTRY[(attr >> 4) & 0x07]];
+      const uint8_t *glyph = glyph8x16(ch);
+      const bool line_char = ch >= 0xC0 && ch <= 0xDF;
+      for (int y = 0; y < 16; ++y) {
+        const unsigned bits = (glyph[y] << 1) | (line_char ? (glyph[y] & 1) : 0);
+        uint8_t *out = &f.rgb[((static_cast<std::size_t>(row) * 16 + y) * f.width + col * 9) * 3];
+        for (int x = 0; x < 9; ++x, out += 3) {
+          const uint8_t *c = (bits >> (8 - x)) & 1 ? fg : bg;
+          out[0] = c[0], out[1] = c[1], out[2] = c[2];
+        }
+      }
+    }
+  }
+  return f;
+}
+
+uint64_t display_generation() {
+  return adapter.Generation;
+}
+
+void reset_display() {
+  set_mode(Mode::Text80);
+  adapter.WrapPending = false;
+}
+
+} // namespace dos

@@ -1,0 +1,48 @@
+// The emulated adapter's state shared by the display units (modes, DAC, memory, text): one
+// instance for the whole program, as the adapter is one piece of hardware.
+#pragma once
+
+#include "platform/display.h"
+
+#include <array>
+#include <cstdint>
+
+namespace dos {
+
+constexpr int MAX_WIDTH = 640;
+constexpr int MAX_HEIGHT = 480;
+constexpr int TEXT_COLUMNS = 80;
+constexpr int TEXT_ROWS = 25;
+
+struct Adapter {
+  Mode CurrentMode = Mode::Text80;
+  int Width = TEXT_COLUMNS; // pixels, or cells in text mode
+  int Height = TEXT_ROWS;
+  uint8_t ColourMask = 0x0F; // pixel values the mode can hold
+  // One palette index per pixel, row after row, Width x Height of it in use.
+  std::array<uint8_t, MAX_WIDTH * MAX_HEIGHT> Pixels{};
+  std::array<uint8_t, 4000> TextMemory{};
+  std::array<uint8_t, 768> Dac{};
+  int DacIndex = 0;     // entry the next data write goes to
+  int DacComponent = 0; // 0 red, 1 green, 2 blue
+  int CursorRow = 1;
+  int CursorColumn = 1;
+  bool WrapPending = false; // the last column was written: the next character wraps first
+  int Foreground = 7;
+  int Background = 0;
+  uint64_t Generation = 0;
+};
+
+extern Adapter adapter;
+
+inline bool in_graphics() {
+  return adapter.CurrentMode != Mode::Text80;
+}
+inline void touch() {
+  ++adapter.Generation;
+}
+
+// Glyph cell size of the current graphics mode (8x8 or 8x16).
+int cell_height();
+
+} // namespace dos
