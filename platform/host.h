@@ -26,6 +26,9 @@ public:
   virtual std::string date_string() = 0; // MM-DD-YYYY
   virtual std::string time_string() = 0; // HH:MM:SS
   virtual void beep() = 0;
+  // Shows a fatal error's message to the user before the program ends (the window host: on the
+  // text screen until a key or a few seconds; the headless host shows nothing).
+  virtual void show_fatal_error(std::string_view message) { (void)message; }
   // Called once when the program ends, before the process exits.
   virtual void shutdown() {}
 };
@@ -35,7 +38,31 @@ void set_host(std::unique_ptr<Host> h);
 
 // The headless host: actions from a key script (text), virtual clock starting at
 // 2027-01-01 10:00:00 unless TESSERA_CLOCK="YYYY-MM-DD HH:MM:SS" says otherwise.
-// Throws SetupError for a line it does not understand.
+// Throws SetupError for a line it does not understand (or a bad TESSERA_CLOCK).
+//
+// Script, one action a line; blank lines and lines starting with "#" are ignored:
+//   key NAME [COUNT]  enter esc tab backspace space up down left right home end pgup pgdn ins
+//                     del f1..f12, COUNT times (default 1)
+//   text STRING       each character after the one blank following "text", one key each
+//   line STRING       the same, then Enter
+//   code N            a key as LastKey codes it: below 256 that character, from 256 on the
+//                     extended key with scan code N - 256
+//   wait SECONDS      polls give nothing until that much virtual time has passed
+//   snap FILE.png     a PNG of the screen as shown through the DAC
+//   dump FILE         the raw screen: graphics modes one byte a pixel row by row then the 768
+//                     DAC bytes; the text screen as its 4,000 bytes of text memory
+// Relative file names are taken from the host folder the program started in.
+//
+// Playing it: a poll carries out the actions only while the key buffer is empty, up to and
+// including the next key, so each poll takes at most one key and a snap or dump after a key is
+// taken at the first poll after the program has read that key. When the script has no action
+// left and the buffer is empty, the poll throws ScriptEnded.
+//
+// The virtual clock: every keyboard poll and every timer_seconds() read moves it on by 1 ms; a
+// `wait S` holds the keys back until S seconds have passed from the poll that reached it;
+// wait_seconds_or_key() jumps the clock to the end of the wait or of the script's `wait`,
+// whichever comes first, and a key already waiting (or the script's next key) ends it at once.
+// Nothing sleeps in real time.
 std::unique_ptr<Host> make_headless_host(std::string_view script_text);
 // The SDL2 window host (nullptr when the build has none or no display can be opened).
 std::unique_ptr<Host> make_window_host(std::string_view title);
@@ -43,6 +70,9 @@ std::unique_ptr<Host> make_window_host(std::string_view title);
 // Ending the program from anywhere: the run loop catches these.
 struct ProgramEnd {
   int status = 0;
+  // Set when the user ended the program from outside (closed the window): files being written
+  // are not finished, so their pending replacements are discarded rather than committed.
+  bool interrupted = false;
 };
 // A file or device error that no caller handles: ends the program with its one-line message.
 struct DosError : std::runtime_error {
@@ -63,6 +93,9 @@ void at_program_end(std::function<void()> fn);
 
 // Trace lines to TESSERA_TRACE when set: "beep", "command <line>", "error <message>".
 void trace(std::string_view line);
+// Sends the trace lines to a file (appended, flushed line by line); an empty path stops them.
+// run_program calls it with TESSERA_TRACE; in-process tests may call it themselves.
+void set_trace_file(std::string_view path);
 
 // The whole run of a program: reads TESSERA_KEYS, TESSERA_TRACE, TESSERA_DRIVE_x and
 // TESSERA_PRINTER, sets up the drives and the host, starts in the text mode, calls `program`,

@@ -1,0 +1,322 @@
+// The headless host: a key script plays the user and a virtual clock stands in for the wall
+// clock, so a run is the same on every machine and never waits in real time. The script's
+// grammar and the clock's rule are described at make_headless_host in host.h.
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/png_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace dos {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t US_PER_SECOND = 1'000'000;
+constexpr int64_t US_PER_DAY = 86'400 * US_PER_SECOND;
+constexpr int64_t POLL_STEP_US = 1000;
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+int64_t days_from_civil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+struct CivilDate {
+  int64_t year;
+  int month;
+  int day;
+};
+
+CivilDate civil_from_days(int64_t z) {
+  z += 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {yoe + era * 400 + (m <= 2), m, d};
+}
+
+bool parse_int(std::string_view s, long &out) {
+  if (s.empty())
+    return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// "YYYY-MM-DD HH:MM:SS" as microseconds since 1970-01-01 00:00:00.
+bool parse_clock(std::string_view s, int64_t &out) {
+  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+    return false;
+  long y, mo, d, h, mi, se;
+  if (!parse_int(s.substr(0, 4), y) || !parse_int(s.substr(5, 2), mo) ||
+      !parse_int(s.substr(8, 2), d) || !parse_int(s.substr(11, 2), h) ||
+      !parse_int(s.substr(14, 2), mi) || !parse_int(s.substr(17, 2), se))
+    return false;
+  if (mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || se > 59 || h < 0 || mi < 0 || se < 0)
+    return false;
+  int64_t days = days_from_civil(y, static_cast<int>(mo), static_cast<int>(d));
+  if (civil_from_days(days).day != d)
+    return false; // 02-30 and the like
+  out = (days * 86'400 + h * 3600 + mi * 60 + se) * US_PER_SECOND;
+  return true;
+}
+
+const std::map<std::string_view, Key> &key_names() {
+  static const std::map<std::string_view, Key> names = [] {
+    std::map<std::string_view, Key> m = {
+        {"enter", {13, 0}}, {"esc", {27, 0}},  {"tab", {9, 0}},   {"backspace", {8, 0}},
+        {"space", {32, 0}}, {"up", {0, 72}},   {"down", {0, 80}}, {"left", {0, 75}},
+        {"right", {0, 77}}, {"home", {0, 71}}, {"end", {0, 79}},  {"pgup", {0, 73}},
+        {"pgdn", {0, 81}},  {"ins", {0, 82}},  {"del", {0, 83}},  {"f11", {0, 133}},
+        {"f12", {0, 134}},
+    };
+    static const char *f[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"};
+    for (int i = 0; i < 10; ++i)
+      m[f[i]] = Key{0, static_cast<uint8_t>(59 + i)};
+    return m;
+  }();
+  return names;
+}
+
+struct Action {
+  enum Kind { Keys, Wait, Snap, Dump } kind = Keys;
+  std::vector<Key> keys; // Keys: played one a poll
+  int64_t wait_us = 0;   // Wait: its length
+  fs::path file;         // Snap, Dump
+};
+
+class HeadlessHost final : public Host {
+public:
+  HeadlessHost(std::vector<Action> actions, int64_t start_us)
+      : actions_(std::move(actions)), now_us_(start_us) {}
+
+  void pump(bool) override {
+    now_us_ += POLL_STEP_US;
+    play();
+  }
+
+  void wait(double seconds) override {
+    int64_t end = now_us_ + std::llround(std::max(0.0, seconds) * US_PER_SECOND);
+    for (;;) {
+      now_us_ += POLL_STEP_US;
+      play();
+      if (keys_waiting() > 0 || now_us_ >= end || !waiting_)
+        return;
+      // Nothing came: the script stands at a wait that has not run out. Jump to whichever end
+      // comes first.
+      now_us_ = std::min(end, wait_until_);
+    }
+  }
+
+  double seconds_since_midnight() override {
+    now_us_ += POLL_STEP_US;
+    return static_cast<double>(now_us_ % US_PER_DAY) / US_PER_SECOND;
+  }
+
+  std::string date_string() override {
+    CivilDate c = civil_from_days(now_us_ / US_PER_DAY);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04lld", c.month, c.day,
+                  static_cast<long long>(c.year));
+    return buf;
+  }
+
+  std::string time_string() override {
+    int64_t s = (now_us_ % US_PER_DAY) / US_PER_SECOND;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600),
+                  static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+    return buf;
+  }
+
+  void beep() override {} // heard nowhere; the trace records it
+
+private:
+  // Carries out actions while the buffer is empty, up to and including the next key.
+  void play() {
+    if (keys_waiting() > 0)
+      return;
+    while (next_ < actions_.size()) {
+      Action &a = actions_[next_];
+      switch (a.kind) {
+      case Action::Snap:
+        snap(a.file);
+        ++next_;
+        break;
+      case Action::Dump:
+        dump(a.file);
+        ++next_;
+        break;
+      case Action::Wait:
+        if (!waiting_) {
+          waiting_ = true;
+          wait_until_ = now_us_ + a.wait_us;
+        }
+        if (now_us_ < wait_until_)
+          return;
+        waiting_ = false;
+        ++next_;
+        break;
+      case Action::Keys:
+        if (key_in_action_ < a.keys.size()) {
+          push_key(a.keys[key_in_action_++]);
+          if (key_in_action_ == a.keys.size()) {
+            key_in_action_ = 0;
+            ++next_;
+          }
+          return;
+        }
+        key_in_action_ = 0; // "text" with nothing after it
+        ++next_;
+        break;
+      }
+    }
+    throw ScriptEnded{};
+  }
+
+  static void snap(const fs::path &file) {
+    Frame frame = render_frame();
+    if (!write_png(file, frame))
+      throw SetupError("cannot write the snap " + file.string());
+  }
+
+  static void dump(const fs::path &file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    auto write = [&](const uint8_t *p, std::size_t n) {
+      out.write(reinterpret_cast<const char *>(p), static_cast<std::streamsize>(n));
+    };
+    if (is_text_mode()) {
+      write(text_memory().data(), text_memory().size());
+    } else {
+      write(screen_memory(), screen_memory_size());
+      write(dac().data(), dac().size());
+    }
+    out.close();
+    if (!out)
+      throw SetupError("cannot write the dump " + file.string());
+  }
+
+  std::vector<Action> actions_;
+  std::size_t next_ = 0;          // the action being played
+  std::size_t key_in_action_ = 0; // the next key of a Keys action
+  bool waiting_ = false;          // the Wait at next_ has started
+  int64_t wait_until_ = 0;
+  int64_t now_us_; // local time, microseconds since 1970-01-01 00:00:00
+};
+
+std::vector<Action> parse_script(std::string_view text, const fs::path &folder) {
+  std::vector<Action> actions;
+  int number = 0;
+  while (!text.empty()) {
+    std::size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#')
+      continue;
+    auto bad = [&]() -> SetupError {
+      return SetupError("key script line " + std::to_string(number) +
+                        " not understood: " + std::string(line));
+    };
+    std::string_view rest = line.substr(first);
+    std::size_t blank = rest.find(' ');
+    std::string_view word = rest.substr(0, blank);
+    std::string_view arg = blank == std::string_view::npos ? "" : rest.substr(blank + 1);
+    // The trimmed argument, for the actions that take a name or a number.
+    std::string_view value = arg;
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+      value.remove_suffix(1);
+
+    Action a;
+    if (word == "text" || word == "line") {
+      for (char c : arg)
+        a.keys.push_back(Key{static_cast<uint8_t>(c), 0});
+      if (word == "line")
+        a.keys.push_back(Key{13, 0});
+      for (Key k : a.keys)
+        if (k.ascii == 0)
+          throw bad();
+    } else if (word == "key") {
+      std::size_t sp = value.find(' ');
+      std::string name(value.substr(0, sp));
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      long count = 1;
+      if (sp != std::string_view::npos) {
+        std::string_view n = value.substr(sp + 1);
+        while (!n.empty() && n.front() == ' ')
+          n.remove_prefix(1);
+        if (!parse_int(n, count) || count < 1 || count > 100000)
+          throw bad();
+      }
+      auto it = key_names().find(name);
+      if (it == key_names().end())
+        throw bad();
+      a.keys.assign(static_cast<std::size_t>(count), it->second);
+    } else if (word == "code") {
+      long code = 0;
+      if (!parse_int(value, code) || code < 1 || code > 511)
+        throw bad();
+      a.keys.push_back(key_from_code(static_cast<int>(code)));
+    } else if (word == "wait") {
+      std::string v(value);
+      char *end = nullptr;
+      double seconds = v.empty() ? -1 : std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || !(seconds >= 0) || seconds > 1e6)
+        throw bad();
+      a.kind = Action::Wait;
+      a.wait_us = std::llround(seconds * US_PER_SECOND);
+    } else if (word == "snap" || word == "dump") {
+      if (value.empty())
+        throw bad();
+      a.kind = word == "snap" ? Action::Snap : Action::Dump;
+      a.file = folder / fs::path(std::string(value));
+    } else {
+      throw bad();
+    }
+    actions.push_back(std::move(a));
+  }
+  return actions;
+}
+
+} // namespace
+
+std::unique_ptr<Host> make_headless_host(std::string_view script_text) {
+  int64_t start = 0;
+  parse_clock("2027-01-01 10:00:00", start);
+  if (const char *clock = std::getenv("TESSERA_CLOCK"); clock && *clock) {
+    if (!parse_clock(clock, start))
+      throw SetupError(std::string("TESSERA_CLOCK not understood (want YYYY-MM-DD HH:MM:SS): ") +
+                       clock);
+  }
+  std::error_code ec;
+  fs::path folder = fs::current_path(ec);
+  return std::make_unique<HeadlessHost>(parse_script(script_text, folder), start);
+}
+
+} // namespace dos

@@ -1,0 +1,71 @@
+// The ways a program run ends, seen from outside: exit status, standard error, the trace, the
+// clean-ups and what happens to a file being replaced.
+#include "tests/support/e2e.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Ending {
+  const char *probe;
+  const char *script;
+  int status;
+  const char *err; // standard error
+  const char *trace;
+  bool committed; // OUT.TXT replaced by the new text
+};
+
+TEST(RunProgram, MapsEveryEndToItsStatusAndCleansUp) {
+  const Ending endings[] = {
+      {"normal", "key enter\n", 0, "", "", true},
+      {"end", "", 0, "", "", true},
+      {"fail", "", 1, "File not found\n", "beep\nerror File not found\n", false},
+      {"throw", "", 1, "something unexpected\n", "error something unexpected\n", false},
+      {"poll", "text ab\n", 3, "key script ended\n", "", false},
+  };
+  for (const Ending &e : endings) {
+    e2e::TempDir dir;
+    e2e::write_text(dir.path / "OUT.TXT", "old");
+    e2e::RunOptions options;
+    options.cwd = dir.path;
+    options.script = e.script;
+    options.env["HOST_PROBE"] = e.probe;
+    e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
+    EXPECT_EQ(r.status, e.status) << e.probe;
+    EXPECT_EQ(r.err, e.err) << e.probe;
+    EXPECT_EQ(r.trace, e.trace) << e.probe;
+    auto out = e2e::read_file(dir.path / "OUT.TXT");
+    EXPECT_EQ(std::string(out.begin(), out.end()), e.committed ? "new\r\n" : "old") << e.probe;
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "CLEANUP.TXT")) << e.probe;
+  }
+}
+
+TEST(RunProgram, EndsWithStatusTwoOnABadSetUp) {
+  e2e::TempDir dir;
+  struct Case {
+    std::string script;
+    std::map<std::string, std::string> env;
+    const char *message; // part of standard error
+  } cases[] = {
+      {"key enter\nkey sideways\n", {}, "line 2 not understood: key sideways"},
+      {"key enter\n", {{"TESSERA_KEYS", (dir.path / "missing.txt").string()}}, "missing.txt"},
+      {"key enter\n", {{"TESSERA_CLOCK", "soon"}}, "TESSERA_CLOCK"},
+  };
+  for (const Case &c : cases) {
+    e2e::RunOptions options;
+    options.cwd = dir.path;
+    options.script = c.script;
+    options.env = c.env;
+    options.env["HOST_PROBE"] = "normal";
+    e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    // The program never started: no clean-up was registered, no file was touched.
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "CLEANUP.TXT")) << c.message;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "OUT.TXT")) << c.message;
+  }
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// Line input at the cursor: echo, Backspace, and the question-mark and whole-number forms.
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// One row of the text screen (1-based) without its trailing blanks.
+std::string row_text(int row) {
+  auto mem = dos::text_memory();
+  std::string s;
+  for (int c = 0; c < 80; ++c)
+    s.push_back(static_cast<char>(mem[((row - 1) * 80 + c) * 2]));
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+TEST(LineInput, EchoesAtTheCursorAndErases) {
+  struct Case {
+    const char *script;
+    const char *reply;
+    const char *row; // row 3 afterwards
+  } cases[] = {
+      {"text abc\nkey backspace 2\ntext Z\nkey enter\n", "aZ", "    Name: aZ"},
+      {"key backspace\ntext a\nkey enter\n", "a", "    Name: a"}, // nothing to erase
+      {"text abc\nkey esc\ntext d\nkey enter\n", "d", "    Name: d"},
+      {"key f1\nkey up\ntext q\nkey enter\n", "q", "    Name: q"}, // extended keys ignored
+  };
+  for (const Case &c : cases) {
+    dos::reset_machine(c.script);
+    dos::locate(3, 5);
+    EXPECT_EQ(dos::input_line("Name: "), c.reply) << c.script;
+    EXPECT_EQ(row_text(3), c.row) << c.script;
+    EXPECT_EQ(dos::cursor_row(), 4);
+    EXPECT_EQ(dos::cursor_column(), 1);
+  }
+}
+
+TEST(LineInput, PlainFormTakesTheWholeLine) {
+  dos::reset_machine("line  a, b \n");
+  EXPECT_EQ(dos::input_line(""), " a, b ");
+}
+
+TEST(InputQuestion, RefusesACommaWithRedoFromStart) {
+  dos::reset_machine("line 1,2\nline  7 \n");
+  EXPECT_EQ(dos::input_question("Factor "), "7");
+  EXPECT_EQ(row_text(1), "Factor ? 1,2");
+  EXPECT_EQ(row_text(2), "Redo from start");
+  EXPECT_EQ(row_text(3), "Factor ?  7");
+  EXPECT_EQ(dos::cursor_row(), 4);
+}
+
+TEST(InputInteger, TakesOnlyWholeNumbersInSixteenBits) {
+  struct Case {
+    const char *reply;
+    std::optional<int> value; // nullopt: refused
+  } cases[] = {
+      {"", 0},
+      {"-32768", -32768},
+      {"32767", 32767},
+      {" 42 ", 42},
+      {"+7", 7},
+      {"007", 7},
+      {"-0", 0},
+      {"32768", std::nullopt},
+      {"-32769", std::nullopt},
+      {"3.5", std::nullopt},
+      {"abc", std::nullopt},
+      {"1e3", std::nullopt},
+      {"4 2", std::nullopt},
+      {"--1", std::nullopt},
+      {"+-1", std::nullopt},
+      {"-", std::nullopt},
+      {"1,2", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const Case &c : cases) {
+    // A refused reply is followed by a good one.
+    dos::reset_machine(std::string("line ") + c.reply + "\nline 5\n");
+    int16_t got = dos::input_integer("Enter r value ");
+    EXPECT_EQ(got, c.value.value_or(5)) << c.reply;
+    EXPECT_EQ(row_text(2), c.value ? "" : "Redo from start") << c.reply;
+  }
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// A tiny program run through run_program by the exit-status tests. HOST_PROBE names what it does;
+// every case first registers a clean-up that leaves CLEANUP.TXT and starts a replacement of
+// OUT.TXT, so the tests can see what each way of ending did to them.
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void probe() {
+  const char *what_env = std::getenv("HOST_PROBE");
+  std::string what = what_env ? what_env : "";
+  dos::at_program_end([] { std::ofstream("CLEANUP.TXT") << "ran"; });
+  dos::open_output(1, "OUT.TXT");
+  dos::write_text(1, "new");
+  dos::print(what);
+  if (what == "normal") {
+    dos::wait_for_key();
+    dos::inkey();
+  } else if (what == "end") {
+    dos::end_program(0);
+  } else if (what == "fail") {
+    dos::beep();
+    dos::fail("File not found");
+  } else if (what == "throw") {
+    throw std::runtime_error("something unexpected");
+  } else if (what == "poll") {
+    for (;;)
+      dos::inkey();
+  }
+}
+
+} // namespace
+
+int main() {
+  return dos::run_program("host probe", probe);
+}
