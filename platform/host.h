@@ -42,7 +42,8 @@ void set_host(std::unique_ptr<Host> h);
 //
 // Script, one action a line; blank lines and lines starting with "#" are ignored:
 //   key NAME [COUNT]  enter esc tab backspace space up down left right home end pgup pgdn ins
-//                     del f1..f12, COUNT times (default 1)
+//                     del f1..f12, or a single character standing for itself, COUNT times
+//                     (default 1)
 //   text STRING       each character after the one blank following "text", one key each
 //   line STRING       the same, then Enter
 //   code N            a key as LastKey codes it: below 256 that character, from 256 on the

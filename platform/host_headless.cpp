@@ -274,10 +274,15 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
         if (!parse_int(n, count) || count < 1 || count > 100000)
           throw bad();
       }
-      auto it = key_names().find(name);
-      if (it == key_names().end())
+      Key key;
+      if (auto it = key_names().find(name); it != key_names().end()) {
+        key = it->second;
+      } else if (name.size() == 1 && value[0] > ' ') {
+        key = Key{static_cast<uint8_t>(value[0]), 0}; // a key named by its character
+      } else {
         throw bad();
-      a.keys.assign(static_cast<std::size_t>(count), it->second);
+      }
+      a.keys.assign(static_cast<std::size_t>(count), key);
     } else if (word == "code") {
       long code = 0;
       if (!parse_int(value, code) || code < 1 || code > 511)

@@ -49,6 +49,7 @@ TEST(KeyScript, PlaysEachActionAsKeysInOrder) {
       {"text\nline\n", {"\r"}},
       {"line hi\n", {"h", "i", "\r"}},
       {"code 65\ncode 315\ncode 389\n", {"A", "\0;"s, "\0\x85"s}},
+      {"key y\nkey Q 2\n", {"y", "Q", "Q"}},
       {"# a comment\n\n   \n  # indented comment\nkey esc\r\n", {"\x1b"}},
   };
   for (const Case &c : cases)
