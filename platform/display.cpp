@@ -123,7 +123,6 @@ int cell_height() {
 
 void set_mode(Mode mode) {
   Adapter &a = adapter;
-  a.CurrentMode = mode;
   switch (mode) {
   case Mode::Text80:
     a.Width = TEXT_COLUMNS, a.Height = TEXT_ROWS, a.ColourMask = 0x0F;
@@ -140,7 +139,10 @@ void set_mode(Mode mode) {
   case Mode::Vga256:
     a.Width = 320, a.Height = 200, a.ColourMask = 0xFF;
     break;
+  default: // a mode number the adapter does not have: nothing happens, as with the BIOS
+    return;
   }
+  a.CurrentMode = mode;
   a.Pixels.fill(0);
   a.Foreground = in_graphics() ? 15 : 7;
   a.Background = 0;

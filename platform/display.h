@@ -31,6 +31,7 @@ constexpr uint16_t DAC_DATA = 0x3C9;
 
 // Switches mode: clears the screen, puts the cursor at row 1, column 1, sets the text colours to
 // their defaults (7 on 0 in text, 15 on 0 in graphics) and loads the mode's default palette.
+// A mode number outside the enumeration changes nothing, as the BIOS ignores it.
 void set_mode(Mode mode);
 Mode current_mode();
 bool is_text_mode();
@@ -69,14 +70,19 @@ void draw_box(int x1, int y1, int x2, int y2, int colour); // outline
 void fill_box(int x1, int y1, int x2, int y2, int colour);
 
 // Block buffers: 16-bit width in bits, 16-bit height, then the rows (little-endian words).
-// 256 colours: one byte a pixel. 16 and 2 colours: each row is its planes one after another,
-// each ceil(width/8) bytes, leftmost pixel in the high bit. 4 colours: 2 bits a pixel packed
-// from the high bits. A block reaching past an edge is clipped.
+// 256 colours: one byte a pixel (width = 8 x pixels). 16 and 2 colours: each row is its planes
+// one after another, each ceil(width/8) bytes, leftmost pixel in the high bit (width = pixels,
+// the bits of one plane). 4 colours: 2 bits a pixel packed from the high bits (width = 2 x
+// pixels); rows are ceil(width/8) bytes. A block reaching past an edge is clipped. Rectangles
+// may name their corners in any order and are clipped to the screen; in text mode blocks are
+// empty (4 bytes, width and height 0) and drawing does nothing.
 enum class BlockOp { Replace, Xor };
 std::size_t block_bytes(int x1, int y1, int x2, int y2); // size get_block needs
-// Copies the rectangle into dest (at least block_bytes bytes); returns the bytes written.
+// Copies the rectangle into dest (at least block_bytes bytes); returns the bytes written. A
+// smaller dest gets only the whole rows that fit, and the height word counts those.
 std::size_t get_block(int x1, int y1, int x2, int y2, std::span<uint8_t> dest);
-// Draws a block with its top-left corner at (x, y). Reads only inside block.
+// Draws a block with its top-left corner at (x, y). Reads only inside block: a buffer shorter
+// than its header claims draws the pixels it holds.
 void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op);
 
 // Text at the cursor. Rows and columns count from 1: 80x25 in text mode, 40x25 cells of 8x8 in
@@ -86,16 +92,22 @@ int text_columns();
 void locate(int row, int column);
 int cursor_row();
 int cursor_column();
-// Text mode: foreground 0..15 and background 0..7 make the attribute byte. Graphics: the
+// Text mode: foreground 0..15 and background 0..7 make the attribute byte (foreground 16..31
+// sets the blink bit, shown as steady). Graphics: the
 // foreground is the palette index of the glyph's pixels; the cell background is painted 0.
 void set_text_colour(int foreground, int background = 0);
 int text_foreground();
 int text_background();
 // Prints code page 437 bytes at the cursor, wrapping at the right edge. With newline, the cursor
 // then goes to column 1 of the next row, scrolling the screen up one text row on the last row.
-// Printing on the last row without a line break never scrolls.
+// Printing on the last row without a line break never scrolls. Writing the last column leaves
+// the wrap pending until the next character, so a full row and a line break move down once;
+// text running on past the end of the last row scrolls to make room. All bytes are glyphs
+// (control codes included).
 void print(std::string_view text, bool newline = false);
-inline void print_line(std::string_view text) { print(text, true); }
+inline void print_line(std::string_view text) {
+  print(text, true);
+}
 // Clears the whole screen (text: blanks in the current colours; graphics: colour 0) and puts
 // the cursor at row 1, column 1.
 void clear_screen();
@@ -107,7 +119,9 @@ const uint8_t *glyph8x8(uint8_t ch);  // 8 bytes, top row first, high bit left
 const uint8_t *glyph8x16(uint8_t ch); // 16 bytes
 
 // Renders the screen as shown through the DAC into 8-bit RGB: width() x height() x 3 bytes.
-// Text mode renders 720x400 (9x16 cells; the ninth column repeats the eighth for 0xC0..0xDF).
+// Text mode renders 720x400 (9x16 cells; the ninth column repeats the eighth for 0xC0..0xDF),
+// text colour c showing DAC entry 0..5, 20, 7, 56..63 (the text mode's EGA palette); graphics
+// pixels show DAC entry (pixel & the mode's colour mask).
 struct Frame {
   int width = 0;
   int height = 0;

@@ -16,8 +16,10 @@ namespace dos {
 
 namespace {
 
+// Foreground 16..31 sets the blink bit, as the interpreter's COLOR does.
 uint8_t attribute() {
-  return static_cast<uint8_t>((adapter.Foreground & 0x0F) | ((adapter.Background & 0x07) << 4));
+  const int fg = adapter.Foreground, bg = adapter.Background;
+  return static_cast<uint8_t>((fg & 0x0F) | ((fg & 0x10) << 3) | ((bg & 0x07) << 4));
 }
 
 void fill_text_rows(int first_row, int last_row) { // 0-based, inclusive

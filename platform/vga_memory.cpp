@@ -76,6 +76,20 @@ int get_word(const uint8_t *p) {
   return p[0] | (p[1] << 8);
 }
 
+// dst ^= src over n bytes, eight at a time (block and screen never overlap).
+void xor_bytes(uint8_t *dst, const uint8_t *src, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, dst + i, 8);
+    std::memcpy(&b, src + i, 8);
+    a ^= b;
+    std::memcpy(dst + i, &a, 8);
+  }
+  for (; i < n; ++i)
+    dst[i] ^= src[i];
+}
+
 // Bytes of one row of the mode's adapter memory (0 in text mode).
 int memory_row_bytes() {
   switch (adapter.CurrentMode) {
@@ -206,6 +220,8 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
   const BlockLayout l = block_layout();
   const int bits = get_word(block.data());
   const int rows = get_word(block.data() + 2);
+  if (l.bits_per_pixel == 0)
+    return;
   const int width = bits / l.bits_per_pixel;
   const std::size_t plane = plane_bytes(bits);
   const std::size_t row_bytes = plane * l.planes;
@@ -229,12 +245,13 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
 
     if (l.bits_per_pixel == 8) {
       end = static_cast<int>(std::min<std::size_t>(end, avail));
+      if (end <= first_col)
+        continue;
+      const std::size_t n = static_cast<std::size_t>(end - first_col);
       if (xor_op)
-        for (int c = first_col; c < end; ++c)
-          dst[x + c] ^= src[c];
-      else if (end > first_col)
-        std::memcpy(dst + x + first_col, src + first_col,
-                    static_cast<std::size_t>(end - first_col));
+        xor_bytes(dst + x + first_col, src + first_col, n);
+      else
+        std::memcpy(dst + x + first_col, src + first_col, n);
       continue;
     }
     if (l.bits_per_pixel == 2) {

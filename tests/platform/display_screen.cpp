@@ -82,6 +82,13 @@ TEST(DisplayModes, SwitchClearsAndLoadsDefaults) {
   }
   EXPECT_EQ(dos::text_memory()[0], ' ');
   EXPECT_EQ(dos::text_memory()[1], 7);
+
+  // A mode number the adapter lacks changes nothing.
+  dos::set_mode(Mode::Cga4);
+  dos::draw_pixel(1, 1, 2);
+  dos::set_mode(static_cast<Mode>(0));
+  EXPECT_EQ(dos::current_mode(), Mode::Cga4);
+  EXPECT_EQ(dos::read_pixel(1, 1), 2);
 }
 
 TEST(DisplayModes, Vga256DefaultPalette) {
