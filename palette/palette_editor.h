@@ -2,6 +2,7 @@
 // of tessera call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,14 @@ constexpr int16_t MARK_NONE = 0;
 constexpr int16_t MARK_SPREAD = 1;
 constexpr int16_t MARK_EXCHANGE = 2;
 constexpr int16_t MARK_COPY = 3;
+
+// The background strip moves by its own width; the last offset keeps the window inside the buffer.
+constexpr int32_t SCROLL_STEP = 318;
+constexpr int32_t SCROLL_MAX = 1681;
+
+// The palette picture starts with this many bytes of the template: header, pixels, marker 12.
+constexpr int PCX_TEMPLATE_SIZE = 2529;
+constexpr int DESCRIPTION_WIDTH = 40;
 
 struct EditorState {
   int16_t CurrentIndex = 0;
@@ -23,11 +32,61 @@ struct EditorState {
   int32_t ScrollOffset = 0;
   std::string BackgroundPath;
   std::string EditorPicturePath;
+  int PrinterFile = 0; // file number of "LPT1:" while a listing is printed
 };
 extern EditorState Editor;
 
+// The editor run and its screen (editor_screen.cpp).
 void run_palette_editor();
 void read_palette_tail(std::string_view path);
 void write_palette_tail(std::string_view path);
+// The last 768 bytes of a file ("File not found" for a missing one, "Bad record number" for a
+// shorter one); nothing is changed when the read fails.
+std::array<uint8_t, 768> read_file_tail(std::string_view path);
+void draw_swatches();
+void draw_editor_frame(); // the three frames and the help hint
+void draw_cursor_frame();
+void show_colour_status();
+void clear_picture_area();
+void clear_lower_area();
+void clear_description_row();
+void show_help();
+// Shows a one-line message on the description row and waits for a key, which is discarded.
+void show_editor_message(std::string_view message);
+// After a command failed: closes its files, brings the editor screen back if the command had
+// switched away, and puts back the palette it started with.
+void recover_from_error(const std::array<uint8_t, 768> &palette_before);
+void redraw_editor_screen();
+
+// The command loop (command_loop.cpp).
+void editor_command_loop();
+// Carries out one key of the key table; returns false for Esc.
+bool editor_command(int16_t key);
+void move_cursor(int16_t key);
+void toggle_cursor();
+void load_background_command();
+void show_picture_command();
+void scroll_background(int32_t step);
+
+// Colour operations (colour_operations.cpp).
+void store_current_colour();
+// Carries out a colour key (component and yellow steps, lighten, darken, user shift, marks,
+// Enter); returns false when the key is not one of them.
+bool colour_command(int16_t key);
+void define_user_shift();
+void mark_colour(int16_t mode);
+void carry_out_mark();
+void spread_colours();
+void exchange_colours();
+void copy_colour();
+void blink_current_colour();
 // Loads WorkPalette into the DAC and converts it in place to 8-bit levels (4c + 3).
 void palette_to_pcx_levels();
+
+// Palette files, listing and descriptions (palette_files.cpp, printing.cpp, descriptions.cpp).
+void load_palette_command();
+void save_palette_pcx();
+void print_palette();
+void print_palette_entry(int index);
+void edit_description();
+void save_descriptions();

@@ -1,0 +1,254 @@
+// Colour operations of the palette editor. Every change of an entry goes through the same store:
+// WorkPalette first, then the DAC entry, so every pixel of that colour on the screen changes at
+// once. Components are 6-bit values held in 16-bit integers; a palette file can bring larger ones,
+// and the rules below then apply exactly as written (wraps, guards and clamps as the keys say).
+#include <array>
+
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+// Writes one entry as store_current_colour does: WorkPalette bytes, then the DAC.
+void store_colour(int index, int red, int green, int blue) {
+  uint8_t *entry = &Shared.WorkPalette[static_cast<std::size_t>(3 * index)];
+  entry[0] = static_cast<uint8_t>(red);
+  entry[1] = static_cast<uint8_t>(green);
+  entry[2] = static_cast<uint8_t>(blue);
+  dos::out_port(dos::DAC_WRITE_INDEX, static_cast<uint8_t>(index));
+  dos::out_port(dos::DAC_DATA, entry[0]);
+  dos::out_port(dos::DAC_DATA, entry[1]);
+  dos::out_port(dos::DAC_DATA, entry[2]);
+}
+
+// R r G g B b: a step of one; a rise above 63 wraps to 0 and a fall below 0 wraps to 63 (so r
+// takes a value of 100 from a palette file down to 99, and R takes it to 0).
+void step_component(int16_t &component, int delta) {
+  component = static_cast<int16_t>(component + delta);
+  if (delta > 0 && component > 63)
+    component = 0;
+  if (delta < 0 && component < 0)
+    component = 63;
+  store_current_colour();
+}
+
+// Y y: red and green together, only when both can move.
+void yellow_step(int delta) {
+  EditorState &e = Editor;
+  bool can_move = delta > 0 ? (e.CurrentRed < 63 && e.CurrentGreen < 63)
+                            : (e.CurrentRed > 0 && e.CurrentGreen > 0);
+  if (!can_move)
+    return;
+  e.CurrentRed = static_cast<int16_t>(e.CurrentRed + delta);
+  e.CurrentGreen = static_cast<int16_t>(e.CurrentGreen + delta);
+  store_current_colour();
+}
+
+// PgUp PgDn: each component on its own, stored also when none could move.
+void lighten_or_darken(int delta) {
+  for (int16_t *c : {&Editor.CurrentRed, &Editor.CurrentGreen, &Editor.CurrentBlue}) {
+    if (delta > 0 && *c < 63)
+      ++*c;
+    if (delta < 0 && *c > 0)
+      --*c;
+  }
+  store_current_colour();
+}
+
+int16_t clamp_component(int value) {
+  if (value < 0)
+    value = 0;
+  if (value > 63)
+    value = 63;
+  return static_cast<int16_t>(value);
+}
+
+// U u: add or subtract UserShift and clamp. The sum is taken in int so that no shift can
+// overflow the 16-bit component before the clamp.
+void apply_user_shift(int sign) {
+  const UserShiftValues &s = Shared.UserShift;
+  Editor.CurrentRed = clamp_component(Editor.CurrentRed + sign * s.Red);
+  Editor.CurrentGreen = clamp_component(Editor.CurrentGreen + sign * s.Green);
+  Editor.CurrentBlue = clamp_component(Editor.CurrentBlue + sign * s.Blue);
+  store_current_colour();
+}
+
+// start + floor(difference * k / n), rounded towards minus infinity; n is positive.
+int ramp_component(int start, int end, int k, int n) {
+  int num = (end - start) * k;
+  int q = num / n;
+  if (num % n != 0 && num < 0)
+    --q;
+  return start + q;
+}
+
+} // namespace
+
+void store_current_colour() {
+  store_colour(Editor.CurrentIndex, Editor.CurrentRed, Editor.CurrentGreen, Editor.CurrentBlue);
+}
+
+bool colour_command(int16_t key) {
+  EditorState &e = Editor;
+  switch (key) {
+  case 'R':
+    step_component(e.CurrentRed, 1);
+    break;
+  case 'r':
+    step_component(e.CurrentRed, -1);
+    break;
+  case 'G':
+    step_component(e.CurrentGreen, 1);
+    break;
+  case 'g':
+    step_component(e.CurrentGreen, -1);
+    break;
+  case 'B':
+    step_component(e.CurrentBlue, 1);
+    break;
+  case 'b':
+    step_component(e.CurrentBlue, -1);
+    break;
+  case 'Y':
+    yellow_step(1);
+    break;
+  case 'y':
+    yellow_step(-1);
+    break;
+  case 329:
+    lighten_or_darken(1);
+    break; // PgUp
+  case 337:
+    lighten_or_darken(-1);
+    break; // PgDn
+  case 'U':
+    apply_user_shift(1);
+    break;
+  case 'u':
+    apply_user_shift(-1);
+    break;
+  case 'S':
+  case 's':
+    mark_colour(MARK_SPREAD);
+    break;
+  case 'X':
+  case 'x':
+    mark_colour(MARK_EXCHANGE);
+    break;
+  case 'C':
+  case 'c':
+    mark_colour(MARK_COPY);
+    break;
+  case 13:
+    carry_out_mark();
+    break;
+  default:
+    return false;
+  }
+  return true;
+}
+
+void define_user_shift() {
+  dos::clear_screen();
+  dos::locate(10, 3);
+  Shared.UserShift.Red = dos::input_integer("Enter r value ");
+  dos::locate(11, 3);
+  Shared.UserShift.Green = dos::input_integer("Enter g value ");
+  dos::locate(12, 3);
+  Shared.UserShift.Blue = dos::input_integer("Enter b value ");
+}
+
+void mark_colour(int16_t mode) {
+  EditorState &e = Editor;
+  e.MarkMode = mode;
+  e.MarkedIndex = e.CurrentIndex;
+  e.MarkedRed = e.CurrentRed;
+  e.MarkedGreen = e.CurrentGreen;
+  e.MarkedBlue = e.CurrentBlue;
+}
+
+void carry_out_mark() {
+  EditorState &e = Editor;
+  const EditorState kept = e;
+  switch (e.MarkMode) {
+  case MARK_SPREAD:
+    spread_colours();
+    break;
+  case MARK_EXCHANGE:
+    exchange_colours();
+    break;
+  case MARK_COPY:
+    copy_colour();
+    break;
+  default:
+    break;
+  }
+  e.CurrentIndex = kept.CurrentIndex;
+  e.CurrentRed = kept.CurrentRed;
+  e.CurrentGreen = kept.CurrentGreen;
+  e.CurrentBlue = kept.CurrentBlue;
+}
+
+void spread_colours() {
+  EditorState &e = Editor;
+  std::array<int, 4> start{e.MarkedIndex, e.MarkedRed, e.MarkedGreen, e.MarkedBlue};
+  std::array<int, 4> end{e.CurrentIndex, e.CurrentRed, e.CurrentGreen, e.CurrentBlue};
+  if (start[0] > end[0])
+    std::swap(start, end);
+  int n = end[0] - start[0];
+  for (int i = start[0] + 1; i < end[0]; ++i) {
+    int k = i - start[0];
+    store_colour(i, ramp_component(start[1], end[1], k, n), ramp_component(start[2], end[2], k, n),
+                 ramp_component(start[3], end[3], k, n));
+  }
+  e.MarkMode = MARK_NONE;
+}
+
+void exchange_colours() {
+  EditorState &e = Editor;
+  store_colour(e.MarkedIndex, e.CurrentRed, e.CurrentGreen, e.CurrentBlue);
+  store_colour(e.CurrentIndex, e.MarkedRed, e.MarkedGreen, e.MarkedBlue);
+  e.MarkMode = MARK_NONE;
+}
+
+void copy_colour() {
+  EditorState &e = Editor;
+  store_colour(e.CurrentIndex, e.MarkedRed, e.MarkedGreen, e.MarkedBlue);
+  e.MarkMode = MARK_NONE;
+}
+
+void blink_current_colour() {
+  EditorState &e = Editor;
+  const int16_t red = e.CurrentRed, green = e.CurrentGreen, blue = e.CurrentBlue;
+  for (;;) {
+    e.CurrentRed = e.CurrentGreen = e.CurrentBlue = 63;
+    store_current_colour();
+    dos::wait_seconds_or_key(1);
+    e.CurrentRed = e.CurrentGreen = e.CurrentBlue = 0;
+    store_current_colour();
+    dos::wait_seconds_or_key(1);
+    e.CurrentRed = red;
+    e.CurrentGreen = green;
+    e.CurrentBlue = blue;
+    store_current_colour();
+    dos::wait_seconds_or_key(1);
+    if (!dos::inkey().empty())
+      return; // the key that ends the blink is discarded
+  }
+}
+
+void palette_to_pcx_levels() {
+  Palette &p = Shared.WorkPalette;
+  for (int i = 0; i < 256; ++i) {
+    dos::out_port(dos::DAC_WRITE_INDEX, static_cast<uint8_t>(i));
+    for (int k = 0; k < 3; ++k) {
+      uint8_t &c = p[static_cast<std::size_t>(3 * i + k)];
+      dos::out_port(dos::DAC_DATA, c);
+      // A component above 63 (possible from a palette file) would give a level above 255.
+      int level = c == 0 ? 0 : 4 * c + 3;
+      c = static_cast<uint8_t>(level > 255 ? 255 : level);
+    }
+  }
+}

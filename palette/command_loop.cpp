@@ -1,0 +1,192 @@
+// The palette editor's command loop: one key at a time, each command run to its end. Commands
+// that need a screen of their own keep the graphics screen and WorkPalette in the screen stash
+// meanwhile. A command that meets a file or device error does not end the program: the message
+// shows on the description row, and the editor goes on with the screen and palette it had.
+#include "convert/background.h"
+#include "convert/picture_preview.h"
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/host.h"
+#include "shell/memory_image.h"
+#include "shell/picker.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+void load_current_colour() {
+  const uint8_t *entry = &Shared.WorkPalette[static_cast<std::size_t>(3 * Editor.CurrentIndex)];
+  Editor.CurrentRed = entry[0];
+  Editor.CurrentGreen = entry[1];
+  Editor.CurrentBlue = entry[2];
+}
+
+void show_description() {
+  clear_description_row();
+  dos::locate(25, 1);
+  const std::string &text =
+      Shared.ColourDescriptions[static_cast<std::size_t>(Editor.CurrentIndex)];
+  dos::print(std::string_view(text).substr(0, DESCRIPTION_WIDTH));
+}
+
+// Picks a file with the graphics screen kept in the stash; returns PickDir + PickName.
+std::string pick_with_stash(const char *extension) {
+  save_screen_stash();
+  Picker.PickExtension = extension;
+  pick_file();
+  std::string path = Picker.PickDir + Picker.PickName;
+  restore_screen_stash();
+  return path;
+}
+
+} // namespace
+
+void move_cursor(int16_t key) {
+  EditorState &e = Editor;
+  e.CursorColour = 0;
+  draw_cursor_frame();
+  switch (key) {
+  case 328:
+    e.GridRow = static_cast<int16_t>(e.GridRow == 0 ? 15 : e.GridRow - 1);
+    break;
+  case 336:
+    e.GridRow = static_cast<int16_t>(e.GridRow == 15 ? 0 : e.GridRow + 1);
+    break;
+  case 331:
+    e.GridColumn = static_cast<int16_t>(e.GridColumn == 0 ? 15 : e.GridColumn - 1);
+    break;
+  case 333:
+    e.GridColumn = static_cast<int16_t>(e.GridColumn == 15 ? 0 : e.GridColumn + 1);
+    break;
+  default:
+    break;
+  }
+  e.CurrentIndex = static_cast<int16_t>(16 * e.GridRow + e.GridColumn);
+  // The frame shows at the new cell even while F2 has it hidden; CursorHidden stays as it is.
+  e.CursorColour = 15;
+  draw_cursor_frame();
+}
+
+void toggle_cursor() {
+  EditorState &e = Editor;
+  e.CursorHidden = !e.CursorHidden;
+  e.CursorColour = e.CursorHidden ? 0 : 15;
+  draw_cursor_frame();
+}
+
+void load_background_command() {
+  Editor.BackgroundPath = pick_with_stash("DZV");
+  if (Shared.LastKey == 27)
+    return;
+  clear_lower_area();
+  load_background();
+  Editor.ScrollOffset = 0;
+  show_background();
+}
+
+void show_picture_command() {
+  Editor.EditorPicturePath = pick_with_stash("pcx");
+  if (Shared.LastKey == 27)
+    return;
+  clear_picture_area();
+  preview_picture();
+}
+
+void scroll_background(int32_t step) {
+  int32_t &offset = Editor.ScrollOffset;
+  offset += step;
+  if (offset < 0)
+    offset = SCROLL_MAX;
+  if (offset > SCROLL_MAX)
+    offset = 0;
+  show_background();
+}
+
+bool editor_command(int16_t key) {
+  if (colour_command(key))
+    return true;
+  switch (key) {
+  case 27:
+    return false;
+  case 328:
+  case 336:
+  case 331:
+  case 333:
+    move_cursor(key);
+    break;
+  case 'D':
+  case 'd':
+    save_screen_stash();
+    define_user_shift();
+    restore_screen_stash();
+    break;
+  case 322:
+    blink_current_colour();
+    break;  // F8
+  case 321: // F7
+    Shared.WorkPalette = Shared.SavedPalette;
+    apply_work_palette();
+    break;
+  case 338:
+    edit_description();
+    break; // Ins
+  case 'L':
+  case 'l':
+    load_palette_command();
+    break;
+  case 'K':
+  case 'k':
+    save_palette_pcx();
+    break;
+  case 320:
+    print_palette();
+    break; // F6
+  case 315:
+    show_help();
+    break; // F1
+  case 316:
+    toggle_cursor();
+    break; // F2
+  case 317:
+    load_background_command();
+    break;
+  case 318:
+    show_picture_command();
+    break;
+  case 319: // F5
+    clear_picture_area();
+    clear_lower_area();
+    break;
+  case 323:
+    scroll_background(-SCROLL_STEP);
+    break; // F9
+  case 324:
+    scroll_background(SCROLL_STEP);
+    break; // F10
+  default:
+    break;
+  }
+  return true;
+}
+
+void editor_command_loop() {
+  draw_editor_frame();
+  Editor.CurrentIndex = Editor.GridColumn = Editor.GridRow = 0;
+  Editor.CursorColour = 15;
+  draw_cursor_frame();
+  for (;;) {
+    load_current_colour();
+    show_colour_status();
+    show_description();
+    read_key();
+    const Palette before = Shared.WorkPalette;
+    try {
+      if (!editor_command(Shared.LastKey))
+        return;
+    } catch (const dos::DosError &err) {
+      recover_from_error(before);
+      load_current_colour();
+      show_editor_message(err.what());
+    }
+    show_colour_status();
+  }
+}

@@ -1,0 +1,82 @@
+// Editing the current colour's description (Ins) on the description row: a 40-character line
+// edited in place with a cursor underline, then stored without its trailing blanks, and the
+// description file rewritten with all 256 descriptions, one CR LF line each.
+#include <string>
+
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "shell/picker.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+void draw_text_cursor(int p, int colour) {
+  dos::draw_line(8 * (p - 1), 199, 8 * p - 1, 199, colour);
+}
+
+// Removes the character at p; the rest moves left and a blank comes in at the end.
+void delete_at(std::string &buffer, int p) {
+  buffer.erase(static_cast<std::size_t>(p - 1), 1);
+  buffer.push_back(' ');
+}
+
+} // namespace
+
+void edit_description() {
+  std::string &description =
+      Shared.ColourDescriptions[static_cast<std::size_t>(Editor.CurrentIndex)];
+  std::string buffer = description.substr(0, DESCRIPTION_WIDTH);
+  buffer.resize(DESCRIPTION_WIDTH, ' ');
+  int p = 1;
+  for (bool editing = true; editing;) {
+    dos::locate(25, 1);
+    dos::print(buffer);
+    draw_text_cursor(p, 15);
+    read_key();
+    draw_text_cursor(p, 0);
+    const int key = Shared.LastKey;
+    if (key == 13 || key == 27) {
+      editing = false;
+    } else if (key >= 32 && key <= 126) {
+      buffer[static_cast<std::size_t>(p - 1)] = static_cast<char>(key);
+      ++p;
+    } else if (key == 333) { // Right
+      ++p;
+    } else if (key == 331) { // Left
+      --p;
+    } else if (key == 327) { // Home
+      p = 1;
+    } else if (key == 335) { // End
+      p = DESCRIPTION_WIDTH;
+    } else if (key == 9) { // Tab
+      p += 5;
+    } else if (key == 338) { // Ins: a blank at p, the 40th character is lost
+      if (p < DESCRIPTION_WIDTH) {
+        buffer.insert(static_cast<std::size_t>(p - 1), 1, ' ');
+        buffer.resize(DESCRIPTION_WIDTH);
+      }
+    } else if (key == 339) { // Del
+      delete_at(buffer, p);
+    } else if (key == 8) { // Backspace: at column 1 nothing is removed and p wraps to 40
+      --p;
+      if (p >= 1)
+        delete_at(buffer, p);
+    }
+    if (p > DESCRIPTION_WIDTH)
+      p = 1;
+    if (p < 1)
+      p = DESCRIPTION_WIDTH;
+  }
+  const std::size_t last = buffer.find_last_not_of(' ');
+  description = last == std::string::npos ? std::string() : buffer.substr(0, last + 1);
+  save_descriptions();
+}
+
+void save_descriptions() {
+  const int f = dos::free_file();
+  dos::open_output(f, Shared.DescriptionPath);
+  for (int i = 0; i < 256; ++i)
+    dos::write_text(f, Shared.ColourDescriptions[static_cast<std::size_t>(i)]);
+  dos::close_all();
+}

@@ -1,0 +1,182 @@
+// The palette editor run and its screen on the 320x200x256 display: the palette file's last 768
+// bytes are edited in WorkPalette while the 256 colours are shown as a 16x16 grid of swatches,
+// with a cursor frame, the current colour's status, its description and the help panel.
+//
+// A palette file that cannot be read does not end the program: the editor says so and returns to
+// the menu. Its palette is written back only after a "Y" answer; a failed write is reported and
+// the question asked again, so the edited palette is never lost to an error.
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "shell/memory_image.h"
+#include "shell/picker.h"
+#include "shell/shared_state.h"
+
+std::array<uint8_t, 768> read_file_tail(std::string_view path) {
+  // Opening a missing name would create it empty: refuse it instead of leaving an empty file.
+  if (!dos::file_exists(path))
+    dos::fail("File not found");
+  std::array<uint8_t, 768> tail{};
+  int f = dos::free_file();
+  dos::open_binary(f, path);
+  dos::seek(f, dos::file_length(f) - 767); // "Bad record number" for a file under 768 bytes
+  dos::get_bytes(f, tail.data(), tail.size());
+  dos::close_file(f);
+  return tail;
+}
+
+void read_palette_tail(std::string_view path) {
+  Shared.WorkPalette = read_file_tail(path);
+}
+
+void write_palette_tail(std::string_view path) {
+  if (!dos::file_exists(path))
+    dos::fail("File not found");
+  int f = dos::free_file();
+  dos::open_binary(f, path);
+  dos::seek(f, dos::file_length(f) - 767);
+  dos::put_bytes(f, Shared.WorkPalette.data(), Shared.WorkPalette.size());
+  dos::close_file(f);
+}
+
+void draw_swatches() {
+  for (int c = 0; c < 16; ++c)
+    for (int r = 0; r < 16; ++r)
+      dos::fill_box(7 * c + 3, 7 * r + 3, 7 * c + 8, 7 * r + 8, 16 * r + c);
+}
+
+void draw_editor_frame() {
+  dos::draw_box(0, 0, 319, 191, 15);
+  dos::draw_box(0, 0, 116, 116, 15);
+  dos::draw_box(116, 0, 319, 143, 15);
+  dos::locate(8, 20);
+  dos::print("Press F1 for help");
+}
+
+void draw_cursor_frame() {
+  const int c = Editor.GridColumn, r = Editor.GridRow;
+  dos::draw_box(7 * c + 2, 7 * r + 2, 7 * c + 9, 7 * r + 9, Editor.CursorColour);
+}
+
+void show_colour_status() {
+  const EditorState &e = Editor;
+  dos::locate(16, 9);
+  dos::print("c " + dos::format_field(3, e.CurrentIndex));
+  dos::locate(16, 2);
+  dos::print("r  " + dos::format_field(2, e.CurrentRed));
+  dos::locate(17, 2);
+  dos::print("g  " + dos::format_field(2, e.CurrentGreen));
+  dos::locate(18, 2);
+  dos::print("b  " + dos::format_field(2, e.CurrentBlue));
+  const int previous = e.CurrentIndex - 1 < 0 ? 255 : e.CurrentIndex - 1;
+  const int next = e.CurrentIndex + 1 > 255 ? 0 : e.CurrentIndex + 1;
+  dos::fill_box(59, 129, 74, 140, previous);
+  dos::fill_box(75, 129, 91, 140, e.CurrentIndex);
+  dos::fill_box(92, 129, 107, 140, next);
+  dos::draw_box(74, 128, 92, 141, 0);
+}
+
+void clear_picture_area() {
+  dos::fill_box(117, 1, 318, 142, 0);
+}
+void clear_lower_area() {
+  dos::fill_box(1, 144, 318, 190, 0);
+}
+void clear_description_row() {
+  dos::fill_box(0, 192, 319, 199, 0);
+}
+
+void show_help() {
+  static constexpr std::pair<int, const char *> lines[] = {
+      {2, "F2   Cursor off"},          {3, "F3   Load background"}, {4, "F4   Load PCX"},
+      {5, "F5   Clear graphics"},      {6, "F6   Print palette"},   {7, "F7   Restore palette"},
+      {8, "F8   Show pixels"},         {9, "F9   Background left"}, {10, "F10  Background right"},
+      {11, "RGBY Increase RGBY"},      {12, "rgby Decrease RGBY"},  {13, "csx  Copy-Spread-Xchg"},
+      {14, "PgUp Lighten color"},      {15, "PgDn Darken color"},   {16, "ESC  Quit"},
+      {17, "INS  Edit color desc."},   {18, "L    Load palette"},   {19, "K    Save palette 2 PCX"},
+      {20, "Uu   User defined shift"}, {21, "D    Define shift"},   {23, "Press any key"},
+  };
+  save_screen_stash();
+  clear_picture_area();
+  clear_lower_area();
+  dos::draw_line(116, 143, 318, 143, 0);
+  dos::draw_line(116, 143, 116, 190, 15);
+  for (const auto &[row, text] : lines) {
+    dos::locate(row, 17);
+    dos::print_line(text);
+  }
+  dos::wait_for_key();
+  dos::inkey(); // the key only ends the panel
+  restore_screen_stash();
+}
+
+void show_editor_message(std::string_view message) {
+  clear_description_row();
+  dos::locate(25, 1);
+  dos::print(message.substr(0, DESCRIPTION_WIDTH));
+  read_key();
+}
+
+void redraw_editor_screen() {
+  dos::set_mode(dos::Mode::Vga256);
+  apply_work_palette();
+  draw_swatches();
+  draw_editor_frame();
+  draw_cursor_frame();
+}
+
+void recover_from_error(const Palette &before) {
+  dos::close_all();
+  // A stash left on disk means the command failed between a save and its restore.
+  if (!Stash.StashFile.empty() && dos::file_exists(Stash.StashFile)) {
+    try {
+      restore_screen_stash();
+    } catch (const dos::DosError &) {
+      redraw_editor_screen();
+    }
+  } else if (dos::current_mode() != dos::Mode::Vga256) {
+    redraw_editor_screen();
+  }
+  if (Shared.WorkPalette != before) {
+    Shared.WorkPalette = before;
+    apply_work_palette();
+  }
+}
+
+void run_palette_editor() {
+  dos::set_mode(dos::Mode::Vga256);
+  Shared.WorkPalette.fill(' ');
+  try {
+    read_palette_tail(Shared.PalettePath);
+  } catch (const dos::DosError &err) {
+    dos::close_all();
+    show_editor_message(err.what());
+    return;
+  }
+  Shared.SavedPalette = Shared.WorkPalette;
+  apply_work_palette();
+  draw_swatches();
+  editor_command_loop();
+  clear_lower_area();
+  for (;;) {
+    dos::locate(22, 3);
+    const std::string answer = dos::input_question("SAVE PALETTE Y/N ");
+    if (answer.empty() || std::toupper(static_cast<unsigned char>(answer[0])) != 'Y')
+      return;
+    try {
+      write_palette_tail(Shared.PalettePath);
+      return;
+    } catch (const dos::DosError &err) {
+      dos::close_all();
+      show_editor_message(err.what());
+      clear_lower_area();
+    }
+  }
+}
