@@ -100,10 +100,10 @@ int text_foreground();
 int text_background();
 // Prints code page 437 bytes at the cursor, wrapping at the right edge. With newline, the cursor
 // then goes to column 1 of the next row, scrolling the screen up one text row on the last row.
-// Printing on the last row without a line break never scrolls. Writing the last column leaves
-// the wrap pending until the next character, so a full row and a line break move down once;
-// text running on past the end of the last row scrolls to make room. All bytes are glyphs
-// (control codes included).
+// Writing the last column moves the cursor to column 1 of the next row, except on the last
+// row: there the cursor stays in the last column and printing without a line break never
+// scrolls; only a further character (or a line break) scrolls. All bytes are glyphs (control
+// codes included).
 void print(std::string_view text, bool newline = false);
 inline void print_line(std::string_view text) {
   print(text, true);

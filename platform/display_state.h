@@ -27,7 +27,7 @@ struct Adapter {
   int DacComponent = 0; // 0 red, 1 green, 2 blue
   int CursorRow = 1;
   int CursorColumn = 1;
-  bool WrapPending = false; // the last column was written: the next character wraps first
+  bool WrapPending = false; // bottom-right cell written: the next character scrolls first
   int Foreground = 7;
   int Background = 0;
   uint64_t Generation = 0;

@@ -3,9 +3,9 @@
 // The text screen keeps 80x25 pairs of character and attribute (foreground + 16 x background).
 // Graphics modes draw each character into its cell: 8x8 in the 320x200 modes (40x25 cells),
 // 8x16 in the 640x480 modes (80x30), background colour 0 and the glyph in the foreground.
-// Writing the last column leaves the wrap pending: the next character goes to the next row,
-// a line break just ends the line, so a full row followed by a line break moves down once.
-// Only a move below the last row scrolls the screen up one text row.
+// Writing the last column wraps the cursor to the next row at once, except on the last row:
+// there the wrap stays pending, so filling the bottom row never scrolls; the next character
+// or line break scrolls the screen up one text row.
 #include "platform/display.h"
 #include "platform/display_state.h"
 
@@ -117,10 +117,14 @@ void print(std::string_view text, bool newline) {
     if (a.WrapPending)
       next_row();
     put_char(static_cast<uint8_t>(c));
-    if (a.CursorColumn < text_columns())
+    if (a.CursorColumn < text_columns()) {
       ++a.CursorColumn;
-    else
+    } else if (a.CursorRow < text_rows()) {
+      a.CursorColumn = 1;
+      ++a.CursorRow;
+    } else {
       a.WrapPending = true;
+    }
   }
   if (newline)
     next_row();

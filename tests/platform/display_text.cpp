@@ -34,10 +34,11 @@ TEST(DisplayText, AttributeAndCursor) {
   dos::print_line("d");
   EXPECT_EQ(dos::cursor_row(), 5);
   EXPECT_EQ(dos::cursor_column(), 1);
-  // A row filled to the edge and then a line break moves down one row, not two.
+  // Filling a row to the edge puts the cursor on the next row.
   dos::locate(6, 1);
-  dos::print_line(std::string(80, 'x'));
+  dos::print(std::string(80, 'x'));
   EXPECT_EQ(dos::cursor_row(), 7);
+  EXPECT_EQ(dos::cursor_column(), 1);
   dos::clear_screen();
   EXPECT_EQ(text_row(4), std::string(80, ' '));
   EXPECT_EQ(attribute_at(4, 1), 14 + 16);
@@ -52,6 +53,7 @@ TEST(DisplayText, ScrollOnlyOnLineBreakAtTheBottom) {
   EXPECT_EQ(text_row(1).substr(0, 3), "top");
   EXPECT_EQ(text_row(25), std::string(80, 'z'));
   EXPECT_EQ(dos::cursor_row(), 25);
+  EXPECT_EQ(dos::cursor_column(), 80);
   dos::locate(25, 1);
   dos::print_line("last"); // a line break on the last row scrolls once
   EXPECT_EQ(text_row(1).substr(0, 3), "   ");
@@ -59,6 +61,11 @@ TEST(DisplayText, ScrollOnlyOnLineBreakAtTheBottom) {
   EXPECT_EQ(text_row(25), std::string(80, ' '));
   EXPECT_EQ(dos::cursor_row(), 25);
   EXPECT_EQ(dos::cursor_column(), 1);
+  // A full bottom row, then one more character: that character scrolls and starts the row.
+  dos::print(std::string(80, 'y') + "!");
+  EXPECT_EQ(text_row(24), std::string(80, 'y'));
+  EXPECT_EQ(text_row(25).substr(0, 2), "! ");
+  EXPECT_EQ(dos::cursor_column(), 2);
 }
 
 TEST(DisplayText, GraphicsCellsPaintBackgroundAndGlyph) {
