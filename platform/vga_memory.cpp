@@ -7,6 +7,8 @@
 #include "platform/display_state.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -75,6 +77,17 @@ void put_word(uint8_t *p, int v) {
 int get_word(const uint8_t *p) {
   return p[0] | (p[1] << 8);
 }
+
+// Byte b spread to eight byte lanes in memory order, lane i holding bit 7 - i (0 or 1).
+constexpr std::array<uint64_t, 256> make_bit_lanes() {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    for (int i = 0; i < 8; ++i)
+      if ((b >> (7 - i)) & 1)
+        t[b] |= uint64_t{1} << (std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i));
+  return t;
+}
+constexpr std::array<uint64_t, 256> BIT_LANES = make_bit_lanes();
 
 // dst ^= src over n bytes, eight at a time (block and screen never overlap).
 void xor_bytes(uint8_t *dst, const uint8_t *src, std::size_t n) {
@@ -267,13 +280,31 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
     if (avail <= last_plane)
       break;
     end = static_cast<int>(std::min<std::size_t>(end, (avail - last_plane) * 8));
-    for (int c = first_col; c < end; ++c) {
+    auto one_pixel = [&](int c) {
       const int byte = c >> 3, shift = 7 - (c & 7);
       uint8_t v = 0;
       for (int p = 0; p < l.planes; ++p)
         v |= static_cast<uint8_t>(((src[p * plane + byte] >> shift) & 1) << p);
       dst[x + c] = xor_op ? (dst[x + c] ^ v) & mask : v;
+    };
+    int c = first_col;
+    for (; c < end && (c & 7) != 0; ++c)
+      one_pixel(c);
+    // Whole bytes: eight pixels at once, one byte lane per pixel.
+    const uint64_t lane_mask = 0x0101010101010101ull * mask;
+    for (; c + 8 <= end; c += 8) {
+      uint64_t v = 0;
+      for (int p = 0; p < l.planes; ++p)
+        v |= BIT_LANES[src[p * plane + (c >> 3)]] << p;
+      if (xor_op) {
+        uint64_t old;
+        std::memcpy(&old, dst + x + c, 8);
+        v = (v ^ old) & lane_mask;
+      }
+      std::memcpy(dst + x + c, &v, 8);
     }
+    for (; c < end; ++c)
+      one_pixel(c);
   }
   touch();
 }
