@@ -11,7 +11,14 @@ namespace dos {
 
 void run_command(std::string_view line);
 
-// The volume label and serial shown by dir for a drive.
+// The volume label and serial shown by dir for a drive. Host folders carry no label, so the
+// label is empty ("has no label"); the serial ("1A2B-3C4D") is derived from the drive letter and
+// its host folder, the same on every run.
 std::string volume_label(char drive);
+std::string volume_serial(char drive);
+
+// The listing dir prints for `spec` ("" for the current directory, a directory, or a path with
+// a pattern; a pattern without a dot is PATTERN.*), lines ending in CR LF.
+std::string dir_listing(std::string_view spec);
 
 } // namespace dos

@@ -53,6 +53,31 @@ std::filesystem::path resolve(std::string_view dos_path);
 // The full DOS form of a path: "C:\DIR\NAME.EXT" (upper case, aliases).
 std::string full_dos_path(std::string_view dos_path);
 
+// What a DOS path names, without failing: `error` holds the DOS message when it cannot be
+// resolved ("Path not found", "Bad file name", ...).
+struct PathInfo {
+  char drive = 'C';
+  bool exists = false;
+  bool is_directory = false;
+  std::filesystem::path host; // as resolve() gives it
+  std::string dos;            // full DOS form, "C:\DIR\NAME.EXT"
+  std::string error;          // empty when resolved
+};
+PathInfo inspect(std::string_view dos_path);
+
+// The directory part and the last name of a DOS path: "C:\ART\*.PCX" -> {"C:\ART\", "*.PCX"},
+// "tplrs" -> {"", "tplrs"}, "D:x" -> {"D:", "x"}.
+struct PathParts {
+  std::string dir;
+  std::string name;
+};
+PathParts split_dos_path(std::string_view dos_path);
+
+// The host folder drive `letter` maps to (empty when unmapped).
+std::filesystem::path drive_root(char letter);
+// The host folder that was current when init_drives_from_environment ran (empty before).
+std::filesystem::path start_folder();
+
 // Power-on state of the DOS side: all files closed (pending replacements discarded), drives
 // unmapped, printer reset.
 void reset_dos();

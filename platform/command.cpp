@@ -1,0 +1,455 @@
+// The built-in command interpreter: dir, del (erase), cd (chdir), copy and drive changes, with
+// output redirection (">file", ">>file", "> NUL", "> PRN"). Nothing is ever handed to a host
+// shell. Listings and "file(s) copied" go to the redirection target; error messages go to the
+// screen, as the messages of a DOS command interpreter do. A line starting with ":" is a label
+// and does nothing.
+//
+// dir prints the MS-DOS 6.22 layout (columns counted from 1):
+//   (blank line)
+//    Volume in drive C has no label
+//    Volume Serial Number is 1A2B-3C4D
+//    Directory of C:\ART
+//   (blank line)
+//   NAME     EXT        12,345 01-02-27  10:00a     name 1..8, extension 10..12, size ending
+//   SUB          <DIR>        01-02-27   4:07p      at 26 or <DIR> at 15..19, date 28..35,
+//           3 file(s)         12,345 bytes          time 37..42 (hour right-aligned)
+//                         1,234,567 bytes free     both numbers end in column 32
+// A listing with no matching entry ends after the header with "File not found".
+#include "platform/command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include <sys/statvfs.h>
+
+#include "platform/display.h"
+#include "platform/dos_names.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace dos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    c = upper(c);
+  return out;
+}
+
+std::string trim(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && is_blank(s[a]))
+    ++a;
+  while (b > a && is_blank(s[b - 1]))
+    --b;
+  return std::string(s.substr(a, b - a));
+}
+
+std::vector<std::string> words(std::string_view s) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && is_blank(s[i]))
+      ++i;
+    std::size_t j = i;
+    while (j < s.size() && !is_blank(s[j]))
+      ++j;
+    if (j > i)
+      out.emplace_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+// Text a command writes: its output (to the redirection target) and its messages (the screen).
+struct Output {
+  std::string out;
+  std::string err;
+  void line(std::string_view s) { (out += s) += "\r\n"; }
+  void error(std::string_view s) { (err += s) += "\r\n"; }
+};
+
+void print_lines(std::string_view text) {
+  while (!text.empty()) {
+    auto end = text.find("\r\n");
+    print_line(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+  }
+}
+
+std::string thousands(uint64_t value) {
+  std::string digits = std::to_string(value);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0)
+      out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+std::string right(std::string_view s, std::size_t width) {
+  return s.size() >= width ? std::string(s) : std::string(width - s.size(), ' ') + std::string(s);
+}
+
+std::string date_time(fs::file_time_type t) {
+  auto sys = std::chrono::file_clock::to_sys(t);
+  std::time_t tt = std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  int hour = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d  %2d:%02d%c", tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_year % 100, hour, tm.tm_min, tm.tm_hour < 12 ? 'a' : 'p');
+  return buf;
+}
+
+std::string entry_line(std::string_view name, bool is_directory, uint64_t size,
+                       fs::file_time_type modified) {
+  std::string base(name), ext;
+  if (name != "." && name != "..") {
+    auto dot = name.find('.');
+    base = std::string(name.substr(0, dot));
+    ext = dot == std::string_view::npos ? "" : std::string(name.substr(dot + 1));
+  }
+  base.resize(8, ' ');
+  ext.resize(3, ' ');
+  std::string field = is_directory ? "  <DIR>       " : right(thousands(size), 14);
+  return base + " " + ext + field + " " + date_time(modified);
+}
+
+std::string count_line(std::size_t files, uint64_t bytes) {
+  return right(std::to_string(files), 9) + " file(s)" + right(thousands(bytes), 15) + " bytes";
+}
+
+uint64_t bytes_free(const fs::path &folder) {
+  struct statvfs st;
+  if (::statvfs(folder.c_str(), &st) != 0)
+    return 0;
+  return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
+}
+
+fs::file_time_type modified(const fs::path &p) {
+  std::error_code ec;
+  auto t = fs::last_write_time(p, ec);
+  return ec ? fs::file_time_type{} : t;
+}
+
+// The folder and the pattern fields a dir, del or copy argument names.
+struct Search {
+  PathInfo dir;
+  std::string fields;
+  bool valid = false;
+};
+
+Search search_for(std::string_view spec, bool dir_style) {
+  Search s;
+  std::string folder = ".", pattern = "*.*";
+  PathInfo whole = inspect(spec.empty() ? "." : spec);
+  if (!spec.empty() && !(dir_style && whole.is_directory && !has_wildcards(spec))) {
+    PathParts parts = split_dos_path(spec);
+    if (!parts.dir.empty())
+      folder = parts.dir;
+    if (!parts.name.empty())
+      pattern = parts.name;
+    if (dir_style && pattern.find('.') == std::string::npos)
+      pattern += ".*";
+  } else if (!spec.empty()) {
+    folder = std::string(spec);
+  }
+  s.dir = inspect(folder);
+  auto fields = pattern_fields(pattern);
+  s.valid = s.dir.error.empty() && s.dir.is_directory && fields.has_value();
+  if (fields)
+    s.fields = *fields;
+  return s;
+}
+
+bool at_root(const PathInfo &dir) { return dir.dos.size() == 3; }
+
+// The files (not directories) a del or copy argument matches.
+std::vector<DirEntry> matching_files(const Search &s) {
+  std::vector<DirEntry> out;
+  for (DirEntry &e : list_directory(s.dir.dos))
+    if (!e.is_directory && fields_match(s.fields, name_fields(e.name)))
+      out.push_back(std::move(e));
+  return out;
+}
+
+void dir_command(const std::vector<std::string> &args, Output &o) {
+  for (const std::string &a : args)
+    if (!a.empty() && a[0] == '/')
+      return o.error("Invalid switch - " + a);
+  if (args.size() > 1)
+    return o.error("Too many parameters - " + args[1]);
+  o.out += dir_listing(args.empty() ? "" : args[0]);
+}
+
+void cd_command(std::string_view rest, Output &o) {
+  std::string arg = trim(rest);
+  if (arg.size() >= 2 && arg[1] == ':' && is_letter(arg[0]) && !drive_mapped(arg[0]))
+    return o.error("Invalid drive specification");
+  if (arg.empty())
+    return o.line(current_directory());
+  if (arg.size() == 2 && arg[1] == ':')
+    return o.line(current_directory(upper(arg[0])));
+  if (!change_directory(arg))
+    o.error("Invalid directory");
+}
+
+void del_command(const std::vector<std::string> &args, Output &o) {
+  if (args.empty() || split_dos_path(args[0]).name.empty())
+    return o.error("Required parameter missing");
+  Search s = search_for(args[0], false);
+  if (!s.valid)
+    return o.error(s.dir.error.empty() || s.dir.error == "Bad file name" ? "File not found"
+                                                                          : s.dir.error);
+  std::vector<DirEntry> files = matching_files(s);
+  if (files.empty())
+    return o.error("File not found");
+  for (const DirEntry &e : files)
+    if (::unlink(e.host.c_str()) != 0)
+      return o.error("Access denied");
+}
+
+std::string join(const PathInfo &dir, std::string_view name) {
+  return dir.dos + (at_root(dir) ? "" : "\\") + std::string(name);
+}
+
+// Copies the matching files through the file services, so a new version replaces its target
+// only once it is complete; each copy keeps its source's date and time.
+void copy_command(const std::vector<std::string> &args, Output &o) {
+  if (args.empty())
+    return o.error("Required parameter missing");
+  if (args.size() > 2)
+    return o.error("Too many parameters - " + args[2]);
+  auto copied = [&](int n) {
+    o.line(right(std::to_string(n), 9) + " file(s) copied");
+  };
+  Search s = search_for(args[0], false);
+  std::vector<DirEntry> sources;
+  if (s.valid)
+    sources = matching_files(s);
+  if (sources.empty()) {
+    o.error("File not found - " + args[0]);
+    return copied(0);
+  }
+  std::string target = args.size() > 1 ? args[1] : ".";
+  PathInfo t = inspect(target);
+  if (!t.error.empty()) {
+    o.error(t.error);
+    return copied(0);
+  }
+  if (!t.is_directory && sources.size() > 1) {
+    o.error("Cannot copy several files onto one file");
+    return copied(0);
+  }
+  int count = 0;
+  for (const DirEntry &e : sources) {
+    std::string to = t.is_directory ? join(t, e.name) : target;
+    fs::path to_host = inspect(to).host;
+    std::error_code ec;
+    if (fs::exists(to_host, ec) && fs::equivalent(e.host, to_host, ec)) {
+      o.error("File cannot be copied onto itself");
+      continue;
+    }
+    try {
+      int in = free_file();
+      open_input(in, join(s.dir, e.name));
+      int out = free_file();
+      try {
+        open_binary_replace(out, to);
+      } catch (...) {
+        close_file(in);
+        throw;
+      }
+      std::vector<uint8_t> chunk(64 * 1024);
+      for (int64_t left = file_length(in); left > 0;) {
+        std::size_t n = std::size_t(std::min<int64_t>(left, int64_t(chunk.size())));
+        get_bytes(in, chunk.data(), n);
+        put_bytes(out, chunk.data(), n);
+        left -= int64_t(n);
+      }
+      close_file(in);
+      close_file(out);
+      fs::last_write_time(to_host, e.modified, ec);
+      ++count;
+    } catch (const DosError &error) {
+      o.error(error.what());
+      break;
+    }
+  }
+  copied(count);
+}
+
+void run(std::string_view text, Output &o) {
+  std::string line = trim(text);
+  if (line.empty() || line[0] == ':')
+    return;
+  std::vector<std::string> w = words(line);
+  if (w.size() == 1 && w[0].size() == 2 && is_letter(w[0][0]) && w[0][1] == ':') {
+    if (!change_drive(upper(w[0][0])))
+      o.error("Invalid drive specification");
+    return;
+  }
+  std::size_t n = 0;
+  while (n < line.size() && !is_blank(line[n]) && std::string_view("\\/.;,=+\"[]<>|:").find(
+                                                      line[n]) == std::string_view::npos)
+    ++n;
+  std::string name = upper(line.substr(0, n));
+  std::string_view rest = std::string_view(line).substr(n);
+  if (name == "DIR")
+    dir_command(words(rest), o);
+  else if (name == "CD" || name == "CHDIR")
+    cd_command(rest, o);
+  else if (name == "DEL" || name == "ERASE")
+    del_command(words(rest), o);
+  else if (name == "COPY")
+    copy_command(words(rest), o);
+  else
+    o.error("Bad command or file name");
+}
+
+} // namespace
+
+std::string volume_label(char) { return ""; }
+
+std::string volume_serial(char drive) {
+  uint32_t h = 2166136261u;
+  std::string key = std::string(1, upper(drive)) + drive_root(drive).string();
+  for (unsigned char c : key)
+    h = (h ^ c) * 16777619u;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04X-%04X", unsigned(h >> 16), unsigned(h & 0xFFFF));
+  return buf;
+}
+
+std::string dir_listing(std::string_view spec) {
+  Output o;
+  Search s = search_for(spec, true);
+  if (!s.dir.error.empty() || !s.dir.is_directory) {
+    o.line("Path not found");
+    return o.out;
+  }
+  char drive = s.dir.drive;
+  std::string label = volume_label(drive);
+  o.line("");
+  o.line(label.empty() ? std::string(" Volume in drive ") + drive + " has no label"
+                       : std::string(" Volume in drive ") + drive + " is " + label);
+  o.line(" Volume Serial Number is " + volume_serial(drive));
+  o.line(" Directory of " + s.dir.dos);
+  o.line("");
+  std::size_t count = 0;
+  uint64_t bytes = 0;
+  if (s.valid) {
+    if (!at_root(s.dir))
+      for (const char *dot : {".", ".."}) {
+        std::string fields = std::string(dot) + std::string(11 - std::strlen(dot), ' ');
+        if (!fields_match(s.fields, fields))
+          continue;
+        fs::path host = std::string(dot) == "." ? s.dir.host : s.dir.host.parent_path();
+        o.line(entry_line(dot, true, 0, modified(host)));
+        ++count;
+      }
+    for (const DirEntry &e : list_directory(s.dir.dos)) {
+      if (!fields_match(s.fields, name_fields(e.name)))
+        continue;
+      o.line(entry_line(e.name, e.is_directory, e.size, e.modified));
+      ++count;
+      bytes += e.size;
+    }
+  }
+  if (count == 0) {
+    o.line("File not found");
+    return o.out;
+  }
+  o.line(count_line(count, bytes));
+  o.line(right(thousands(bytes_free(s.dir.host)), 32) + " bytes free");
+  return o.out;
+}
+
+void run_command(std::string_view line) {
+  std::string text(line);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+    text.pop_back();
+  trace("command " + text);
+
+  // Redirection: everything after the first ">" names the target (">>" appends).
+  bool redirected = false, append = false;
+  std::string target;
+  if (auto gt = text.find('>'); gt != std::string::npos) {
+    redirected = true;
+    std::size_t i = gt + 1;
+    if (i < text.size() && text[i] == '>') {
+      append = true;
+      ++i;
+    }
+    target = trim(std::string_view(text).substr(i));
+    text.resize(gt);
+  }
+  std::string upper_target = upper(target);
+  bool to_nul = upper_target == "NUL" || upper_target == "NUL:";
+  int fd = -1;
+  if (redirected && !to_nul) {
+    // The target exists (empty) before the command runs, so a listing shows it.
+    std::string host;
+    if (is_printer_name(target)) {
+      host = printer_file();
+      append = true;
+    } else {
+      PathInfo info = inspect(target);
+      if (info.error.empty() && !info.is_directory)
+        host = info.host.string();
+    }
+    if (!host.empty())
+      fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC),
+                  0666);
+    if (fd < 0) {
+      print_line("File creation error");
+      return;
+    }
+  }
+
+  Output o;
+  run(text, o);
+
+  print_lines(o.err);
+  if (!redirected) {
+    print_lines(o.out);
+  } else if (fd >= 0) {
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < o.out.size()) {
+      ssize_t n = ::write(fd, o.out.data() + done, o.out.size() - done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0) {
+        ok = false;
+        break;
+      }
+      done += std::size_t(n);
+    }
+    if (::close(fd) != 0 || !ok)
+      print_line("Insufficient disk space");
+  }
+}
+
+} // namespace dos

@@ -1,0 +1,575 @@
+// Numbered DOS files over host files. Every open file reads and writes through one 64 KiB
+// buffer, so byte-at-a-time access costs no system call per byte. Byte access opens (and
+// creates) the file in place; a new version (open_binary_replace, open_output, the copy
+// command) is written to a hidden temporary beside its target and renamed over it only when it
+// is closed without an error, so an older file is never replaced by a half-written one. The
+// printer appends to a host file.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/dos_names.h"
+#include "platform/drives.h"
+#include "platform/host.h"
+
+namespace dos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Access { Binary, Input, Output, Printer };
+constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+constexpr int PRINTER_WIDTH = 80;
+
+struct OpenFile {
+  Access access = Access::Binary;
+  int fd = -1;
+  fs::path target; // the host file
+  fs::path temp;   // non-empty: the new version being written, renamed over target at close
+  bool writable = true;
+  std::vector<uint8_t> buf = std::vector<uint8_t>(BUFFER_SIZE);
+  int64_t buf_start = 0;    // file offset of buf[0]
+  std::size_t buf_len = 0;  // valid bytes in buf
+  std::size_t dirty_lo = 0; // bytes buf[dirty_lo, dirty_hi) still to be written
+  std::size_t dirty_hi = 0;
+  int64_t pos = 0; // 0-based offset of the next byte
+  int64_t length = 0;
+  bool eof = false;
+  int width = 0;
+  int column = 0;
+};
+
+struct Files {
+  std::array<std::unique_ptr<OpenFile>, MAX_FILE_NUMBER + 1> file;
+  bool end_hook = false; // abandon_all_files registered to run at program end
+};
+Files files_state;
+
+// Writes out the dirty part of the buffer; returns 0 or the host error number.
+int flush(OpenFile &f) {
+  std::size_t done = f.dirty_lo;
+  while (done < f.dirty_hi) {
+    ssize_t n = f.access == Access::Printer
+                    ? ::write(f.fd, f.buf.data() + done, f.dirty_hi - done)
+                    : ::pwrite(f.fd, f.buf.data() + done, f.dirty_hi - done,
+                               off_t(f.buf_start + int64_t(done)));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return n < 0 ? errno : ENOSPC;
+    done += std::size_t(n);
+  }
+  f.dirty_lo = f.dirty_hi = 0;
+  if (f.access == Access::Printer) {
+    f.buf_start = f.pos;
+    f.buf_len = 0;
+  }
+  return 0;
+}
+
+// Closes the host file; a pending replacement is discarded unless `commit`. Returns 0 or the
+// host error number.
+int finish(OpenFile &f, bool commit) {
+  int err = commit ? flush(f) : 0;
+  if (f.fd >= 0 && ::close(f.fd) != 0 && err == 0 && commit)
+    err = errno;
+  f.fd = -1;
+  if (!f.temp.empty()) {
+    if (commit && err == 0 && ::rename(f.temp.c_str(), f.target.c_str()) != 0)
+      err = errno;
+    if (!commit || err != 0)
+      ::unlink(f.temp.c_str());
+  }
+  return err;
+}
+
+// Ends file `number` after a host error and ends the program with the error's message.
+[[noreturn]] void file_error(int number, int err) {
+  std::unique_ptr<OpenFile> f = std::move(files_state.file[std::size_t(number)]);
+  if (f)
+    finish(*f, false);
+  fail(host_error_message(err));
+}
+
+bool valid_number(int number) { return number >= 1 && number <= MAX_FILE_NUMBER; }
+
+OpenFile &slot(int number) {
+  if (!valid_number(number) || !files_state.file[std::size_t(number)])
+    fail("Bad file number");
+  return *files_state.file[std::size_t(number)];
+}
+
+OpenFile &slot(int number, std::initializer_list<Access> allowed) {
+  OpenFile &f = slot(number);
+  if (std::find(allowed.begin(), allowed.end(), f.access) == allowed.end())
+    fail("Bad file mode");
+  return f;
+}
+
+void check_free(int number) {
+  if (!valid_number(number))
+    fail("Bad file number");
+  if (files_state.file[std::size_t(number)])
+    fail("File already open");
+}
+
+void install(int number, std::unique_ptr<OpenFile> f) {
+  if (!files_state.end_hook) {
+    at_program_end(abandon_all_files);
+    files_state.end_hook = true;
+  }
+  files_state.file[std::size_t(number)] = std::move(f);
+}
+
+// The host file a DOS name resolves to, for writing: not a directory.
+PathInfo target_of(std::string_view path) {
+  PathInfo info = inspect(path);
+  if (!info.error.empty())
+    fail(info.error);
+  if (info.is_directory)
+    fail("Path/File access error");
+  return info;
+}
+
+// Opens a hidden temporary beside `target` for its new version.
+void open_temporary(OpenFile &f, const fs::path &target) {
+  std::error_code ec;
+  f.target = fs::is_symlink(target, ec) ? fs::canonical(target, ec) : target;
+  if (ec)
+    fail("Path/File access error");
+  std::string pattern = (f.target.parent_path() / ".tessera-XXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0)
+    fail(host_error_message(errno));
+  struct stat st;
+  mode_t mode;
+  if (::stat(f.target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  f.fd = fd;
+  f.temp = name.data();
+}
+
+void open_printer(int number) {
+  auto f = std::make_unique<OpenFile>();
+  f->access = Access::Printer;
+  f->target = printer_file();
+  f->fd = ::open(f->target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (f->fd < 0)
+    fail("Device timeout");
+  f->width = PRINTER_WIDTH;
+  install(number, std::move(f));
+}
+
+void open_replacement(int number, std::string_view path, Access access) {
+  check_free(number);
+  if (is_printer_name(path))
+    return open_printer(number);
+  PathInfo info = target_of(path);
+  auto f = std::make_unique<OpenFile>();
+  f->access = access;
+  open_temporary(*f, info.host);
+  install(number, std::move(f));
+}
+
+// Makes the buffer hold the byte at f.pos (which is below f.length); false when the host file
+// holds nothing there.
+bool fill(int number, OpenFile &f) {
+  if (f.pos >= f.buf_start && f.pos < f.buf_start + int64_t(f.buf_len))
+    return true;
+  if (int err = flush(f))
+    file_error(number, err);
+  f.buf_start = f.pos;
+  f.buf_len = 0;
+  for (;;) {
+    ssize_t n = ::pread(f.fd, f.buf.data(), BUFFER_SIZE, off_t(f.pos));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      file_error(number, errno);
+    f.buf_len = std::size_t(n);
+    return n > 0;
+  }
+}
+
+// The next byte of an input file, or -1 at its end.
+int next_byte(int number, OpenFile &f, bool consume = true) {
+  if (f.pos >= f.length || !fill(number, f))
+    return -1;
+  uint8_t c = f.buf[std::size_t(f.pos - f.buf_start)];
+  if (consume)
+    ++f.pos;
+  return c;
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+} // namespace
+
+bool is_printer_name(std::string_view path) {
+  std::string p;
+  for (char c : path)
+    p.push_back(upper(c));
+  return p == "LPT1:" || p == "LPT1" || p == "PRN" || p == "PRN:";
+}
+
+std::string printer_file() {
+  const char *env = std::getenv("TESSERA_PRINTER");
+  if (env && *env)
+    return env;
+  fs::path folder = start_folder();
+  if (folder.empty()) {
+    std::error_code ec;
+    folder = fs::current_path(ec);
+  }
+  return (folder / "LPT1.PRN").string();
+}
+
+std::string host_error_message(int error_number) {
+  switch (error_number) {
+  case ENOENT:
+    return "File not found";
+  case ENOTDIR:
+    return "Path not found";
+  case ENOSPC:
+  case EDQUOT:
+  case EFBIG:
+    return "Disk full";
+  case EACCES:
+  case EPERM:
+  case EROFS:
+  case ETXTBSY:
+    return "Permission denied";
+  case EMFILE:
+  case ENFILE:
+    return "Too many files";
+  case ENAMETOOLONG:
+    return "Bad file name";
+  case EXDEV:
+    return "Rename across disks";
+  case EIO:
+    return "Device I/O error";
+  default:
+    return "Path/File access error";
+  }
+}
+
+int free_file() {
+  for (int n = 1; n <= MAX_FILE_NUMBER; ++n)
+    if (!files_state.file[std::size_t(n)])
+      return n;
+  fail("Too many files");
+}
+
+void open_binary(int number, std::string_view path) {
+  check_free(number);
+  if (is_printer_name(path))
+    return open_printer(number);
+  PathInfo info = target_of(path);
+  auto f = std::make_unique<OpenFile>();
+  f->target = info.host;
+  f->fd = ::open(info.host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (f->fd < 0 && info.exists && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    // A file we may only read still opens; a write to it ends with "Permission denied".
+    f->fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
+    f->writable = false;
+  }
+  if (f->fd < 0)
+    fail(host_error_message(errno));
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(f->fd);
+    fail("Path/File access error");
+  }
+  f->length = st.st_size;
+  install(number, std::move(f));
+}
+
+void open_binary_replace(int number, std::string_view path) {
+  open_replacement(number, path, Access::Binary);
+}
+
+void open_output(int number, std::string_view path) {
+  open_replacement(number, path, Access::Output);
+}
+
+void open_input(int number, std::string_view path) {
+  check_free(number);
+  PathInfo info = inspect(path);
+  if (!info.error.empty())
+    fail(info.error);
+  if (!info.exists || info.is_directory)
+    fail("File not found");
+  auto f = std::make_unique<OpenFile>();
+  f->access = Access::Input;
+  f->target = info.host;
+  f->writable = false;
+  f->fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f->fd < 0)
+    fail(host_error_message(errno));
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(f->fd);
+    fail("Path/File access error");
+  }
+  f->length = st.st_size;
+  install(number, std::move(f));
+}
+
+void close_file(int number) {
+  if (!valid_number(number))
+    fail("Bad file number");
+  std::unique_ptr<OpenFile> f = std::move(files_state.file[std::size_t(number)]);
+  if (f)
+    if (int err = finish(*f, true))
+      fail(host_error_message(err));
+}
+
+void close_all() {
+  int first_error = 0;
+  for (int n = 1; n <= MAX_FILE_NUMBER; ++n) {
+    std::unique_ptr<OpenFile> f = std::move(files_state.file[std::size_t(n)]);
+    if (f) {
+      int err = finish(*f, true);
+      if (first_error == 0)
+        first_error = err;
+    }
+  }
+  if (first_error)
+    fail(host_error_message(first_error));
+}
+
+bool is_open(int number) { return valid_number(number) && files_state.file[std::size_t(number)]; }
+
+void abandon_all_files() {
+  for (auto &slot_ptr : files_state.file) {
+    std::unique_ptr<OpenFile> f = std::move(slot_ptr);
+    if (f)
+      finish(*f, f->temp.empty());
+  }
+  files_state.end_hook = false;
+}
+
+int64_t file_length(int number) {
+  OpenFile &f = slot(number);
+  return f.access == Access::Printer ? 0 : f.length;
+}
+
+bool end_of_file(int number) {
+  OpenFile &f = slot(number, {Access::Binary, Access::Input, Access::Output});
+  switch (f.access) {
+  case Access::Binary:
+    return f.eof;
+  case Access::Input:
+    return f.pos >= f.length;
+  default:
+    return true;
+  }
+}
+
+int64_t file_position(int number) { return slot(number).pos + 1; }
+
+void seek(int number, int64_t pos) {
+  OpenFile &f = slot(number, {Access::Binary, Access::Input});
+  if (pos <= 0)
+    fail("Bad record number");
+  f.pos = pos - 1;
+  f.eof = false;
+}
+
+void get_bytes(int number, uint8_t *dest, std::size_t count) {
+  OpenFile &f = slot(number, {Access::Binary, Access::Input});
+  while (count > 0) {
+    if (f.pos >= f.length || !fill(number, f)) {
+      std::memset(dest, 0, count);
+      f.pos += int64_t(count);
+      f.eof = true;
+      return;
+    }
+    std::size_t offset = std::size_t(f.pos - f.buf_start);
+    std::size_t n = std::min<std::size_t>(
+        {count, f.buf_len - offset, std::size_t(f.length - f.pos)});
+    std::memcpy(dest, f.buf.data() + offset, n);
+    dest += n;
+    count -= n;
+    f.pos += int64_t(n);
+  }
+}
+
+uint8_t get_byte(int number) {
+  if (valid_number(number)) {
+    OpenFile *f = files_state.file[std::size_t(number)].get();
+    if (f && (f->access == Access::Binary || f->access == Access::Input) &&
+        f->pos >= f->buf_start && f->pos < f->buf_start + int64_t(f->buf_len))
+      return f->buf[std::size_t(f->pos++ - f->buf_start)];
+  }
+  uint8_t b = 0;
+  get_bytes(number, &b, 1);
+  return b;
+}
+
+void put_bytes(int number, const uint8_t *src, std::size_t count) {
+  OpenFile &f = slot(number, {Access::Binary, Access::Output, Access::Printer});
+  if (!f.writable)
+    fail("Permission denied");
+  while (count > 0) {
+    int64_t end = f.buf_start + int64_t(f.buf_len);
+    if (f.pos < f.buf_start || f.pos > end || f.pos - f.buf_start >= int64_t(BUFFER_SIZE)) {
+      if (int err = flush(f))
+        file_error(number, err);
+      f.buf_start = f.pos;
+      f.buf_len = 0;
+    }
+    std::size_t offset = std::size_t(f.pos - f.buf_start);
+    std::size_t n = std::min(count, BUFFER_SIZE - offset);
+    std::memcpy(f.buf.data() + offset, src, n);
+    if (f.dirty_hi == f.dirty_lo) {
+      f.dirty_lo = offset;
+      f.dirty_hi = offset + n;
+    } else {
+      f.dirty_lo = std::min(f.dirty_lo, offset);
+      f.dirty_hi = std::max(f.dirty_hi, offset + n);
+    }
+    f.buf_len = std::max(f.buf_len, offset + n);
+    src += n;
+    count -= n;
+    f.pos += int64_t(n);
+    f.length = std::max(f.length, f.pos);
+  }
+}
+
+void put_byte(int number, uint8_t value) { put_bytes(number, &value, 1); }
+
+std::string read_line(int number) {
+  OpenFile &f = slot(number, {Access::Input});
+  if (f.pos >= f.length)
+    fail("Input past end of file");
+  std::string line;
+  for (int c; (c = next_byte(number, f)) >= 0;) {
+    if (c == '\n')
+      break;
+    if (c == '\r') {
+      if (next_byte(number, f, false) == '\n')
+        ++f.pos;
+      break;
+    }
+    line.push_back(char(c));
+  }
+  return line;
+}
+
+double read_number(int number) {
+  OpenFile &f = slot(number, {Access::Input});
+  auto blank = [](int c) { return c == ' ' || c == '\t'; };
+  int c;
+  while ((c = next_byte(number, f, false)) >= 0 && (blank(c) || c == '\r' || c == '\n'))
+    ++f.pos;
+  if (c < 0)
+    fail("Input past end of file");
+  std::string token;
+  while ((c = next_byte(number, f, false)) >= 0 && c != ',' && c != '\r' && c != '\n' &&
+         !blank(c)) {
+    token.push_back(char(c));
+    ++f.pos;
+  }
+  // The separator after the number: blanks, then one comma or one line end.
+  while ((c = next_byte(number, f, false)) >= 0 && blank(c))
+    ++f.pos;
+  if (c == ',' || c == '\n') {
+    ++f.pos;
+  } else if (c == '\r') {
+    ++f.pos;
+    if (next_byte(number, f, false) == '\n')
+      ++f.pos;
+  }
+  return token.empty() ? 0.0 : std::strtod(token.c_str(), nullptr);
+}
+
+void write_text(int number, std::string_view text, bool newline) {
+  OpenFile &f = slot(number, {Access::Output, Access::Printer});
+  bool breaks = f.width > 0 && f.width < 255;
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (char c : text) {
+    if (breaks && f.column >= f.width && c != '\r' && c != '\n') {
+      out += "\r\n";
+      f.column = 0;
+    }
+    out.push_back(c);
+    f.column = (c == '\n' || c == '\r') ? 0 : f.column + 1;
+  }
+  if (newline) {
+    out += "\r\n";
+    f.column = 0;
+  }
+  put_bytes(number, reinterpret_cast<const uint8_t *>(out.data()), out.size());
+}
+
+void set_width(int number, int width) {
+  OpenFile &f = slot(number);
+  if (width < 0 || width > 255)
+    fail("Illegal function call");
+  f.width = width;
+}
+
+void kill_files(std::string_view pattern) {
+  PathParts parts = split_dos_path(pattern);
+  auto fields = pattern_fields(parts.name);
+  if (!fields)
+    fail(parts.name.empty() ? "File not found" : "Bad file name");
+  bool any = false;
+  for (const DirEntry &e : list_directory(parts.dir.empty() ? "." : parts.dir)) {
+    if (e.is_directory || !fields_match(*fields, name_fields(e.name)))
+      continue;
+    if (::unlink(e.host.c_str()) != 0)
+      fail(host_error_message(errno));
+    any = true;
+  }
+  if (!any)
+    fail("File not found");
+}
+
+void replace_file(std::string_view from, std::string_view to) {
+  PathInfo source = inspect(from);
+  if (!source.error.empty())
+    fail(source.error);
+  if (!source.exists || source.is_directory)
+    fail("File not found");
+  PathInfo target = target_of(to);
+  if (target.drive != source.drive)
+    fail("Rename across disks");
+  if (::rename(source.host.c_str(), target.host.c_str()) != 0)
+    fail(host_error_message(errno));
+}
+
+bool file_exists(std::string_view path) {
+  PathInfo info = inspect(path);
+  return info.error.empty() && info.exists && !info.is_directory;
+}
+
+namespace {
+// Files still open when the process exits are ended as at the program's end.
+struct ExitGuard {
+  ~ExitGuard() { abandon_all_files(); }
+} exit_guard;
+} // namespace
+
+} // namespace dos
