@@ -264,7 +264,10 @@ void copy_command(const std::vector<std::string> &args, Output &o) {
   }
   int count = 0;
   for (const DirEntry &e : sources) {
-    std::string to = t.is_directory ? join(t, e.name) : target;
+    // Into a folder the copy takes the source's host spelling when that is its DOS name.
+    std::string host_name = e.host.filename().string();
+    std::string name = normalize_83(host_name) == e.name ? host_name : e.name;
+    std::string to = t.is_directory ? join(t, name) : target;
     fs::path to_host = inspect(to).host;
     std::error_code ec;
     if (fs::exists(to_host, ec) && fs::equivalent(e.host, to_host, ec)) {

@@ -145,9 +145,12 @@ PathInfo target_of(std::string_view path) {
 // Opens a hidden temporary beside `target` for its new version.
 void open_temporary(OpenFile &f, const fs::path &target) {
   std::error_code ec;
-  f.target = fs::is_symlink(target, ec) ? fs::canonical(target, ec) : target;
-  if (ec)
-    fail("Path/File access error");
+  f.target = target;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    f.target = fs::canonical(target, ec); // the link stays; its file gets the new version
+    if (ec)
+      fail("Path/File access error");
+  }
   std::string pattern = (f.target.parent_path() / ".tessera-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');

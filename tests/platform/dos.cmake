@@ -1,0 +1,8 @@
+# Tests of the DOS side of the platform: names, drives, files and the command interpreter.
+add_executable(dos_tests
+  ${CMAKE_CURRENT_LIST_DIR}/dos_names_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dos_drives_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dos_files_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dos_command_test.cpp)
+target_link_libraries(dos_tests PRIVATE platform GTest::gtest_main)
+gtest_discover_tests(dos_tests)

@@ -1,0 +1,203 @@
+// The built-in command interpreter: the dir layout, the commands the programs use, redirection,
+// and what happens to anything else.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <regex>
+#include <sstream>
+
+#include "dos_fixture.h"
+#include "platform/command.h"
+#include "platform/display.h"
+
+namespace {
+
+using dostest::DriveC;
+namespace fs = std::filesystem;
+
+struct Command : DriveC {
+  void SetUp() override {
+    DriveC::SetUp();
+    dos::reset_display();
+  }
+  // The text screen as 25 lines with trailing blanks removed, joined by "\n".
+  static std::string screen() {
+    auto mem = dos::text_memory();
+    std::string out;
+    for (int row = 0; row < 25; ++row) {
+      std::string line;
+      for (int col = 0; col < 80; ++col)
+        line.push_back(char(mem[std::size_t(row * 160 + col * 2)]));
+      line.erase(line.find_last_not_of(' ') + 1);
+      out += line + "\n";
+    }
+    return out;
+  }
+  void stamp(const fs::path &rel, int year, int month, int day, int hour, int minute) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    auto sys = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    fs::last_write_time(root / rel, std::chrono::file_clock::from_sys(sys));
+  }
+  static std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      std::size_t end = text.find("\r\n", i);
+      EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+      if (end == std::string::npos)
+        break;
+      out.push_back(text.substr(i, end - i));
+      i = end + 2;
+    }
+    return out;
+  }
+};
+
+TEST_F(Command, DirListingLayout) {
+  put("Art/Green.prc", std::string(768, 'g'));
+  put("Art/h1.pcx", std::string(12345, 'h'));
+  put("Art/long name.pcx", std::string(1234567, 'l'));
+  put("Art/.hidden", "h");
+  fs::create_directories(root / "Art/Sub");
+  fs::create_directories(root / "out");
+  stamp("Art/Green.prc", 2027, 1, 2, 16, 7);
+  stamp("Art/h1.pcx", 2026, 12, 31, 10, 0);
+  stamp("Art/long name.pcx", 2027, 1, 2, 12, 0);
+  stamp("Art/Sub", 2027, 1, 2, 0, 5);
+  stamp("Art", 2027, 1, 2, 16, 7);
+  stamp(".", 2026, 11, 30, 23, 59);
+
+  dos::run_command("dir art > out\\listing.txt");
+  std::vector<std::string> got = lines(get("out/listing.txt"));
+  std::vector<std::string> want = {
+      "",
+      " Volume in drive C has no label",
+      " Volume Serial Number is " + dos::volume_serial('C'),
+      " Directory of C:\\ART",
+      "",
+      ".             <DIR>        01-02-27   4:07p",
+      "..            <DIR>        11-30-26  11:59p",
+      "GREEN    PRC           768 01-02-27   4:07p",
+      "H1       PCX        12,345 12-31-26  10:00a",
+      "LONGNA~1 PCX     1,234,567 01-02-27  12:00p",
+      "SUB           <DIR>        01-02-27  12:05a",
+      "        6 file(s)      1,247,680 bytes",
+  };
+  ASSERT_EQ(got.size(), want.size() + 1);
+  for (std::size_t i = 0; i < want.size(); ++i)
+    EXPECT_EQ(got[i], want[i]) << "line " << i;
+  EXPECT_TRUE(std::regex_match(got.back(), std::regex(" *[0-9][0-9,]* bytes free")))
+      << got.back();
+  EXPECT_EQ(got.back().size(), 32u + 11u);
+  EXPECT_EQ(screen(), std::string(25, '\n')) << "a redirected listing shows nothing";
+
+  EXPECT_TRUE(std::regex_match(dos::volume_serial('C'), std::regex("[0-9A-F]{4}-[0-9A-F]{4}")));
+  fs::path d = dostest::make_temp_folder();
+  dos::map_drive('D', d);
+  EXPECT_NE(dos::volume_serial('D'), dos::volume_serial('C'));
+  fs::remove_all(d);
+}
+
+TEST_F(Command, RedirectedListingShowsItsOwnTargetAndTheHeaderLast) {
+  put("plomvark.bl", "x");
+  fs::create_directories(root / "games");
+  dos::run_command("dir  >tplrs");
+  std::string listing = get("tplrs");
+  EXPECT_NE(listing.find("\r\nTPLRS                    0 "), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\r\nPLOMVARK BL              1 "), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\r\nGAMES         <DIR>        "), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("\r\n.  "), std::string::npos) << "no . and .. at a drive root";
+  dos::run_command("del tplrs");
+  EXPECT_FALSE(has("tplrs"));
+
+  // In a folder without a match the header is still there, and it is the last line holding a
+  // backslash.
+  ASSERT_TRUE(dos::change_directory("games"));
+  dos::run_command("dir  *.bl >tplrs");
+  std::vector<std::string> got = lines(get("games/tplrs"));
+  ASSERT_GE(got.size(), 5u);
+  EXPECT_EQ(got[3], " Directory of C:\\GAMES");
+  EXPECT_EQ(got.back(), "File not found");
+  for (std::size_t i = 4; i < got.size(); ++i)
+    EXPECT_EQ(got[i].find('\\'), std::string::npos) << got[i];
+}
+
+TEST_F(Command, DirectoryChanges) {
+  fs::create_directories(root / "Games/Art");
+  dos::run_command("cd games");
+  EXPECT_EQ(dos::current_directory(), "C:\\GAMES");
+  dos::run_command("cd ART.        ");
+  EXPECT_EQ(dos::current_directory(), "C:\\GAMES\\ART");
+  dos::run_command("CD ..");
+  EXPECT_EQ(dos::current_directory(), "C:\\GAMES");
+  dos::run_command("cd\\");
+  EXPECT_EQ(dos::current_directory(), "C:\\");
+  dos::run_command("CD ..");
+  EXPECT_EQ(dos::current_directory(), "C:\\");
+  dos::run_command("cd C:\\GAMES\\ART");
+  EXPECT_EQ(dos::current_directory(), "C:\\GAMES\\ART");
+  dos::run_command("cd \\nothere");
+  EXPECT_EQ(dos::current_directory(), "C:\\GAMES\\ART");
+  EXPECT_NE(screen().find("Invalid directory\n"), std::string::npos) << screen();
+}
+
+TEST_F(Command, DriveChanges) {
+  fs::path d = dostest::make_temp_folder();
+  dos::map_drive('D', d);
+  dos::run_command("d:\r");
+  EXPECT_EQ(dos::current_drive(), 'D');
+  dos::run_command("C:");
+  EXPECT_EQ(dos::current_drive(), 'C');
+  dos::run_command("Q:\r");
+  dos::run_command(":\r");
+  EXPECT_EQ(dos::current_drive(), 'C');
+  EXPECT_EQ(screen(), "Invalid drive specification\n" + std::string(24, '\n'))
+      << "a bare \":\" is a label line and prints nothing";
+  fs::remove_all(d);
+}
+
+TEST_F(Command, CopyKeepsSourceAndReportsUnlessRedirected) {
+  put("Starter.cdt", "red\r\ngreen\r\n");
+  stamp("Starter.cdt", 2026, 5, 6, 7, 8);
+  fs::create_directories(root / "pal");
+  dos::run_command("COPY C:\\STARTER.CDT pal\\green.cdt > NUL");
+  EXPECT_EQ(get("pal/green.cdt"), "red\r\ngreen\r\n");
+  EXPECT_EQ(fs::last_write_time(root / "pal/green.cdt"), fs::last_write_time(root / "Starter.cdt"));
+  EXPECT_EQ(screen(), std::string(25, '\n'));
+  dos::run_command("copy starter.cdt pal");
+  EXPECT_EQ(get("pal/Starter.cdt"), "red\r\ngreen\r\n");
+  EXPECT_NE(screen().find("        1 file(s) copied\n"), std::string::npos) << screen();
+  dos::run_command("COPY nothere.cdt x.cdt > NUL");
+  EXPECT_FALSE(has("x.cdt"));
+  EXPECT_NE(screen().find("File not found - nothere.cdt"), std::string::npos) << screen();
+}
+
+TEST_F(Command, AnythingElseIsRefusedAndNeverReachesAShell) {
+  fs::path witness = root / "witness";
+  std::string lines[] = {
+      "echo hello",
+      "del x; touch " + witness.string(),
+      "dir $(touch " + witness.string() + ")",
+      "touch " + witness.string(),
+      "format c:",
+  };
+  for (const std::string &line : lines)
+    dos::run_command(line);
+  EXPECT_FALSE(fs::exists(witness));
+  EXPECT_NE(screen().find("Bad command or file name\n"), std::string::npos) << screen();
+  dos::reset_display();
+  dos::run_command("del nothere");
+  EXPECT_EQ(screen().substr(0, 15), "File not found\n");
+  dos::reset_display();
+  dos::run_command("DiR");
+  EXPECT_NE(screen().find(" Directory of C:\\\n"), std::string::npos) << screen();
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// DOS paths over a host folder: drives, current directories, aliases and case, the drive's
+// boundary.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "dos_fixture.h"
+
+namespace {
+
+using dostest::DriveC;
+using dostest::error_of;
+namespace fs = std::filesystem;
+
+TEST_F(DriveC, ResolvesNamesWithoutRegardToCaseAndThroughAliases) {
+  put("Art/Green.prc", "p");
+  put("Art/long name.pcx", "l");
+  put("Art/pic", "x");
+  put("readme.txt", "a");
+  put("README.TXT", "b");
+  struct Case {
+    const char *dos;
+    const char *host;
+  };
+  const Case cases[] = {
+      {"art\\green.PRC", "Art/Green.prc"},
+      {"C:\\ART\\GREEN.PRC", "Art/Green.prc"},
+      {"c:/art/green.prc", "Art/Green.prc"},
+      {"ART\\LONGNA~1.PCX", "Art/long name.pcx"},
+      {"art\\pic.", "Art/pic"},
+      {"README.TXT", "README.TXT"},
+      {"readme~1.txt", "readme.txt"},
+      {"art\\..\\..\\..\\readme.txt", "README.TXT"},
+      {"\\ART\\.\\NEW.PCX", "Art/NEW.PCX"}, // a new name keeps the program's spelling
+      {"art\\new.pcx", "Art/new.pcx"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(dos::resolve(c.dos), root / c.host) << c.dos;
+  EXPECT_EQ(error_of([] { dos::resolve("art\\long name.pcx"); }), "Bad file name");
+}
+
+TEST_F(DriveC, FailsOnBadNamesAndMissingFolders) {
+  put("file.txt", "x");
+  EXPECT_EQ(error_of([] { dos::resolve("nope\\x.txt"); }), "Path not found");
+  EXPECT_EQ(error_of([] { dos::resolve("file.txt\\x.txt"); }), "Path not found");
+  EXPECT_EQ(error_of([] { dos::resolve("toolongname.txt"); }), "Bad file name");
+  EXPECT_EQ(error_of([] { dos::resolve("a.b.c"); }), "Bad file name");
+  EXPECT_EQ(error_of([] { dos::resolve("D:\\x.txt"); }), "Path not found");
+}
+
+TEST_F(DriveC, CurrentDirectoryPerDriveAndFullForms) {
+  fs::create_directories(root / "Games/Art Work");
+  fs::path d = dostest::make_temp_folder();
+  fs::create_directories(d / "sub");
+  dos::map_drive('D', d);
+  EXPECT_EQ(dos::current_directory(), "C:\\");
+  EXPECT_TRUE(dos::change_directory("games\\artwor~1"));
+  EXPECT_EQ(dos::current_directory(), "C:\\GAMES\\ARTWOR~1");
+  EXPECT_TRUE(dos::change_directory("D:sub"));
+  EXPECT_EQ(dos::current_drive(), 'C');
+  EXPECT_EQ(dos::current_directory('D'), "D:\\SUB");
+  EXPECT_TRUE(dos::change_drive('d'));
+  EXPECT_EQ(dos::full_dos_path("x.txt"), "D:\\SUB\\X.TXT");
+  EXPECT_EQ(dos::full_dos_path("C:x.txt"), "C:\\GAMES\\ARTWOR~1\\X.TXT");
+  EXPECT_FALSE(dos::change_directory("nothere"));
+  EXPECT_FALSE(dos::change_drive('Q'));
+  EXPECT_EQ(dos::current_directory(), "D:\\SUB");
+  fs::remove_all(d);
+}
+
+TEST_F(DriveC, NoPathLeavesTheDrive) {
+  fs::path outside = dostest::make_temp_folder();
+  std::ofstream(outside / "secret.txt") << "s";
+  fs::create_directories(root / "sub");
+  fs::create_symlink(outside, root / "out");
+  fs::create_symlink(outside / "secret.txt", root / "sub" / "link.txt");
+  fs::create_symlink(root / "sub", root / "inlink");
+
+  EXPECT_TRUE(dos::change_directory("\\..\\..\\.."));
+  EXPECT_EQ(dos::current_directory(), "C:\\");
+  EXPECT_EQ(dos::resolve("..\\..\\sub"), root / "sub");
+  EXPECT_EQ(error_of([] { dos::resolve("out\\secret.txt"); }), "Path not found");
+  EXPECT_FALSE(dos::file_exists("sub\\link.txt"));
+  // Writing through the link's name must not reach the file it points to.
+  EXPECT_EQ(error_of([] { dos::open_binary(1, "sub\\link.txt"); }), "Path/File access error");
+  EXPECT_TRUE(dos::change_directory("inlink")); // a link inside the drive is an ordinary folder
+  std::vector<std::string> names;
+  for (auto &e : dos::list_directory("\\"))
+    names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"INLINK", "SUB"}));
+  fs::remove_all(outside);
+}
+
+TEST_F(DriveC, StartFolderFromTheEnvironment) {
+  fs::create_directories(root / "games" / "art");
+  for (char letter = 'C'; letter <= 'Z'; ++letter)
+    ::unsetenv((std::string("TESSERA_DRIVE_") + letter).c_str());
+  fs::path old = fs::current_path();
+  fs::current_path(root / "games" / "art");
+  dos::init_drives_from_environment(); // nothing set: C: is the host root
+  EXPECT_EQ(dos::current_drive(), 'C');
+  EXPECT_EQ(dos::resolve(dos::current_directory()), root / "games" / "art");
+
+  ::setenv("TESSERA_DRIVE_E", root.c_str(), 1);
+  dos::init_drives_from_environment();
+  EXPECT_EQ(dos::current_directory(), "E:\\GAMES\\ART");
+  EXPECT_FALSE(dos::drive_mapped('C'));
+
+  ::setenv("TESSERA_DRIVE_F", (root / "missing").c_str(), 1);
+  try {
+    dos::init_drives_from_environment();
+    ADD_FAILURE() << "a missing drive folder must be a set-up error";
+  } catch (const dos::SetupError &e) {
+    EXPECT_NE(std::string(e.what()).find((root / "missing").string()), std::string::npos);
+  }
+  ::unsetenv("TESSERA_DRIVE_F");
+  ::setenv("TESSERA_DRIVE_E", (root / "games" / "art" ).c_str(), 1);
+  fs::current_path(root);
+  EXPECT_EQ(error_of([] { dos::init_drives_from_environment(); }), "Path not found");
+  ::unsetenv("TESSERA_DRIVE_E");
+  fs::current_path(old);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// Numbered files: byte access at its edges, new versions that replace a file only when complete,
+// text input and output, the printer, and whole-file operations.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dos_fixture.h"
+
+namespace {
+
+using dostest::DriveC;
+using dostest::error_of;
+namespace fs = std::filesystem;
+
+TEST_F(DriveC, MissingNameOpenedForByteAccessIsCreatedEmpty) {
+  dos::open_binary(1, "GREEN.CDT");
+  EXPECT_EQ(dos::file_length(1), 0);
+  dos::close_file(1);
+  EXPECT_TRUE(has("GREEN.CDT"));
+  EXPECT_TRUE(dos::file_exists("green.cdt"));
+  dos::kill_files("green.cdt");
+  EXPECT_FALSE(has("GREEN.CDT"));
+}
+
+TEST_F(DriveC, PositionLengthMinus767) {
+  put("a.prc", std::string(767, 'a') + "b");
+  put("b.prc", std::string(767, 'a'));
+  dos::open_binary(1, "A.PRC");
+  dos::seek(1, dos::file_length(1) - 767);
+  EXPECT_EQ(dos::file_position(1), 1);
+  EXPECT_EQ(dos::get_byte(1), 'a');
+  dos::seek(1, 768);
+  EXPECT_EQ(dos::get_byte(1), 'b');
+  dos::open_binary(2, "B.PRC");
+  EXPECT_EQ(error_of([] { dos::seek(2, dos::file_length(2) - 767); }), "Bad record number");
+  EXPECT_EQ(error_of([] { dos::seek(2, -5); }), "Bad record number");
+}
+
+TEST_F(DriveC, FileNamedWithoutPathGoesToTheCurrentDirectory) {
+  fs::create_directories(root / "Holes");
+  ASSERT_TRUE(dos::change_directory("holes"));
+  dos::open_binary(1, "h1.h1");
+  dos::put_byte(1, 7);
+  dos::close_all();
+  EXPECT_EQ(get("Holes/h1.h1"), "\x07");
+  EXPECT_FALSE(has("h1.h1"));
+}
+
+TEST_F(DriveC, ReadsPastTheEndGiveZerosAndSetEndOfFile) {
+  put("x.bin", "\x01\x02\x03");
+  dos::open_binary(1, "x.bin");
+  uint8_t buf[5] = {9, 9, 9, 9, 9};
+  dos::get_bytes(1, buf, 2);
+  EXPECT_FALSE(dos::end_of_file(1));
+  dos::get_bytes(1, buf, 5);
+  EXPECT_EQ(std::vector<uint8_t>(buf, buf + 5), (std::vector<uint8_t>{3, 0, 0, 0, 0}));
+  EXPECT_TRUE(dos::end_of_file(1));
+  EXPECT_EQ(dos::get_byte(1), 0);
+  dos::seek(1, 1);
+  EXPECT_FALSE(dos::end_of_file(1));
+  EXPECT_EQ(dos::get_byte(1), 1);
+  EXPECT_EQ(dos::file_length(1), 3) << "reading past the end never lengthens the file";
+}
+
+TEST_F(DriveC, MixedReadsAndWritesAcrossBufferBoundaries) {
+  // Larger than the buffer, with writes into the middle, past the end and read back.
+  std::string original(200000, '\0');
+  for (std::size_t i = 0; i < original.size(); ++i)
+    original[i] = char(i * 7);
+  put("big.dat", original);
+  dos::open_binary(3, "big.dat");
+  EXPECT_EQ(dos::file_length(3), 200000);
+  dos::seek(3, 70000);
+  std::vector<uint8_t> patch(100000, 0xAB);
+  dos::put_bytes(3, patch.data(), patch.size());
+  dos::seek(3, 69999);
+  EXPECT_EQ(dos::get_byte(3), uint8_t(original[69998]));
+  EXPECT_EQ(dos::get_byte(3), 0xAB);
+  dos::seek(3, 200001);
+  dos::put_bytes(3, reinterpret_cast<const uint8_t *>("end"), 3);
+  EXPECT_EQ(dos::file_length(3), 200003);
+  dos::seek(3, 170001);
+  EXPECT_EQ(dos::get_byte(3), uint8_t(original[170000]));
+  dos::close_file(3);
+  std::string want = original;
+  want.replace(69999, 100000, std::string(100000, char(0xAB)));
+  want += "end";
+  EXPECT_EQ(get("big.dat"), want);
+}
+
+TEST_F(DriveC, NewVersionReplacesTheFileOnlyWhenClosed) {
+  put("land.ldm", "old contents");
+  dos::open_binary_replace(1, "LAND.LDM");
+  EXPECT_EQ(dos::file_length(1), 0);
+  dos::put_bytes(1, reinterpret_cast<const uint8_t *>("new"), 3);
+  EXPECT_EQ(get("land.ldm"), "old contents");
+  dos::close_file(1);
+  EXPECT_EQ(get("land.ldm"), "new");
+  EXPECT_FALSE(has("LAND.LDM")) << "an existing file keeps its host name";
+
+  dos::open_output(2, "land.ldm");
+  dos::write_text(2, "half");
+  dos::reset_dos(); // the program ended before the close
+  EXPECT_EQ(get("land.ldm"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1)
+      << "no temporary is left behind";
+}
+
+TEST_F(DriveC, TextLinesAndNumbers) {
+  put("d.cdt", "first\r\nsecond\nthird\rfourth\r\n\r\nlast");
+  dos::open_input(1, "d.cdt");
+  std::vector<std::string> lines;
+  while (!dos::end_of_file(1))
+    lines.push_back(dos::read_line(1));
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third", "fourth", "", "last"}));
+  EXPECT_EQ(error_of([] { dos::read_line(1); }), "Input past end of file");
+
+  put("rgb.usr", " 3, -2 ,1\r\n4.5\r\n7 8\r\n,9");
+  dos::open_input(2, "RGB.USR");
+  std::vector<double> numbers;
+  while (!dos::end_of_file(2))
+    numbers.push_back(dos::read_number(2));
+  EXPECT_EQ(numbers, (std::vector<double>{3, -2, 1, 4.5, 7, 8, 0, 9}));
+  EXPECT_EQ(error_of([] { dos::open_input(3, "nothere.txt"); }), "File not found");
+}
+
+TEST_F(DriveC, TextOutputLinesAndWidth) {
+  dos::open_output(1, "out.txt");
+  dos::write_text(1, "abc", false);
+  dos::write_text(1, "def");
+  dos::set_width(1, 4);
+  dos::write_text(1, "123456789");
+  dos::set_width(1, 255);
+  dos::write_text(1, std::string(300, 'x'));
+  dos::close_file(1);
+  EXPECT_EQ(get("out.txt"), "abcdef\r\n1234\r\n5678\r\n9\r\n" + std::string(300, 'x') + "\r\n");
+}
+
+TEST_F(DriveC, PrinterAppendsToItsFile) {
+  fs::path printer = root / "printer.out";
+  ::setenv("TESSERA_PRINTER", printer.c_str(), 1);
+  std::ofstream(printer) << "earlier\r\n";
+  dos::open_output(5, "LPT1:");
+  dos::set_width(5, 255);
+  dos::write_text(5, std::string(120, '-'));
+  dos::write_text(5, "\f", false);
+  dos::close_file(5);
+  dos::open_output(5, "prn");
+  dos::write_text(5, std::string(85, 'y')); // the printer's own width is 80
+  dos::close_file(5);
+  ::unsetenv("TESSERA_PRINTER");
+  std::ifstream in(printer, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text, "earlier\r\n" + std::string(120, '-') + "\r\n\f" + std::string(80, 'y') +
+                      "\r\n" + std::string(5, 'y') + "\r\n");
+}
+
+TEST_F(DriveC, KillReplaceAndFileNumbers) {
+  put("a.bl", "1");
+  put("b.BL", "2");
+  put("c.blx", "3");
+  fs::create_directories(root / "d.bl");
+  dos::kill_files("*.bl");
+  EXPECT_FALSE(has("a.bl"));
+  EXPECT_FALSE(has("b.BL"));
+  EXPECT_TRUE(has("c.blx"));
+  EXPECT_TRUE(has("d.bl")) << "directories are not deleted";
+  EXPECT_EQ(error_of([] { dos::kill_files("*.bl"); }), "File not found");
+
+  put("tmp.tmp", "t");
+  dos::replace_file("TMP.TMP", "c.blx");
+  EXPECT_EQ(get("c.blx"), "t");
+  EXPECT_FALSE(has("tmp.tmp"));
+  EXPECT_EQ(error_of([] { dos::replace_file("tmp.tmp", "x"); }), "File not found");
+
+  EXPECT_EQ(dos::free_file(), 1);
+  dos::open_binary(1, "one");
+  dos::open_binary(2, "two");
+  dos::close_file(1);
+  EXPECT_EQ(dos::free_file(), 1);
+  EXPECT_EQ(error_of([] { dos::open_binary(2, "three"); }), "File already open");
+  EXPECT_EQ(error_of([] { dos::get_byte(9); }), "Bad file number");
+  EXPECT_EQ(error_of([] { dos::open_binary(256, "x"); }), "Bad file number");
+  EXPECT_EQ(error_of([] { dos::open_binary(3, "d.bl"); }), "Path/File access error");
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// A temporary host folder as drive C:, current at its root, for the DOS unit tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace dostest {
+
+namespace fs = std::filesystem;
+
+inline fs::path make_temp_folder() {
+  std::string pattern = (fs::temp_directory_path() / "dos-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data()))
+    throw std::runtime_error("mkdtemp failed");
+  return fs::canonical(pattern);
+}
+
+struct DriveC : ::testing::Test {
+  fs::path root;
+
+  void SetUp() override {
+    root = make_temp_folder();
+    dos::reset_dos();
+    dos::map_drive('C', root);
+    dos::set_current_host_folder(root);
+  }
+  void TearDown() override {
+    dos::reset_dos();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  void put(const fs::path &rel, const std::string &bytes) const {
+    fs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel, std::ios::binary) << bytes;
+  }
+  std::string get(const fs::path &rel) const {
+    std::ifstream in(root / rel, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool has(const fs::path &rel) const { return fs::exists(root / rel); }
+};
+
+// The DosError message `fn` ends with ("" when it returns).
+template <class Fn> std::string error_of(Fn fn) {
+  try {
+    fn();
+  } catch (const dos::DosError &e) {
+    return e.what();
+  }
+  return "";
+}
+
+} // namespace dostest
