@@ -22,8 +22,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -42,9 +42,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+bool is_letter(char c) {
+  return upper(c) >= 'A' && upper(c) <= 'Z';
+}
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -183,7 +189,9 @@ Search search_for(std::string_view spec, bool dir_style) {
   return s;
 }
 
-bool at_root(const PathInfo &dir) { return dir.dos.size() == 3; }
+bool at_root(const PathInfo &dir) {
+  return dir.dos.size() == 3;
+}
 
 // The files (not directories) a del or copy argument matches.
 std::vector<DirEntry> matching_files(const Search &s) {
@@ -221,7 +229,7 @@ void del_command(const std::vector<std::string> &args, Output &o) {
   Search s = search_for(args[0], false);
   if (!s.valid)
     return o.error(s.dir.error.empty() || s.dir.error == "Bad file name" ? "File not found"
-                                                                          : s.dir.error);
+                                                                         : s.dir.error);
   std::vector<DirEntry> files = matching_files(s);
   if (files.empty())
     return o.error("File not found");
@@ -241,9 +249,7 @@ void copy_command(const std::vector<std::string> &args, Output &o) {
     return o.error("Required parameter missing");
   if (args.size() > 2)
     return o.error("Too many parameters - " + args[2]);
-  auto copied = [&](int n) {
-    o.line(right(std::to_string(n), 9) + " file(s) copied");
-  };
+  auto copied = [&](int n) { o.line(right(std::to_string(n), 9) + " file(s) copied"); };
   Search s = search_for(args[0], false);
   std::vector<DirEntry> sources;
   if (s.valid)
@@ -314,8 +320,8 @@ void run(std::string_view text, Output &o) {
     return;
   }
   std::size_t n = 0;
-  while (n < line.size() && !is_blank(line[n]) && std::string_view("\\/.;,=+\"[]<>|:").find(
-                                                      line[n]) == std::string_view::npos)
+  while (n < line.size() && !is_blank(line[n]) &&
+         std::string_view("\\/.;,=+\"[]<>|:").find(line[n]) == std::string_view::npos)
     ++n;
   std::string name = upper(line.substr(0, n));
   std::string_view rest = std::string_view(line).substr(n);
@@ -333,7 +339,9 @@ void run(std::string_view text, Output &o) {
 
 } // namespace
 
-std::string volume_label(char) { return ""; }
+std::string volume_label(char) {
+  return "";
+}
 
 std::string volume_serial(char drive) {
   uint32_t h = 2166136261u;

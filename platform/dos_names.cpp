@@ -10,7 +10,9 @@ namespace dos {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -38,7 +40,9 @@ bool split_83(std::string_view name, bool (*ok)(unsigned char), std::string &bas
   return true;
 }
 
-bool is_pattern_char(unsigned char c) { return is_dos_name_char(c) || c == '*' || c == '?'; }
+bool is_pattern_char(unsigned char c) {
+  return is_dos_name_char(c) || c == '*' || c == '?';
+}
 
 std::string fill_field(std::string_view part, std::size_t width) {
   std::string out;
@@ -96,7 +100,8 @@ std::optional<std::string> pattern_fields(std::string_view pattern) {
 std::string name_fields(std::string_view dos_name) {
   auto dot = dos_name.find('.');
   std::string_view b = dos_name.substr(0, dot);
-  std::string_view e = dot == std::string_view::npos ? std::string_view{} : dos_name.substr(dot + 1);
+  std::string_view e =
+      dot == std::string_view::npos ? std::string_view{} : dos_name.substr(dot + 1);
   std::string out = upper(b.substr(0, 8));
   out.append(8 - out.size(), ' ');
   out += upper(e.substr(0, 3));
@@ -123,8 +128,7 @@ std::vector<NameAssignment> assign_dos_names(std::vector<std::string> host_names
     if (host.empty() || host[0] == '.')
       continue;
     std::string base, ext;
-    bool plain = host.find(' ') == std::string::npos &&
-                 split_83(host, is_dos_name_char, base, ext);
+    bool plain = host.find(' ') == std::string::npos && split_83(host, is_dos_name_char, base, ext);
     std::string dos = ext.empty() ? base : base + "." + ext;
     if (plain && taken.insert(dos).second) {
       out.push_back({host, dos});

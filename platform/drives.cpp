@@ -33,9 +33,15 @@ struct Drives {
 };
 Drives drives_state;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+bool is_letter(char c) {
+  return upper(c) >= 'A' && upper(c) <= 'Z';
+}
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
 
 Drive *drive_of(char letter) {
   if (!is_letter(letter))
@@ -304,14 +310,18 @@ void set_current_host_folder(const fs::path &folder) {
   drives_state.current = char('A' + (best - drives_state.drive.data()));
 }
 
-char current_drive() { return drives_state.current; }
+char current_drive() {
+  return drives_state.current;
+}
 
 bool drive_mapped(char letter) {
   Drive *d = drive_of(letter);
   return d && d->mapped;
 }
 
-std::string current_directory() { return current_directory(drives_state.current); }
+std::string current_directory() {
+  return current_directory(drives_state.current);
+}
 
 std::string current_directory(char drive) {
   Drive *d = drive_of(drive);
@@ -375,7 +385,9 @@ std::string full_dos_path(std::string_view dos_path) {
   return info.dos;
 }
 
-PathInfo inspect(std::string_view dos_path) { return locate(dos_path); }
+PathInfo inspect(std::string_view dos_path) {
+  return locate(dos_path);
+}
 
 PathParts split_dos_path(std::string_view dos_path) {
   std::size_t cut = 0;
@@ -390,7 +402,9 @@ fs::path drive_root(char letter) {
   return d && d->mapped ? d->root : fs::path{};
 }
 
-fs::path start_folder() { return drives_state.start_folder; }
+fs::path start_folder() {
+  return drives_state.start_folder;
+}
 
 void reset_dos() {
   abandon_all_files();

@@ -52,7 +52,6 @@ struct OpenFile {
 
 struct Files {
   std::array<std::unique_ptr<OpenFile>, MAX_FILE_NUMBER + 1> file;
-  bool end_hook = false; // abandon_all_files registered to run at program end
 };
 Files files_state;
 
@@ -60,10 +59,9 @@ Files files_state;
 int flush(OpenFile &f) {
   std::size_t done = f.dirty_lo;
   while (done < f.dirty_hi) {
-    ssize_t n = f.access == Access::Printer
-                    ? ::write(f.fd, f.buf.data() + done, f.dirty_hi - done)
-                    : ::pwrite(f.fd, f.buf.data() + done, f.dirty_hi - done,
-                               off_t(f.buf_start + int64_t(done)));
+    ssize_t n = f.access == Access::Printer ? ::write(f.fd, f.buf.data() + done, f.dirty_hi - done)
+                                            : ::pwrite(f.fd, f.buf.data() + done, f.dirty_hi - done,
+                                                       off_t(f.buf_start + int64_t(done)));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -102,7 +100,9 @@ int finish(OpenFile &f, bool commit) {
   fail(host_error_message(err));
 }
 
-bool valid_number(int number) { return number >= 1 && number <= MAX_FILE_NUMBER; }
+bool valid_number(int number) {
+  return number >= 1 && number <= MAX_FILE_NUMBER;
+}
 
 OpenFile &slot(int number) {
   if (!valid_number(number) || !files_state.file[std::size_t(number)])
@@ -125,10 +125,6 @@ void check_free(int number) {
 }
 
 void install(int number, std::unique_ptr<OpenFile> f) {
-  if (!files_state.end_hook) {
-    at_program_end(abandon_all_files);
-    files_state.end_hook = true;
-  }
   files_state.file[std::size_t(number)] = std::move(f);
 }
 
@@ -223,7 +219,9 @@ int next_byte(int number, OpenFile &f, bool consume = true) {
   return c;
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 } // namespace
 
@@ -360,7 +358,9 @@ void close_all() {
     fail(host_error_message(first_error));
 }
 
-bool is_open(int number) { return valid_number(number) && files_state.file[std::size_t(number)]; }
+bool is_open(int number) {
+  return valid_number(number) && files_state.file[std::size_t(number)];
+}
 
 void abandon_all_files() {
   for (auto &slot_ptr : files_state.file) {
@@ -368,7 +368,6 @@ void abandon_all_files() {
     if (f)
       finish(*f, f->temp.empty());
   }
-  files_state.end_hook = false;
 }
 
 int64_t file_length(int number) {
@@ -388,7 +387,9 @@ bool end_of_file(int number) {
   }
 }
 
-int64_t file_position(int number) { return slot(number).pos + 1; }
+int64_t file_position(int number) {
+  return slot(number).pos + 1;
+}
 
 void seek(int number, int64_t pos) {
   OpenFile &f = slot(number, {Access::Binary, Access::Input});
@@ -408,8 +409,8 @@ void get_bytes(int number, uint8_t *dest, std::size_t count) {
       return;
     }
     std::size_t offset = std::size_t(f.pos - f.buf_start);
-    std::size_t n = std::min<std::size_t>(
-        {count, f.buf_len - offset, std::size_t(f.length - f.pos)});
+    std::size_t n =
+        std::min<std::size_t>({count, f.buf_len - offset, std::size_t(f.length - f.pos)});
     std::memcpy(dest, f.buf.data() + offset, n);
     dest += n;
     count -= n;
@@ -459,7 +460,9 @@ void put_bytes(int number, const uint8_t *src, std::size_t count) {
   }
 }
 
-void put_byte(int number, uint8_t value) { put_bytes(number, &value, 1); }
+void put_byte(int number, uint8_t value) {
+  put_bytes(number, &value, 1);
+}
 
 std::string read_line(int number) {
   OpenFile &f = slot(number, {Access::Input});

@@ -23,9 +23,10 @@ int free_file();
 // shortened. The position starts at 1.
 void open_binary(int number, std::string_view path);
 // Byte access to a new version of `path`: writes go to a temporary file beside it, which moves
-// over `path` only when the file is closed without an error; an error (or the program ending
-// first) discards it, so a half-written file never takes the place of an older one. The new
-// version starts empty.
+// over `path` only when the file is closed without an error (close_file, close_all, or the
+// program's normal end); an error, or the program ending by a fatal error, discards it
+// (reset_dos, abandon_all_files), so a half-written file never takes the place of an older one.
+// The new version starts empty.
 void open_binary_replace(int number, std::string_view path);
 // Text input: a missing file ends with "File not found".
 void open_input(int number, std::string_view path);
@@ -70,7 +71,7 @@ bool is_printer_name(std::string_view path);
 std::string printer_file();
 
 // Ends every open file at once without raising errors: byte-access files are written out,
-// pending replacements discarded. Used when the program ends and by reset_dos.
+// pending replacements discarded. Used by reset_dos and when the process exits with files open.
 void abandon_all_files();
 
 // The DOS message for a host error number ("Disk full", "Permission denied", ...).

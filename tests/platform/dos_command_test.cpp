@@ -93,8 +93,7 @@ TEST_F(Command, DirListingLayout) {
   ASSERT_EQ(got.size(), want.size() + 1);
   for (std::size_t i = 0; i < want.size(); ++i)
     EXPECT_EQ(got[i], want[i]) << "line " << i;
-  EXPECT_TRUE(std::regex_match(got.back(), std::regex(" *[0-9][0-9,]* bytes free")))
-      << got.back();
+  EXPECT_TRUE(std::regex_match(got.back(), std::regex(" *[0-9][0-9,]* bytes free"))) << got.back();
   EXPECT_EQ(got.back().size(), 32u + 11u);
   EXPECT_EQ(screen(), std::string(25, '\n')) << "a redirected listing shows nothing";
 

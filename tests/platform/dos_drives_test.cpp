@@ -114,7 +114,7 @@ TEST_F(DriveC, StartFolderFromTheEnvironment) {
     EXPECT_NE(std::string(e.what()).find((root / "missing").string()), std::string::npos);
   }
   ::unsetenv("TESSERA_DRIVE_F");
-  ::setenv("TESSERA_DRIVE_E", (root / "games" / "art" ).c_str(), 1);
+  ::setenv("TESSERA_DRIVE_E", (root / "games" / "art").c_str(), 1);
   fs::current_path(root);
   EXPECT_EQ(error_of([] { dos::init_drives_from_environment(); }), "Path not found");
   ::unsetenv("TESSERA_DRIVE_E");

@@ -151,8 +151,8 @@ TEST_F(DriveC, PrinterAppendsToItsFile) {
   ::unsetenv("TESSERA_PRINTER");
   std::ifstream in(printer, std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(text, "earlier\r\n" + std::string(120, '-') + "\r\n\f" + std::string(80, 'y') +
-                      "\r\n" + std::string(5, 'y') + "\r\n");
+  EXPECT_EQ(text, "earlier\r\n" + std::string(120, '-') + "\r\n\f" + std::string(80, 'y') + "\r\n" +
+                      std::string(5, 'y') + "\r\n");
 }
 
 TEST_F(DriveC, KillReplaceAndFileNumbers) {

@@ -11,12 +11,14 @@ TEST(DosNames, NormalizeValidAndInvalidNames) {
     const char *dos; // nullptr: not a valid 8.3 name
   };
   const Case cases[] = {
-      {"tplrs", "TPLRS"},          {"H1.pcx", "H1.PCX"},     {"PIC.", "PIC"},
-      {"landplot.ldm", "LANDPLOT.LDM"}, {"A~1.X", "A~1.X"},  {"12345678.123", "12345678.123"},
-      {"123456789", nullptr},      {"A.1234", nullptr},      {"a.b.c", nullptr},
-      {"my file", nullptr},        {"a+b", nullptr},         {"", nullptr},
-      {".bl", nullptr},            {"*.bl", nullptr},        {"a?", nullptr},
-      {"caf\xc3\xa9", nullptr},
+      {"tplrs", "TPLRS"},     {"H1.pcx", "H1.PCX"},
+      {"PIC.", "PIC"},        {"landplot.ldm", "LANDPLOT.LDM"},
+      {"A~1.X", "A~1.X"},     {"12345678.123", "12345678.123"},
+      {"123456789", nullptr}, {"A.1234", nullptr},
+      {"a.b.c", nullptr},     {"my file", nullptr},
+      {"a+b", nullptr},       {"", nullptr},
+      {".bl", nullptr},       {"*.bl", nullptr},
+      {"a?", nullptr},        {"caf\xc3\xa9", nullptr},
   };
   for (const Case &c : cases) {
     auto got = dos::normalize_83(c.name);
@@ -37,12 +39,9 @@ TEST(DosNames, AliasesInSortedHostOrder) {
     pairs.emplace_back(a.host, a.dos);
   std::vector<std::pair<std::string, std::string>> want = {
       {"LONGNA~1.TEX", "LONGNA~1.TEX"}, // a real file keeps its name; the alias skips it
-      {"Long Name.text", "LONGNA~2.TEX"},
-      {"README.TXT", "README.TXT"},
-      {"a+b=c.d", "A_B_C~1.D"},
-      {"archive.tar.bz2", "ARCHIV~1.BZ2"},
-      {"archive.tar.gz", "ARCHIV~1.GZ"},
-      {"pic.", "PIC"},
+      {"Long Name.text", "LONGNA~2.TEX"}, {"README.TXT", "README.TXT"},
+      {"a+b=c.d", "A_B_C~1.D"},           {"archive.tar.bz2", "ARCHIV~1.BZ2"},
+      {"archive.tar.gz", "ARCHIV~1.GZ"},  {"pic.", "PIC"},
       {"readme.txt", "README~1.TXT"}, // differs from README.TXT only in case
       {"verylongfilename", "VERYLO~1"},
   };
@@ -68,12 +67,10 @@ TEST(DosNames, PatternsMatchFixedFields) {
     bool match;
   };
   const Case cases[] = {
-      {"*.bl", "PLOMVARK.BL", true}, {"*.bl", "PLOMVARK.BLX", false},
-      {"*.BL", "X.BL", true},        {"*", "TPLRS", true},
-      {"*", "H1.PCX", false},        {"*.*", "H1.PCX", true},
-      {"*.*", "TPLRS", true},        {"tplrs", "TPLRS", true},
-      {"tplrs", "TPLRS.X", false},   {"H?.PCX", "H1.PCX", true},
-      {"H?.PCX", "H.PCX", true},     {"H?.PCX", "H10.PCX", false},
+      {"*.bl", "PLOMVARK.BL", true}, {"*.bl", "PLOMVARK.BLX", false}, {"*.BL", "X.BL", true},
+      {"*", "TPLRS", true},          {"*", "H1.PCX", false},          {"*.*", "H1.PCX", true},
+      {"*.*", "TPLRS", true},        {"tplrs", "TPLRS", true},        {"tplrs", "TPLRS.X", false},
+      {"H?.PCX", "H1.PCX", true},    {"H?.PCX", "H.PCX", true},       {"H?.PCX", "H10.PCX", false},
       {"A*B.TXT", "AXY.TXT", true},  {"PIC.", "PIC", true},
   };
   for (const Case &c : cases) {
