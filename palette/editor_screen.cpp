@@ -132,10 +132,22 @@ void redraw_editor_screen() {
   draw_cursor_frame();
 }
 
+namespace {
+
+// A stash left on disk means the command failed between a save and its restore.
+bool stash_pending() {
+  try {
+    return !Stash.StashFile.empty() && dos::file_exists(Stash.StashFile);
+  } catch (const dos::DosError &) {
+    return false;
+  }
+}
+
+} // namespace
+
 void recover_from_error(const Palette &before) {
   dos::close_all();
-  // A stash left on disk means the command failed between a save and its restore.
-  if (!Stash.StashFile.empty() && dos::file_exists(Stash.StashFile)) {
+  if (stash_pending()) {
     try {
       restore_screen_stash();
     } catch (const dos::DosError &) {

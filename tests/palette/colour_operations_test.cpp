@@ -1,0 +1,206 @@
+// The colour keys of the palette editor on a table of cases, run in-process on a fresh machine:
+// each key is given with the current colour loaded from WorkPalette, as the command loop does.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/host.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+class ColourOperations : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dos::reset_machine();
+    reset_shared_state();
+    Editor = EditorState{};
+    dos::set_mode(dos::Mode::Vga256);
+  }
+
+  static void set_entry(int index, Rgb c) {
+    for (int k = 0; k < 3; ++k)
+      Shared.WorkPalette[3 * index + k] = static_cast<uint8_t>(c[k]);
+  }
+  static Rgb entry(int index) {
+    const auto &p = Shared.WorkPalette;
+    return {p[3 * index], p[3 * index + 1], p[3 * index + 2]};
+  }
+  static Rgb dac_entry(int index) {
+    auto d = dos::dac();
+    return {d[3 * index], d[3 * index + 1], d[3 * index + 2]};
+  }
+  // Moves to an index and presses a key with the components loaded as the loop loads them.
+  static void press_at(int index, int16_t key) {
+    Editor.CurrentIndex = static_cast<int16_t>(index);
+    Editor.CurrentRed = Shared.WorkPalette[3 * index];
+    Editor.CurrentGreen = Shared.WorkPalette[3 * index + 1];
+    Editor.CurrentBlue = Shared.WorkPalette[3 * index + 2];
+    ASSERT_TRUE(colour_command(key));
+  }
+};
+
+constexpr int16_t PGUP = 329, PGDN = 337, ENTER = 13;
+
+struct StepCase {
+  const char *what;
+  int16_t key;
+  Rgb before;
+  Rgb after;
+  bool stores; // false: nothing may reach WorkPalette or the DAC
+};
+
+TEST_F(ColourOperations, KeysFollowTheirWrapGuardAndClampRules) {
+  const StepCase cases[] = {
+      {"r wraps 0 to 63", 'r', {0, 5, 5}, {63, 5, 5}, true},
+      {"R wraps 63 to 0", 'R', {63, 5, 5}, {0, 5, 5}, true},
+      {"G steps green", 'G', {1, 2, 3}, {1, 3, 3}, true},
+      {"g wraps green", 'g', {1, 0, 3}, {1, 63, 3}, true},
+      {"B wraps blue", 'B', {1, 2, 63}, {1, 2, 0}, true},
+      {"b steps blue", 'b', {1, 2, 3}, {1, 2, 2}, true},
+      {"Y raises red and green", 'Y', {10, 20, 30}, {11, 21, 30}, true},
+      {"Y with red at 63 does nothing", 'Y', {63, 10, 5}, {63, 10, 5}, false},
+      {"y lowers red and green", 'y', {10, 20, 30}, {9, 19, 30}, true},
+      {"y with green at 0 does nothing", 'y', {10, 0, 5}, {10, 0, 5}, false},
+      {"PgUp raises each below 63", PGUP, {63, 10, 62}, {63, 11, 63}, true},
+      {"PgUp at white still stores", PGUP, {63, 63, 63}, {63, 63, 63}, true},
+      {"PgDn lowers each above 0", PGDN, {0, 1, 63}, {0, 0, 62}, true},
+      {"U adds the default shift and clamps", 'U', {62, 63, 0}, {63, 63, 0}, true},
+      {"u subtracts the default shift and clamps", 'u', {1, 0, 63}, {0, 0, 63}, true},
+      {"r on 100 from a file gives 99", 'r', {100, 0, 0}, {99, 0, 0}, true},
+      {"R on 100 from a file gives 0", 'R', {100, 0, 0}, {0, 0, 0}, true},
+      {"PgUp leaves 100", PGUP, {100, 0, 0}, {100, 1, 1}, true},
+      {"U clamps 100 to 63", 'U', {100, 0, 0}, {63, 1, 0}, true},
+  };
+  for (const StepCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Shared.UserShift = {2, 1, -1};
+    set_entry(77, c.before);
+    dos::dac_write(77, 9, 9, 9);
+    press_at(77, c.key);
+    EXPECT_EQ(entry(77), c.after);
+    if (c.stores) {
+      Rgb masked{c.after[0] & 63, c.after[1] & 63, c.after[2] & 63};
+      EXPECT_EQ(dac_entry(77), masked);
+    } else {
+      EXPECT_EQ(dac_entry(77), (Rgb{9, 9, 9}));
+    }
+    EXPECT_EQ(entry(76), (Rgb{0, 0, 0}));
+    EXPECT_EQ(entry(78), (Rgb{0, 0, 0}));
+  }
+}
+
+TEST_F(ColourOperations, UserShiftSumCannotOverflowBeforeTheClamp) {
+  Shared.UserShift = {32767, -32768, 0};
+  set_entry(3, {63, 0, 7});
+  press_at(3, 'U');
+  EXPECT_EQ(entry(3), (Rgb{63, 0, 7}));
+  press_at(3, 'u');
+  EXPECT_EQ(entry(3), (Rgb{0, 63, 7}));
+}
+
+struct SpreadCase {
+  const char *what;
+  int marked;
+  Rgb marked_colour;
+  int end;
+  Rgb end_colour;
+  std::array<Rgb, 2> between; // the entries just above the lower index
+};
+
+TEST_F(ColourOperations, SpreadRampsWithTheFloorRuleInBothDirections) {
+  const SpreadCase cases[] = {
+      {"rising", 10, {0, 0, 0}, 13, {63, 30, 9}, {{{21, 10, 3}, {42, 20, 6}}}},
+      {"marked at the higher index", 13, {63, 30, 9}, 10, {0, 0, 0}, {{{21, 10, 3}, {42, 20, 6}}}},
+      {"falling rounds down", 20, {63, 63, 63}, 22, {0, 0, 0}, {{{31, 31, 31}, {0, 0, 0}}}},
+  };
+  for (const SpreadCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    set_entry(c.marked, c.marked_colour);
+    press_at(c.marked, 'S');
+    set_entry(c.marked, {5, 5, 5}); // changed after marking: the ramp keeps the marked colour
+    set_entry(c.end, c.end_colour);
+    press_at(c.end, ENTER);
+    const int low = std::min(c.marked, c.end), high = std::max(c.marked, c.end);
+    for (int i = low + 1; i < high; ++i) {
+      EXPECT_EQ(entry(i), c.between[static_cast<std::size_t>(i - low - 1)]) << "entry " << i;
+      EXPECT_EQ(dac_entry(i), entry(i)) << "entry " << i;
+    }
+    EXPECT_EQ(entry(c.marked), (Rgb{5, 5, 5})) << "the ends are not written";
+    EXPECT_EQ(entry(c.end), c.end_colour);
+    EXPECT_EQ(Editor.MarkMode, MARK_NONE);
+    EXPECT_EQ(Editor.CurrentIndex, c.end);
+  }
+}
+
+TEST_F(ColourOperations, SpreadBetweenNeighboursOrOntoTheMarkChangesNothing) {
+  for (int end : {40, 41, 39}) {
+    SCOPED_TRACE(end);
+    SetUp();
+    for (int i = 38; i <= 42; ++i)
+      set_entry(i, {i, i, i});
+    const Palette before = Shared.WorkPalette;
+    press_at(40, 's');
+    press_at(end, ENTER);
+    EXPECT_EQ(Shared.WorkPalette, before);
+    EXPECT_EQ(Editor.MarkMode, MARK_NONE);
+  }
+}
+
+TEST_F(ColourOperations, ExchangeUsesTheColourOfTheMarkingMoment) {
+  set_entry(3, {1, 2, 3});
+  press_at(3, 'X');
+  set_entry(3, {9, 9, 9});
+  set_entry(7, {4, 5, 6});
+  press_at(7, ENTER);
+  EXPECT_EQ(entry(3), (Rgb{4, 5, 6}));
+  EXPECT_EQ(entry(7), (Rgb{1, 2, 3}));
+  EXPECT_EQ(dac_entry(3), (Rgb{4, 5, 6}));
+  EXPECT_EQ(dac_entry(7), (Rgb{1, 2, 3}));
+  EXPECT_EQ(Editor.MarkMode, MARK_NONE);
+  EXPECT_EQ(Editor.CurrentIndex, 7);
+  EXPECT_EQ(Editor.CurrentRed, 4) << "Enter puts back the components it started with";
+}
+
+TEST_F(ColourOperations, CopyAndAPendingMarkThatSurvivesOtherKeys) {
+  set_entry(3, {1, 2, 3});
+  press_at(3, 'c');
+  press_at(200, 'R');
+  press_at(9, PGUP);
+  press_at(200, ENTER);
+  EXPECT_EQ(entry(200), (Rgb{1, 2, 3}));
+  EXPECT_EQ(Editor.MarkMode, MARK_NONE);
+  const Palette after = Shared.WorkPalette;
+  press_at(100, ENTER); // no mark pending: nothing
+  EXPECT_EQ(Shared.WorkPalette, after);
+}
+
+TEST_F(ColourOperations, ANewMarkReplacesThePendingOne) {
+  set_entry(1, {10, 10, 10});
+  set_entry(2, {20, 20, 20});
+  press_at(1, 'S');
+  press_at(2, 'C');
+  press_at(50, ENTER);
+  EXPECT_EQ(entry(50), (Rgb{20, 20, 20}));
+  EXPECT_EQ(entry(25), (Rgb{0, 0, 0})) << "no spread happened";
+}
+
+TEST_F(ColourOperations, PcxLevelsConvertInPlaceWhileTheDacKeepsSixBits) {
+  set_entry(0, {0, 1, 63});
+  set_entry(255, {32, 2, 100});
+  palette_to_pcx_levels();
+  EXPECT_EQ(entry(0), (Rgb{0, 7, 255}));
+  EXPECT_EQ(entry(255), (Rgb{131, 11, 255}));
+  EXPECT_EQ(dac_entry(0), (Rgb{0, 1, 63}));
+  EXPECT_EQ(dac_entry(255), (Rgb{32, 2, 100 & 63}));
+  EXPECT_EQ(entry(128), (Rgb{0, 0, 0}));
+}
+
+} // namespace

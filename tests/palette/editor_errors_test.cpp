@@ -1,0 +1,89 @@
+// A command that meets a file or device error does not end the program: the editor loop runs
+// in-process with a key script, the failing command's message must stand on the description row
+// while the editor waits for a key, with the editor screen and WorkPalette as they were.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/drives.h"
+#include "platform/host.h"
+#include "shell/memory_image.h"
+#include "shell/shared_state.h"
+#include "tests/palette/screen_text.h"
+#include "tests/support/e2e.h"
+
+namespace palette_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ErrorCase {
+  const char *what;
+  std::function<void(const e2e::TempDir &)> setup;
+  const char *keys;
+  const char *message;
+};
+
+TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
+  const ErrorCase cases[] = {
+      {"printer that cannot be written",
+       [](const e2e::TempDir &d) {
+         setenv("TESSERA_PRINTER", (d.path / "missing" / "lpt.prn").c_str(), 1);
+       },
+       "key f6\n", "Device timeout"},
+      {"description file on a drive that is not there",
+       [](const e2e::TempDir &) { Shared.DescriptionPath = "Q:\\TEST.CDT"; },
+       "key ins\ntext x\nkey enter\n", "Path not found"},
+      {"file picker in a directory removed meanwhile, while the text screen shows",
+       [](const e2e::TempDir &d) {
+         fs::create_directory(d.path / "GONE");
+         dos::set_current_host_folder(d.path / "GONE");
+         fs::remove(d.path / "GONE");
+       },
+       "key f3\n", "Path not found"},
+      {"screen stash on a drive that is not there",
+       [](const e2e::TempDir &) { Shared.HomeDir = "Q:"; }, "key f1\n", "Path not found"},
+  };
+  for (const ErrorCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    dos::reset_machine(std::string("text R\n") + c.keys);
+    dos::map_drive('C', dir.path);
+    reset_shared_state();
+    Shared.HomeDir = "C:";
+    Shared.PalettePath = "C:\\TEST.PRC";
+    Shared.DescriptionPath = "C:\\TEST.CDT";
+    for (int k = 0; k < 768; ++k)
+      Shared.WorkPalette[k] = static_cast<uint8_t>(k % 61);
+    Editor = EditorState{};
+    c.setup(dir);
+    dos::set_mode(dos::Mode::Vga256);
+    apply_work_palette();
+    draw_swatches();
+    Shared.ColourDescriptions[0] = "first colour";
+
+    // The script ends while the editor waits for the key that dismisses the message.
+    EXPECT_THROW(editor_command_loop(), dos::ScriptEnded);
+    unsetenv("TESSERA_PRINTER");
+    const Screen s = current_screen();
+    EXPECT_EQ(s.text(25, 1, 20),
+              std::string(c.message).append(20 - std::string(c.message).size(), ' '));
+    EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
+    EXPECT_FALSE(fs::exists(dir.path / "TVRAKV.VID"));
+    EXPECT_EQ(s.pixel(7 * 5 + 3, 7 * 2 + 3), 16 * 2 + 5) << "swatches still shown";
+    EXPECT_EQ(s.text(8, 20, 17), "Press F1 for help");
+    Bytes expected(768);
+    for (int k = 0; k < 768; ++k)
+      expected[k] = static_cast<uint8_t>(k % 61);
+    expected[0] = 1; // the R before the failing command
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), Shared.WorkPalette.begin()));
+    for (int i = 0; i < 256; ++i)
+      ASSERT_EQ(s.dac(i), (Rgb{expected[3 * i], expected[3 * i + 1], expected[3 * i + 2]}));
+  }
+}
+
+} // namespace
+} // namespace palette_test
