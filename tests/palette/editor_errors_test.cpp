@@ -85,5 +85,19 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
   }
 }
 
+TEST(EditorErrors, APaletteFileTooShortIsReportedAndTheEditorReturnsToTheMenu) {
+  e2e::TempDir dir;
+  e2e::write_file(dir.path / "SHORT.PRC", Bytes(767, 4));
+  dos::reset_machine("text z\n");
+  dos::map_drive('C', dir.path);
+  reset_shared_state();
+  Shared.HomeDir = "C:";
+  Shared.PalettePath = "C:\\SHORT.PRC";
+  Editor = EditorState{};
+  run_palette_editor(); // returns after the key that dismisses the message
+  EXPECT_EQ(current_screen().text(25, 1, 17), "Bad record number");
+  EXPECT_EQ(e2e::read_file(dir.path / "SHORT.PRC"), Bytes(767, 4));
+}
+
 } // namespace
 } // namespace palette_test
