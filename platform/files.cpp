@@ -48,6 +48,10 @@ struct OpenFile {
   bool eof = false;
   int width = 0;
   int column = 0;
+  // get_byte's fast path: the buffered bytes from pos on. Every other operation closes it
+  // (slot() does), so it never disagrees with pos or the buffer.
+  const uint8_t *read_next = nullptr;
+  const uint8_t *read_end = nullptr;
 };
 
 struct Files {
@@ -107,7 +111,9 @@ bool valid_number(int number) {
 OpenFile &slot(int number) {
   if (!valid_number(number) || !files_state.file[std::size_t(number)])
     fail("Bad file number");
-  return *files_state.file[std::size_t(number)];
+  OpenFile &f = *files_state.file[std::size_t(number)];
+  f.read_next = f.read_end = nullptr;
+  return f;
 }
 
 OpenFile &slot(int number, std::initializer_list<Access> allowed) {
@@ -421,12 +427,18 @@ void get_bytes(int number, uint8_t *dest, std::size_t count) {
 uint8_t get_byte(int number) {
   if (valid_number(number)) {
     OpenFile *f = files_state.file[std::size_t(number)].get();
-    if (f && (f->access == Access::Binary || f->access == Access::Input) &&
-        f->pos >= f->buf_start && f->pos < f->buf_start + int64_t(f->buf_len))
-      return f->buf[std::size_t(f->pos++ - f->buf_start)];
+    if (f && f->read_next != f->read_end) {
+      ++f->pos;
+      return *f->read_next++;
+    }
   }
   uint8_t b = 0;
   get_bytes(number, &b, 1);
+  OpenFile &f = *files_state.file[std::size_t(number)];
+  if (f.pos >= f.buf_start && f.pos < f.buf_start + int64_t(f.buf_len)) {
+    f.read_next = f.buf.data() + (f.pos - f.buf_start);
+    f.read_end = f.buf.data() + std::min<int64_t>(int64_t(f.buf_len), f.length - f.buf_start);
+  }
   return b;
 }
 

@@ -2,14 +2,15 @@
 // and what happens to anything else.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
-#include <regex>
 #include <sstream>
 
 #include "dos_fixture.h"
 #include "platform/command.h"
 #include "platform/display.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -93,11 +94,19 @@ TEST_F(Command, DirListingLayout) {
   ASSERT_EQ(got.size(), want.size() + 1);
   for (std::size_t i = 0; i < want.size(); ++i)
     EXPECT_EQ(got[i], want[i]) << "line " << i;
-  EXPECT_TRUE(std::regex_match(got.back(), std::regex(" *[0-9][0-9,]* bytes free"))) << got.back();
+  const std::string free_tail = " bytes free";
+  ASSERT_GT(got.back().size(), free_tail.size());
+  EXPECT_EQ(got.back().substr(got.back().size() - free_tail.size()), free_tail);
+  std::string number = got.back().substr(0, got.back().size() - free_tail.size());
+  EXPECT_EQ(number.find_first_not_of(" 0123456789,"), std::string::npos) << got.back();
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(number.back()))) << got.back();
   EXPECT_EQ(got.back().size(), 32u + 11u);
   EXPECT_EQ(screen(), std::string(25, '\n')) << "a redirected listing shows nothing";
 
-  EXPECT_TRUE(std::regex_match(dos::volume_serial('C'), std::regex("[0-9A-F]{4}-[0-9A-F]{4}")));
+  std::string serial = dos::volume_serial('C');
+  ASSERT_EQ(serial.size(), 9u);
+  EXPECT_EQ(serial[4], '-');
+  EXPECT_EQ(serial.erase(4, 1).find_first_not_of("0123456789ABCDEF"), std::string::npos);
   fs::path d = dostest::make_temp_folder();
   dos::map_drive('D', d);
   EXPECT_NE(dos::volume_serial('D'), dos::volume_serial('C'));
@@ -176,6 +185,16 @@ TEST_F(Command, CopyKeepsSourceAndReportsUnlessRedirected) {
   dos::run_command("COPY nothere.cdt x.cdt > NUL");
   EXPECT_FALSE(has("x.cdt"));
   EXPECT_NE(screen().find("File not found - nothere.cdt"), std::string::npos) << screen();
+}
+
+TEST_F(Command, EveryLineIsTraced) {
+  fs::path trace = root / "trace.txt";
+  dos::set_trace_file(trace.string());
+  dos::run_command("dir  >tplrs");
+  dos::run_command("C:\r");
+  dos::run_command("nonsense");
+  dos::set_trace_file("");
+  EXPECT_EQ(get("trace.txt"), "command dir  >tplrs\ncommand C:\ncommand nonsense\n");
 }
 
 TEST_F(Command, AnythingElseIsRefusedAndNeverReachesAShell) {

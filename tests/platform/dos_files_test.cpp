@@ -2,7 +2,10 @@
 // text input and output, the printer, and whole-file operations.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "dos_fixture.h"
 
@@ -86,6 +89,52 @@ TEST_F(DriveC, MixedReadsAndWritesAcrossBufferBoundaries) {
   want.replace(69999, 100000, std::string(100000, char(0xAB)));
   want += "end";
   EXPECT_EQ(get("big.dat"), want);
+}
+
+TEST_F(DriveC, ByteReadsAndWritesInterleaved) {
+  put("p.prc", "abcdef");
+  dos::open_binary(1, "p.prc");
+  EXPECT_EQ(dos::get_byte(1), 'a');
+  EXPECT_EQ(dos::get_byte(1), 'b');
+  dos::put_byte(1, 'X'); // at position 3
+  EXPECT_EQ(dos::file_position(1), 4);
+  EXPECT_EQ(dos::get_byte(1), 'd');
+  dos::seek(1, 3);
+  EXPECT_EQ(dos::get_byte(1), 'X');
+  dos::seek(1, 6);
+  dos::put_bytes(1, reinterpret_cast<const uint8_t *>("FG"), 2);
+  dos::seek(1, 5);
+  uint8_t tail[3];
+  dos::get_bytes(1, tail, 3);
+  EXPECT_EQ(std::string(tail, tail + 3), "eFG");
+  dos::close_file(1);
+  EXPECT_EQ(get("p.prc"), "abXdeFG");
+}
+
+TEST_F(DriveC, DiskFullDiscardsTheNewVersion) {
+  // A file size limit makes writes fail the way a full disk does.
+  put("h1.h1", "old");
+  struct sigaction ignore {
+  }, old_action{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old_action);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 100000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  std::string error = error_of([] {
+    dos::open_binary_replace(1, "H1.H1");
+    std::vector<uint8_t> bytes(300000, 1);
+    dos::put_bytes(1, bytes.data(), bytes.size());
+    dos::close_file(1);
+  });
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::sigaction(SIGXFSZ, &old_action, nullptr);
+  EXPECT_EQ(error, "Disk full");
+  EXPECT_FALSE(dos::is_open(1));
+  EXPECT_EQ(get("h1.h1"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
 }
 
 TEST_F(DriveC, NewVersionReplacesTheFileOnlyWhenClosed) {

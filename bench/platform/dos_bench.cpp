@@ -1,0 +1,69 @@
+// Byte-by-byte reading through the file services, as the PCX and terrain readers do it.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/drives.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t FILE_BYTES = 16 * 1024 * 1024;
+
+struct Folder {
+  fs::path path;
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "dos-bench-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+    std::ofstream out(path / "big.pcx", std::ios::binary);
+    std::string block(1 << 20, '\0');
+    for (std::size_t i = 0; i < block.size(); ++i)
+      block[i] = char(i * 31);
+    for (int64_t i = 0; i < FILE_BYTES / int64_t(block.size()); ++i)
+      out << block;
+  }
+  ~Folder() { fs::remove_all(path); }
+};
+
+void GetByte(benchmark::State &state) {
+  Folder folder;
+  dos::reset_dos();
+  dos::map_drive('C', folder.path);
+  dos::set_current_host_folder(folder.path);
+  unsigned sum = 0;
+  for (auto _ : state) {
+    dos::open_binary(1, "BIG.PCX");
+    for (int64_t i = 0; i < FILE_BYTES; ++i)
+      sum += dos::get_byte(1);
+    dos::close_file(1);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(state.iterations() * FILE_BYTES);
+  dos::reset_dos();
+}
+BENCHMARK(GetByte)->Unit(benchmark::kMillisecond);
+
+void GetBytesOf768(benchmark::State &state) {
+  Folder folder;
+  dos::reset_dos();
+  dos::map_drive('C', folder.path);
+  dos::set_current_host_folder(folder.path);
+  uint8_t buf[768];
+  for (auto _ : state) {
+    dos::open_binary(1, "BIG.PCX");
+    for (int64_t i = 0; i + 768 <= FILE_BYTES; i += 768)
+      dos::get_bytes(1, buf, sizeof buf);
+    dos::close_file(1);
+    benchmark::DoNotOptimize(buf);
+  }
+  state.SetBytesProcessed(state.iterations() * (FILE_BYTES / 768 * 768));
+  dos::reset_dos();
+}
+BENCHMARK(GetBytesOf768)->Unit(benchmark::kMillisecond);
+
+} // namespace
