@@ -1,4 +1,6 @@
 #include "platform/host.h"
 #include "shell/menu.h"
 
-int main() { return dos::run_program("tessera", [] { tessera_main(); }); }
+int main() {
+  return dos::run_program("tessera", [] { tessera_main(); });
+}

@@ -21,4 +21,6 @@ void write_memory_image(std::string_view path, uint16_t offset, uint16_t length)
 void read_memory_image(std::string_view path);
 void save_screen_stash();
 void restore_screen_stash();
+// Deletes a stash file that a save left behind (the program ending between save and restore).
+void remove_screen_stash_file();
 void apply_work_palette();

@@ -14,3 +14,7 @@ extern MenuState Menu;
 
 void tessera_main(); // the whole program run
 void read_key_cycling();
+// Menu choice 1: DescriptionPath's lines into ColourDescriptions (missing lines become empty),
+// and UserShift from HomeDir\rgb.usr (2, 1, -1 when it is missing or 8 bytes or shorter).
+void read_descriptions();
+void read_user_shift();

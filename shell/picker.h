@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int PICK_LIST_LAST = 80;
 
@@ -21,6 +22,9 @@ struct PickerState {
 };
 extern PickerState Picker;
 
+// The code of a polled key text as LastKey holds it: the first character's code, or 256 + the
+// scan code after a 0 byte.
+int16_t key_text_code(std::string_view key);
 void read_key();
 void pick_file();
 void choose_in_listing();

@@ -1,0 +1,136 @@
+// The home directory, memory image files, the screen stash and the loading of WorkPalette.
+//
+// HomeDir comes from the header line of a directory listing, as the command interpreter prints
+// it. A memory image file is a 7-byte header (0xFD, segment, offset, length) followed by that
+// stretch of display memory; anything after the data (a palette) is ignored when reading. The
+// stash keeps the 320x200x256 screen in HomeDir\TVRAKV.VID and WorkPalette in memory while a
+// command shows another screen; the file exists only between a save and its restore.
+#include "shell/memory_image.h"
+
+#include <vector>
+
+#include "platform/command.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "shell/shared_state.h"
+
+StashState Stash;
+
+namespace {
+
+constexpr int MEMORY_IMAGE_HEADER_BYTES = 7;
+constexpr uint16_t FULL_SCREEN_BYTES = 64000;
+
+std::string trim_blanks(const std::string &text) {
+  auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos)
+    return "";
+  auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+void find_home_dir() {
+  dos::run_command("dir  *.bl >tplrs");
+  int file = dos::free_file();
+  dos::open_input(file, "TPLRS");
+  while (!dos::end_of_file(file)) {
+    std::string line = dos::read_line(file);
+    auto backslash = line.find('\\');
+    if (!line.empty() && line.back() == '\\')
+      line.pop_back();
+    if (backslash == std::string::npos)
+      continue;
+    // From the drive letter, two characters before the first backslash, to the end.
+    std::size_t keep = line.size() - backslash + 2;
+    std::size_t start = keep >= line.size() ? 0 : line.size() - keep;
+    Shared.HomeDir = trim_blanks(line.substr(start));
+  }
+  dos::close_file(file);
+  dos::run_command("del tplrs");
+}
+
+void write_memory_image(std::string_view path, uint16_t offset, uint16_t length) {
+  const uint8_t header[MEMORY_IMAGE_HEADER_BYTES] = {
+      MEMORY_IMAGE_SIGNATURE,
+      static_cast<uint8_t>(dos::SCREEN_SEGMENT & 0xFF),
+      static_cast<uint8_t>(dos::SCREEN_SEGMENT >> 8),
+      static_cast<uint8_t>(offset & 0xFF),
+      static_cast<uint8_t>(offset >> 8),
+      static_cast<uint8_t>(length & 0xFF),
+      static_cast<uint8_t>(length >> 8)};
+  std::vector<uint8_t> data(length);
+  dos::read_video_memory(offset, data.data(), data.size());
+  int file = dos::free_file();
+  dos::open_binary_replace(file, path);
+  dos::put_bytes(file, header, sizeof header);
+  dos::put_bytes(file, data.data(), data.size());
+  dos::close_file(file);
+}
+
+void read_memory_image(std::string_view path) {
+  // Opening for byte access would create a missing file; a missing image is an error instead.
+  if (!dos::file_exists(path))
+    dos::fail("File not found");
+  int file = dos::free_file();
+  dos::open_binary(file, path);
+  int64_t size = dos::file_length(file);
+  uint8_t header[MEMORY_IMAGE_HEADER_BYTES] = {};
+  dos::get_bytes(file, header, sizeof header);
+  uint16_t segment = static_cast<uint16_t>(header[1] | header[2] << 8);
+  uint16_t offset = static_cast<uint16_t>(header[3] | header[4] << 8);
+  uint16_t length = static_cast<uint16_t>(header[5] | header[6] << 8);
+  // Every file this system writes names the screen; memory elsewhere cannot be loaded.
+  if (size < MEMORY_IMAGE_HEADER_BYTES || header[0] != MEMORY_IMAGE_SIGNATURE ||
+      segment != dos::SCREEN_SEGMENT) {
+    dos::close_file(file);
+    dos::fail("Bad file mode");
+  }
+  if (size - MEMORY_IMAGE_HEADER_BYTES < length) {
+    dos::close_file(file);
+    dos::fail("Input past end of file");
+  }
+  std::vector<uint8_t> data(length);
+  dos::get_bytes(file, data.data(), data.size());
+  dos::close_file(file);
+  dos::write_video_memory(offset, data.data(), data.size());
+}
+
+void save_screen_stash() {
+  Stash.StashPalette = Shared.WorkPalette;
+  Stash.StashFile = Shared.HomeDir + "\\TVRAKV.VID";
+  write_memory_image(Stash.StashFile, 0, FULL_SCREEN_BYTES);
+}
+
+void restore_screen_stash() {
+  dos::set_mode(dos::Mode::Vga256);
+  Shared.WorkPalette = Stash.StashPalette;
+  apply_work_palette();
+  read_memory_image(Stash.StashFile);
+  dos::kill_files(Stash.StashFile);
+}
+
+void remove_screen_stash_file() {
+  if (Stash.StashFile.empty())
+    return;
+  try {
+    if (dos::file_exists(Stash.StashFile))
+      dos::kill_files(Stash.StashFile);
+  } catch (const dos::DosError &) {
+    // The program is ending already; a stash that cannot be removed is left to the user.
+  }
+}
+
+void apply_work_palette() {
+  for (int i = 0; i < 256; ++i) {
+    dos::out_port(dos::DAC_WRITE_INDEX, static_cast<uint8_t>(i));
+    for (int c = 0; c < 3; ++c) {
+      uint8_t &component = Shared.WorkPalette[3 * i + c];
+      if (component == 255)
+        component = 0;
+      dos::out_port(dos::DAC_DATA, component);
+    }
+  }
+}

@@ -1,0 +1,255 @@
+// tessera's start-up and main menu.
+//
+// The menu screen comes from the menu art file HomeDir\plomvark.bl (a memory image of the screen
+// followed by its palette). Seven buttons in a column, 26 pixels apart; the highlighted one is
+// drawn from a copy of item 1's stored button, the others from item 2's. While the menu waits
+// for a key it rotates display colours 128..133 every 0.6 s. Enter on an item switches to the
+// text screen and runs its tool, after which the menu is entered again from the start; item 6
+// changes the drive over the menu screen; item 7 and Esc go back to HomeDir and end.
+#include "shell/menu.h"
+
+#include "convert/background.h"
+#include "palette/palette_editor.h"
+#include "platform/command.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "shell/memory_image.h"
+#include "shell/picker.h"
+#include "shell/shared_state.h"
+#include "terrain/terrain.h"
+
+MenuState Menu;
+
+namespace {
+
+constexpr int PRINTER_FILE = 5;
+constexpr int PRINTER_WIDTH = 255;
+constexpr int BUTTON_WORDS = 227; // 16-bit words 0..226
+constexpr int BUTTON_X = 102;
+constexpr int BUTTON_SIZE = 21;
+constexpr int MENU_ITEMS = 7;
+constexpr int ITEM_DRIVE = 6;
+constexpr int ITEM_EXIT = 7;
+constexpr int CYCLE_FIRST = 128;
+constexpr int CYCLE_COLOURS = 6;
+constexpr double CYCLE_SECONDS = 0.6;
+constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESC = 27;
+constexpr int KEY_UP = 328;
+constexpr int KEY_DOWN = 336;
+
+// Time since `start`; the clock goes back to 0 at midnight.
+double seconds_since(double start) {
+  double elapsed = dos::timer_seconds() - start;
+  return elapsed < 0 ? elapsed + SECONDS_PER_DAY : elapsed;
+}
+
+int button_y(int item) {
+  return 26 * (item - 1) + 5;
+}
+
+std::string menu_art_file() {
+  return Shared.HomeDir + "\\plomvark.bl";
+}
+
+std::string picked_path() {
+  return Picker.PickDir + Picker.PickName;
+}
+
+void put_button(const std::vector<uint8_t> &button, int item) {
+  dos::put_block(BUTTON_X, button_y(item), button, dos::BlockOp::Replace);
+}
+
+void copy_button(std::vector<uint8_t> &button, int item) {
+  int y = button_y(item);
+  dos::get_block(BUTTON_X, y, BUTTON_X + BUTTON_SIZE - 1, y + BUTTON_SIZE - 1, button);
+}
+
+void start_up() {
+  dos::open_output(PRINTER_FILE, "LPT1:");
+  dos::set_width(PRINTER_FILE, PRINTER_WIDTH);
+  reset_shared_state();
+  Picker = PickerState{};
+  Menu.HighlightButton.assign(2 * BUTTON_WORDS, 0);
+  Menu.PlainButton.assign(2 * BUTTON_WORDS, 0);
+  Picker.PickExtraExtension = "xxxx";
+  find_home_dir();
+  // A stash file never outlives the run, however the run ends.
+  dos::at_program_end(remove_screen_stash_file);
+}
+
+// Switches to the menu's mode, loads its palette and picture and takes the two button looks.
+void enter_menu() {
+  dos::set_mode(dos::Mode::Vga256);
+  dos::close_all();
+  Shared.WorkPalette.fill(0);
+  std::string art = menu_art_file();
+  // Opening for byte access would leave an empty file in HomeDir behind a missing one.
+  if (!dos::file_exists(art))
+    dos::fail("File not found");
+  int file = dos::free_file();
+  dos::open_binary(file, art);
+  dos::seek(file, dos::file_length(file) - 767);
+  dos::get_bytes(file, Shared.WorkPalette.data(), Shared.WorkPalette.size());
+  dos::close_all();
+  apply_work_palette();
+  read_memory_image(art);
+  copy_button(Menu.PlainButton, 2);
+  copy_button(Menu.HighlightButton, 1);
+  Menu.MenuItem = 1;
+}
+
+void change_drive() {
+  save_screen_stash();
+  dos::fill_box(127, 134, 283, 158, 0);
+  dos::locate(19, 18);
+  std::string line = dos::input_line("Enter drive letter ");
+  line += ":\r";
+  dos::locate(19, 17);
+  dos::run_command(line);
+  restore_screen_stash();
+}
+
+// Runs the menu loop until Enter on a tool's item or the exit; returns the item.
+int run_menu_loop() {
+  for (;;) {
+    put_button(Menu.PlainButton, Menu.MenuItem);
+    put_button(Menu.HighlightButton, Menu.MenuItem);
+    read_key_cycling();
+    switch (Shared.LastKey) {
+    case KEY_UP:
+      put_button(Menu.PlainButton, Menu.MenuItem);
+      if (--Menu.MenuItem == 0)
+        Menu.MenuItem = MENU_ITEMS;
+      put_button(Menu.HighlightButton, Menu.MenuItem);
+      break;
+    case KEY_DOWN:
+      put_button(Menu.PlainButton, Menu.MenuItem);
+      if (++Menu.MenuItem == MENU_ITEMS + 1)
+        Menu.MenuItem = 1;
+      put_button(Menu.HighlightButton, Menu.MenuItem);
+      break;
+    case KEY_ENTER:
+      if (Menu.MenuItem != ITEM_DRIVE)
+        return Menu.MenuItem;
+      change_drive();
+      break;
+    case KEY_ESC:
+      Menu.MenuItem = ITEM_EXIT;
+      return ITEM_EXIT;
+    default:
+      break;
+    }
+  }
+}
+
+void prepare_palette_editor() {
+  Picker.PickExtension = "PRC";
+  pick_file();
+  Shared.PalettePath = picked_path();
+  if (Shared.LastKey == KEY_ESC)
+    return;
+  const std::string &palette = Shared.PalettePath;
+  Shared.DescriptionPath = palette.substr(0, palette.size() < 3 ? 0 : palette.size() - 3) + "CDT";
+  int file = dos::free_file();
+  dos::open_binary(file, Shared.DescriptionPath);
+  if (dos::file_length(file) == 0) {
+    dos::close_file(file);
+    dos::kill_files(Shared.DescriptionPath);
+    Picker.PickExtension = "CDT";
+    pick_file();
+    Shared.StarterDescriptionPath = picked_path();
+    if (Shared.LastKey != KEY_ESC)
+      dos::run_command("COPY " + Shared.StarterDescriptionPath + " " + Shared.DescriptionPath +
+                       " > NUL");
+  }
+  dos::close_all();
+  if (Shared.LastKey != KEY_ESC)
+    read_descriptions();
+  read_user_shift();
+  run_palette_editor();
+}
+
+void run_item(int item) {
+  switch (item) {
+  case 1:
+    prepare_palette_editor();
+    break;
+  case 2:
+    Picker.PickExtension = "PCX";
+    pick_file();
+    Shared.SourcePicturePath = picked_path();
+    if (Shared.LastKey != KEY_ESC)
+      encode_background(Shared.SourcePicturePath);
+    break;
+  case 3:
+    Picker.PickExtension = "PRC";
+    pick_file();
+    Shared.ExportPalettePath = picked_path();
+    if (Shared.LastKey != KEY_ESC)
+      write_background_pcx(Shared.ExportPalettePath);
+    break;
+  case 4:
+    convert_land_plot();
+    break;
+  case 5:
+    convert_holes();
+    break;
+  default:
+    break;
+  }
+}
+
+void leave_program() {
+  dos::set_mode(dos::Mode::Text80);
+  dos::run_command(Shared.HomeDir.substr(0, 2) + "\r");
+  dos::close_all();
+  dos::run_command("cd " + Shared.HomeDir);
+  dos::clear_screen();
+}
+
+} // namespace
+
+void read_key_cycling() {
+  std::string key;
+  int phase = 0;
+  while (key.empty()) {
+    key = dos::inkey();
+    for (int i = CYCLE_COLOURS - 1; i >= 0; --i) {
+      int j = i + phase;
+      if (j < 0)
+        j += CYCLE_COLOURS;
+      int source = 3 * (CYCLE_FIRST + j);
+      dos::out_port(dos::DAC_WRITE_INDEX, static_cast<uint8_t>(CYCLE_FIRST + i));
+      dos::out_port(dos::DAC_DATA, Shared.WorkPalette[source]);
+      dos::out_port(dos::DAC_DATA, Shared.WorkPalette[source + 1]);
+      dos::out_port(dos::DAC_DATA, Shared.WorkPalette[source + 2]);
+    }
+    double start = dos::timer_seconds();
+    while (key.empty() && seconds_since(start) < CYCLE_SECONDS)
+      key = dos::inkey();
+    if (--phase < -(CYCLE_COLOURS - 1))
+      phase = 0;
+  }
+  Shared.LastKey = key_text_code(key);
+}
+
+void tessera_main() {
+  start_up();
+  for (;;) {
+    enter_menu();
+    int item = run_menu_loop();
+    Picker.HighlightForeground = 7;
+    Picker.HighlightBackground = 4;
+    dos::set_mode(dos::Mode::Text80);
+    dos::clear_screen();
+    if (item == ITEM_EXIT) {
+      leave_program();
+      return;
+    }
+    run_item(item);
+  }
+}

@@ -1,0 +1,228 @@
+// The file picker and the key reader.
+//
+// The picker lists the current directory through the interpreter's "dir" into the file tplrs,
+// reads the listing back by its columns (name 1..8, extension 10..12, "<DIR>" for directories,
+// the " Directory of" header naming the directory), shows at most 80 entries in four columns of
+// 20 on the text screen and lets the user walk the tree with the arrows and Enter.
+#include "shell/picker.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/command.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/keyboard.h"
+#include "shell/shared_state.h"
+
+PickerState Picker;
+
+namespace {
+
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESC = 27;
+constexpr int KEY_UP = 328;
+constexpr int KEY_DOWN = 336;
+constexpr int KEY_LEFT = 331;
+constexpr int KEY_RIGHT = 333;
+constexpr int ENTRIES_PER_COLUMN = 20;
+constexpr int DIR_ENTRY_WIDTH = 12;
+
+const std::string ROOT_ENTRY = "\\  (ROOT DIR)";
+const std::string PARENT_ENTRY = ".. (PREV DIR)";
+const std::string DIR_MARK = "<DIR>";
+
+std::string trim_right(std::string text) {
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
+std::string trim_left(const std::string &text) {
+  auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first);
+}
+
+std::string columns(const std::string &line, std::size_t first, std::size_t count) {
+  return first > line.size() ? "" : line.substr(first, count);
+}
+
+// Name (columns 1..8 without trailing blanks), ".", extension (columns 10..12 as they stand).
+std::string file_entry(const std::string &line) {
+  return trim_right(columns(line, 0, 8)) + "." + columns(line, 9, 3);
+}
+
+std::string directory_entry(const std::string &line) {
+  std::string entry = file_entry(line);
+  entry.resize(DIR_ENTRY_WIDTH, ' ');
+  return entry + DIR_MARK;
+}
+
+// Entries beyond the last shown place all go to index PICK_LIST_LAST, which is never shown.
+void add_entry(const std::string &entry) {
+  Picker.PickList[Picker.PickCount] = entry;
+  if (Picker.PickCount < PICK_LIST_LAST)
+    ++Picker.PickCount;
+}
+
+void read_listing(int file) {
+  while (!dos::end_of_file(file)) {
+    std::string line = dos::read_line(file);
+    if (line.find(" Directory of") != std::string::npos) {
+      Picker.PickDir = trim_left(line.substr(13));
+      if (Picker.PickDir.size() != 3)
+        Picker.PickDir += "\\";
+    }
+    if (line.find(" " + Picker.PickExtension) != std::string::npos)
+      add_entry(file_entry(line));
+    if (line.find(" " + Picker.PickExtraExtension) != std::string::npos)
+      add_entry(file_entry(line));
+    if (line.rfind(".", 0) != 0 && line.find(DIR_MARK) != std::string::npos)
+      add_entry(directory_entry(line));
+  }
+}
+
+void print_entry(int index, int foreground, int background) {
+  dos::locate(index % ENTRIES_PER_COLUMN + 2, 19 * (index / ENTRIES_PER_COLUMN) + 3);
+  dos::set_text_colour(foreground, background);
+  dos::print(Picker.PickList[index]);
+}
+
+void move_highlight() {
+  int index = Picker.PickIndex;
+  int count = Picker.PickCount;
+  switch (Shared.LastKey) {
+  case KEY_DOWN:
+    ++index;
+    break;
+  case KEY_UP:
+    --index;
+    break;
+  case KEY_LEFT:
+    if (index > 19)
+      index -= ENTRIES_PER_COLUMN;
+    else
+      index = ENTRIES_PER_COLUMN * (count / ENTRIES_PER_COLUMN - 1) + index - 2;
+    break;
+  case KEY_RIGHT:
+    if (index + ENTRIES_PER_COLUMN < count) {
+      index += ENTRIES_PER_COLUMN;
+    } else {
+      index = index % ENTRIES_PER_COLUMN + 1;
+      if (index == ENTRIES_PER_COLUMN)
+        index = 0;
+    }
+    break;
+  default:
+    break;
+  }
+  if (index < 0)
+    index = count - 1;
+  if (index >= count)
+    index = 0;
+  Picker.PickIndex = static_cast<int16_t>(index);
+}
+
+} // namespace
+
+int16_t key_text_code(std::string_view key) {
+  if (key.empty())
+    return 0;
+  int code = static_cast<uint8_t>(key.front());
+  if (code == 0)
+    code = 256 + static_cast<uint8_t>(key.back());
+  return static_cast<int16_t>(code);
+}
+
+void read_key() {
+  std::string key;
+  while (key.empty())
+    key = dos::inkey();
+  Shared.LastKey = key_text_code(key);
+}
+
+void pick_file() {
+  for (;;) {
+    std::fill(Picker.PickList.begin(), Picker.PickList.end(), std::string());
+    choose_in_listing();
+    if (Shared.LastKey == KEY_ESC)
+      return;
+    if (Picker.PickIndex == 0) {
+      dos::run_command("cd\\");
+    } else if (Picker.PickIndex == 1) {
+      if (Picker.PickDir.size() > 3)
+        dos::run_command("CD ..");
+    } else {
+      const std::string &entry = Picker.PickList[Picker.PickIndex];
+      if (entry.size() >= DIR_MARK.size() &&
+          entry.compare(entry.size() - DIR_MARK.size(), DIR_MARK.size(), DIR_MARK) == 0) {
+        dos::run_command("cd " + entry.substr(0, entry.size() - DIR_MARK.size()));
+      } else {
+        Picker.PickName = entry;
+        return;
+      }
+    }
+  }
+}
+
+void choose_in_listing() {
+  dos::set_mode(dos::Mode::Text80);
+  std::transform(Picker.PickExtension.begin(), Picker.PickExtension.end(),
+                 Picker.PickExtension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  dos::run_command("dir  >tplrs");
+  int file = dos::free_file();
+  dos::open_input(file, "TPLRS");
+  Shared.LastKey = 0;
+  Picker.PickList[0] = ROOT_ENTRY;
+  Picker.PickList[1] = PARENT_ENTRY;
+  Picker.PickCount = 2;
+  read_listing(file);
+  dos::close_file(file);
+  dos::run_command("del tplrs");
+
+  dos::set_text_colour(3, 0);
+  dos::clear_screen();
+  draw_picker_frame();
+  if (Picker.PickExtension == "CDT") {
+    dos::locate(22, 4);
+    dos::print(" Please select a starter color description file ");
+  }
+  dos::locate(24, 22);
+  dos::set_text_colour(7, 0);
+  dos::print("Use \x1b\x1a\x18\x19 ARROWS - then press ENTER ");
+  for (int i = 0; i < Picker.PickCount; ++i)
+    print_entry(i, 7, 0);
+
+  Picker.PickIndex = 0;
+  while (Shared.LastKey != KEY_ENTER && Shared.LastKey != KEY_ESC) {
+    print_entry(Picker.PickIndex, Picker.HighlightForeground, Picker.HighlightBackground);
+    read_key();
+    print_entry(Picker.PickIndex, 7, 0);
+    move_highlight();
+  }
+}
+
+void draw_picker_frame() {
+  dos::set_text_colour(12, 0);
+  const std::string top = "\xC9" + std::string(78, '\xCD') + "\xBB";
+  dos::locate(1, 1);
+  dos::print(top);
+  for (int row = 2; row <= 21; ++row) {
+    dos::locate(row, 1);
+    dos::print("\xBA");
+    dos::locate(row, 80);
+    dos::print("\xBA");
+  }
+  dos::locate(22, 1);
+  dos::print(top);
+  dos::locate(22, 1);
+  dos::print("\xC8");
+  dos::locate(22, 80);
+  dos::print("\xBC");
+  dos::set_text_colour(0, 3);
+  double column = (80.0 - static_cast<double>(Picker.PickDir.size())) / 2.0;
+  dos::locate(1, static_cast<int>(dos::round_half_even(column)));
+  dos::print(Picker.PickDir);
+}

@@ -1,0 +1,213 @@
+#include "tests/shell/shell_fixture.h"
+
+#include <sstream>
+
+#include "platform/display.h"
+#include <stdexcept>
+
+namespace shell_test {
+
+uint8_t highlight_pixel(int dx, int dy) {
+  bool edge = dx == 0 || dy == 0 || dx == BUTTON_SIZE - 1 || dy == BUTTON_SIZE - 1;
+  return static_cast<uint8_t>(edge ? 44 : 40 + (dx + 2 * dy) % 4);
+}
+
+uint8_t plain_pixel(int dx, int dy) {
+  bool edge = dx == 0 || dy == 0 || dx == BUTTON_SIZE - 1 || dy == BUTTON_SIZE - 1;
+  return static_cast<uint8_t>(edge ? 64 : 60 + (dx * dy) % 4);
+}
+
+std::vector<uint8_t> menu_picture() {
+  std::vector<uint8_t> pixels(64000);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      pixels[320 * y + x] = static_cast<uint8_t>(16 + (x / 8 + y / 8) % 16);
+  for (int item = 1; item <= 7; ++item)
+    for (int dy = 0; dy < BUTTON_SIZE; ++dy)
+      for (int dx = 0; dx < BUTTON_SIZE; ++dx)
+        pixels[320 * (button_y(item) + dy) + BUTTON_X + dx] =
+            item == 1 ? highlight_pixel(dx, dy) : plain_pixel(dx, dy);
+  // A strip in the cycled colours.
+  for (int y = 190; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      pixels[320 * y + x] = static_cast<uint8_t>(128 + (x / 10) % 6);
+  return pixels;
+}
+
+std::vector<uint8_t> menu_palette() {
+  std::vector<uint8_t> palette(768);
+  for (int i = 0; i < 256; ++i) {
+    palette[3 * i] = static_cast<uint8_t>(i * 7 % 64);
+    palette[3 * i + 1] = static_cast<uint8_t>(i * 13 % 64);
+    palette[3 * i + 2] = static_cast<uint8_t>(i * 29 % 64);
+  }
+  for (int k = 0; k < 6; ++k) {
+    palette[3 * (128 + k)] = static_cast<uint8_t>(10 * k + 5);
+    palette[3 * (128 + k) + 1] = static_cast<uint8_t>(63 - 10 * k);
+    palette[3 * (128 + k) + 2] = static_cast<uint8_t>(20 + k);
+  }
+  return palette;
+}
+
+void write_menu_art(const fs::path &dir) {
+  std::vector<uint8_t> file = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA}; // 64,000 at A000:0
+  auto picture = menu_picture();
+  auto palette = menu_palette();
+  file.insert(file.end(), picture.begin(), picture.end());
+  file.insert(file.end(), palette.begin(), palette.end());
+  e2e::write_file(dir / "plomvark.bl", file);
+}
+
+GraphicsDump read_graphics_dump(const fs::path &file) {
+  auto bytes = e2e::read_file(file);
+  if (bytes.size() != 64000 + 768)
+    throw std::runtime_error(file.string() + " is not a 320x200x256 dump (" +
+                             std::to_string(bytes.size()) + " bytes)");
+  GraphicsDump dump;
+  dump.pixels.assign(bytes.begin(), bytes.begin() + 64000);
+  dump.dac.assign(bytes.begin() + 64000, bytes.end());
+  return dump;
+}
+
+std::string TextDump::text(int row, int column, int length) const {
+  std::string out;
+  for (int c = column; c < column + length && c <= 80; ++c)
+    out += static_cast<char>(cells[2 * (80 * (row - 1) + c - 1)]);
+  return out;
+}
+
+TextDump read_text_dump(const fs::path &file) {
+  auto bytes = e2e::read_file(file);
+  if (bytes.size() != 4000)
+    throw std::runtime_error(file.string() + " is not a text dump (" +
+                             std::to_string(bytes.size()) + " bytes)");
+  return TextDump{bytes};
+}
+
+std::vector<std::string> picker_screen(const std::string &dir, int title_column,
+                                       const std::vector<std::string> &entries,
+                                       bool starter_prompt) {
+  auto put = [](std::string &row, int column, const std::string &text) {
+    row.replace(column - 1, text.size(), text);
+  };
+  const std::string top = "\xC9" + std::string(78, '\xCD') + "\xBB";
+  std::vector<std::string> rows(25, std::string(80, ' '));
+  rows[0] = top;
+  put(rows[0], title_column, dir);
+  for (int r = 2; r <= 21; ++r)
+    rows[r - 1] = "\xBA" + std::string(78, ' ') + "\xBA";
+  rows[21] = "\xC8" + std::string(78, '\xCD') + "\xBC";
+  if (starter_prompt)
+    put(rows[21], 4, " Please select a starter color description file ");
+  put(rows[23], 22, "Use \x1b\x1a\x18\x19 ARROWS - then press ENTER ");
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    put(rows[i % 20 + 1], static_cast<int>(19 * (i / 20) + 3), entries[i]);
+  return rows;
+}
+
+bool shows_text(const GraphicsDump &dump, int row, int column, const std::string &text) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const uint8_t *glyph = dos::glyph8x8(static_cast<uint8_t>(text[k]));
+    int x0 = 8 * (column - 1 + static_cast<int>(k)), y0 = 8 * (row - 1);
+    for (int gy = 0; gy < 8; ++gy)
+      for (int gx = 0; gx < 8; ++gx) {
+        bool lit = (glyph[gy] >> (7 - gx)) & 1;
+        if (lit != (dump.at(x0 + gx, y0 + gy) != 0))
+          return false;
+      }
+  }
+  return true;
+}
+
+void make_entries(const fs::path &dir, const std::vector<std::string> &names) {
+  for (const std::string &name : names) {
+    if (name.back() == '/')
+      fs::create_directories(dir / name.substr(0, name.size() - 1));
+    else
+      e2e::write_file(dir / name, {});
+  }
+}
+
+namespace {
+
+enum class Look { Highlight, Plain, Other };
+
+Look button_look(const GraphicsDump &dump, int item) {
+  bool highlight = true, plain = true;
+  for (int dy = 0; dy < BUTTON_SIZE; ++dy)
+    for (int dx = 0; dx < BUTTON_SIZE; ++dx) {
+      uint8_t p = dump.at(BUTTON_X + dx, button_y(item) + dy);
+      highlight = highlight && p == highlight_pixel(dx, dy);
+      plain = plain && p == plain_pixel(dx, dy);
+    }
+  return highlight ? Look::Highlight : plain ? Look::Plain : Look::Other;
+}
+
+} // namespace
+
+int highlighted_item(const GraphicsDump &dump) {
+  int found = 0;
+  for (int item = 1; item <= 7; ++item) {
+    Look look = button_look(dump, item);
+    if (look == Look::Other || (look == Look::Highlight && found != 0))
+      return 0;
+    if (look == Look::Highlight)
+      found = item;
+  }
+  return found;
+}
+
+bool picture_intact(const GraphicsDump &dump) {
+  auto picture = menu_picture();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      bool in_button = x >= BUTTON_X && x < BUTTON_X + BUTTON_SIZE && y >= 5 && y < 182 &&
+                       (y - 5) % 26 < BUTTON_SIZE;
+      if (!in_button && dump.at(x, y) != picture[320 * y + x])
+        return false;
+    }
+  return true;
+}
+
+std::string keys(const std::string &name, int count) {
+  return "key " + name + (count == 1 ? "" : " " + std::to_string(count)) + "\n";
+}
+
+std::vector<std::string> commands(const std::string &trace) {
+  std::vector<std::string> out;
+  std::istringstream in(trace);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("command ", 0) == 0)
+      out.push_back(line.substr(8));
+  return out;
+}
+
+void ShellRun::SetUp() {
+  home = drive.path / "HOME";
+  fs::create_directory(home);
+  write_menu_art(home);
+}
+
+e2e::RunResult ShellRun::run(const std::string &script, const fs::path &start) {
+  e2e::RunOptions options;
+  options.script = script;
+  options.cwd = start.empty() ? home : start;
+  options.drives = {{'C', drive.path}, {'D', second.path}};
+  last = e2e::run(TESSERA_BIN, options);
+  return last;
+}
+
+std::string ShellRun::dump(const std::string &name) const {
+  return "dump " + (dumps.path / name).string() + "\n";
+}
+
+GraphicsDump ShellRun::graphics(const std::string &name) const {
+  return read_graphics_dump(dumps.path / name);
+}
+
+TextDump ShellRun::text(const std::string &name) const {
+  return read_text_dump(dumps.path / name);
+}
+
+} // namespace shell_test

@@ -1,0 +1,92 @@
+// A small menu art file of our own and readers for the headless host's screen dumps, shared by
+// the shell's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/e2e.h"
+
+namespace shell_test {
+
+namespace fs = std::filesystem;
+
+constexpr int BUTTON_X = 102;
+constexpr int BUTTON_SIZE = 21;
+inline int button_y(int item) {
+  return 26 * (item - 1) + 5;
+}
+
+// The looks the fixture gives the buttons: item 1 highlighted, items 2..7 plain.
+uint8_t highlight_pixel(int dx, int dy);
+uint8_t plain_pixel(int dx, int dy);
+
+std::vector<uint8_t> menu_picture(); // 64,000 palette indices
+std::vector<uint8_t> menu_palette(); // 768 bytes, 6-bit values
+// Writes plomvark.bl (a memory image of menu_picture() followed by menu_palette()) into dir.
+void write_menu_art(const fs::path &dir);
+
+struct GraphicsDump {
+  std::vector<uint8_t> pixels; // 320x200
+  std::vector<uint8_t> dac;    // 768
+  uint8_t at(int x, int y) const { return pixels[320 * y + x]; }
+};
+GraphicsDump read_graphics_dump(const fs::path &file);
+
+struct TextDump {
+  std::vector<uint8_t> cells; // 80x25 character and attribute pairs
+  // The characters from row, column (1-based) on.
+  std::string text(int row, int column, int length) const;
+  std::string row(int row) const { return text(row, 1, 80); }
+  uint8_t attribute(int row, int column) const {
+    return cells[2 * (80 * (row - 1) + column - 1) + 1];
+  }
+};
+TextDump read_text_dump(const fs::path &file);
+
+// The item whose button shows the highlighted look while all others show the plain look; 0 when
+// the buttons show anything else.
+int highlighted_item(const GraphicsDump &dump);
+
+// True when the dump shows the fixture's picture outside the seven buttons.
+bool picture_intact(const GraphicsDump &dump);
+
+// "key NAME" repeated: "key down 3".
+std::string keys(const std::string &name, int count = 1);
+
+// Lines of the trace that record interpreter commands, without the "command " prefix.
+std::vector<std::string> commands(const std::string &trace);
+
+// The 25 rows of text the picker shows for a directory and its entries (frame, title at its column,
+// entries in columns of 20, the arrows line, and the starter prompt when asked for).
+std::vector<std::string> picker_screen(const std::string &dir, int title_column,
+                                       const std::vector<std::string> &entries,
+                                       bool starter_prompt = false);
+
+// True when the 8x8 cells from row, column on show `text` (glyph pixels lit, the rest 0).
+bool shows_text(const GraphicsDump &dump, int row, int column, const std::string &text);
+
+// Makes empty files (or, for names ending in "/", folders) in dir.
+void make_entries(const fs::path &dir, const std::vector<std::string> &names);
+
+// A run of tessera with drive C: a temporary folder holding HOME (the start folder, with the
+// fixture menu art) and drive D: a second one; dumps go to a third folder outside the drives.
+class ShellRun : public ::testing::Test {
+protected:
+  void SetUp() override;
+  e2e::RunResult run(const std::string &script, const fs::path &start = {});
+  // A dump line for the script, and the dump it wrote.
+  std::string dump(const std::string &name) const;
+  GraphicsDump graphics(const std::string &name) const;
+  TextDump text(const std::string &name) const;
+
+  e2e::TempDir drive, second, dumps;
+  fs::path home;
+  e2e::RunResult last;
+};
+
+} // namespace shell_test

@@ -1,0 +1,182 @@
+// The main menu end to end: highlight movement, the colour cycle, Enter on every item, the drive
+// change and the exit, run headless against a temporary drive C: holding the fixture menu art.
+#include <algorithm>
+
+#include "tests/shell/shell_fixture.h"
+
+using namespace shell_test;
+
+namespace {
+
+using Menu = ShellRun;
+
+TEST_F(Menu, UpAndDownWrapAndOtherKeysChangeNothing) {
+  struct Step {
+    std::string keys;
+    int item;
+  };
+  const std::vector<Step> steps = {
+      {"", 1},
+      {keys("up"), 7},
+      {keys("up"), 6},
+      {keys("down", 2), 1},
+      {keys("down", 6), 7},
+      {keys("down"), 1},
+      {keys("down", 3), 4},
+      // Keys the menu does not use.
+      {keys("left") + keys("right") + keys("home") + keys("end") + keys("pgup") + keys("pgdn") +
+           keys("ins") + keys("del") + keys("f1") + keys("tab") + keys("space") +
+           keys("backspace") + "text a7\n",
+       4},
+  };
+  std::string script;
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    script += steps[i].keys + dump("step" + std::to_string(i));
+  script += keys("esc");
+  run(script);
+  ASSERT_EQ(last.status, 0) << last.err;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    GraphicsDump d = graphics("step" + std::to_string(i));
+    EXPECT_EQ(highlighted_item(d), steps[i].item) << "step " << i;
+    EXPECT_TRUE(picture_intact(d)) << "step " << i;
+  }
+  EXPECT_EQ(graphics("step6").pixels, graphics("step7").pixels);
+}
+
+TEST_F(Menu, ColoursCycleEveryPointSixSeconds) {
+  // Dumps are taken halfway between two rotation steps.
+  struct Point {
+    double wait;
+    int steps;
+  };
+  const std::vector<Point> points = {{0.3, 0}, {0.6, 1}, {0.6, 2}, {3.0, 7}};
+  std::string script;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    script += "wait " + std::to_string(points[i].wait) + "\n" + dump("c" + std::to_string(i));
+  run(script + keys("esc"));
+  ASSERT_EQ(last.status, 0) << last.err;
+  auto palette = menu_palette();
+  for (std::size_t n = 0; n < points.size(); ++n) {
+    GraphicsDump d = graphics("c" + std::to_string(n));
+    std::vector<uint8_t> expected = palette;
+    for (int i = 0; i < 6; ++i) {
+      int j = ((i - points[n].steps) % 6 + 6) % 6;
+      std::copy_n(palette.begin() + 3 * (128 + j), 3, expected.begin() + 3 * (128 + i));
+    }
+    EXPECT_EQ(d.dac, expected) << "after " << points[n].steps << " steps";
+  }
+}
+
+TEST_F(Menu, EnterOnEachToolItemRunsItAndComesBackToItemOne) {
+  struct Case {
+    int item;
+    std::string in_tool; // keys that finish the tool
+    bool picker;
+  };
+  const std::vector<Case> cases = {
+      {1, keys("esc"), true}, {2, keys("esc"), true}, {3, keys("esc"), true},
+      {4, "line \n", false},  // "LANDPLOT.PCX does not exist" waits for a line
+      {5, "line 1\n", false}, // the elevation factor; no hole pictures here
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("item " + std::to_string(c.item));
+    run((c.item > 1 ? keys("down", c.item - 1) : "") + keys("enter") + dump("tool") + c.in_tool +
+        dump("menu") + keys("esc"));
+    ASSERT_EQ(last.status, 0) << last.err;
+    auto listed = commands(last.trace);
+    bool picked = std::count(listed.begin(), listed.end(), "dir  >tplrs") == 1;
+    EXPECT_EQ(picked, c.picker);
+    if (c.picker) {
+      TextDump t = text("tool");
+      EXPECT_EQ(t.text(24, 22, 4), "Use ");
+      EXPECT_EQ(t.text(1, 36, 8), "C:\\HOME\\");
+    }
+    EXPECT_EQ(highlighted_item(graphics("menu")), 1);
+  }
+}
+
+TEST_F(Menu, EscAndItemSevenGoBackToHomeDirAndEnd) {
+  for (const std::string &script : {keys("esc"), keys("up") + keys("enter")}) {
+    run(script);
+    ASSERT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(commands(last.trace),
+              (std::vector<std::string>{"dir  *.bl >tplrs", "del tplrs", "C:\r", "cd C:\\HOME"}));
+    EXPECT_FALSE(fs::exists(home / "TPLRS"));
+  }
+}
+
+TEST_F(Menu, DriveChange) {
+  e2e::write_file(second.path / "ON_D.PCX", {1, 2, 3});
+  e2e::write_file(home / "ON_C.PCX", {1, 2, 3});
+  struct Case {
+    std::string typed;
+    std::string pick_dir; // the picker of item 2 then lists this directory
+    std::string pcx;
+  };
+  const std::vector<Case> cases = {
+      {"D", "D:\\", "ON_D.PCX"},
+      {"Q", "C:\\HOME\\", "ON_C.PCX"}, // no drive Q
+      {"", "C:\\HOME\\", "ON_C.PCX"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("typed '" + c.typed + "'");
+    run(keys("up", 2) + dump("before") + keys("enter") + dump("prompt") + "line " + c.typed + "\n" +
+        dump("after") + keys("down", 3) + keys("enter") + dump("picker") + keys("esc") +
+        keys("esc"));
+    ASSERT_EQ(last.status, 0) << last.err;
+    GraphicsDump before = graphics("before"), prompt = graphics("prompt"),
+                 after = graphics("after");
+    EXPECT_EQ(highlighted_item(before), 6);
+    // The prompt area is cleared; the prompt itself is on row 19 from column 18.
+    for (int y = 134; y <= 158; ++y)
+      for (int x = 127; x <= 283; ++x)
+        if (y < 144 || y > 151 || x < 136)
+          ASSERT_EQ(prompt.at(x, y), 0) << x << "," << y;
+    EXPECT_NE(prompt.at(136, 144) + prompt.at(137, 145) + prompt.at(138, 146), 0);
+    // The menu screen and its palette come back with item 6 still highlighted.
+    EXPECT_EQ(after.pixels, before.pixels);
+    EXPECT_EQ(after.dac, menu_palette());
+    EXPECT_EQ(highlighted_item(after), 6);
+    auto listed = commands(last.trace);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), c.typed + ":\r"), listed.end());
+    TextDump picker = text("picker");
+    EXPECT_NE(picker.row(1).find(c.pick_dir), std::string::npos) << picker.row(1);
+    EXPECT_EQ(picker.text(4, 3, 8), c.pcx);
+    // The exit goes back to C:\HOME whatever drive is current.
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed[listed.size() - 2], "C:\r");
+    EXPECT_EQ(listed.back(), "cd C:\\HOME");
+    EXPECT_FALSE(fs::exists(home / "TVRAKV.VID"));
+  }
+}
+
+TEST_F(Menu, StashFileIsRemovedWhenTheRunEndsDuringTheDriveChange) {
+  run(keys("up", 2) + keys("enter") + "text D\n");
+  EXPECT_EQ(last.status, 3) << last.err;
+  EXPECT_FALSE(fs::exists(home / "TVRAKV.VID"));
+}
+
+TEST_F(Menu, HomeDirAtDriveRoot) {
+  write_menu_art(drive.path);
+  run(keys("up", 2) + keys("enter") + "line \n" + dump("after") + keys("esc"), drive.path);
+  ASSERT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(highlighted_item(graphics("after")), 6);
+  EXPECT_EQ(commands(last.trace),
+            (std::vector<std::string>{"dir  *.bl >tplrs", "del tplrs", ":\r", "C:\r", "cd C:"}));
+  EXPECT_FALSE(fs::exists(drive.path / "TVRAKV.VID"));
+}
+
+TEST_F(Menu, MissingOrShortMenuArtEndsWithAMessage) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{700}}) {
+    fs::remove(home / "plomvark.bl");
+    if (size > 0)
+      e2e::write_file(home / "plomvark.bl", std::vector<uint8_t>(size, 0));
+    run(keys("esc"));
+    EXPECT_EQ(last.status, 1) << size;
+    EXPECT_NE(last.err, "") << size;
+    EXPECT_EQ(fs::exists(home / "plomvark.bl"), size > 0); // a missing one is not created
+  }
+  EXPECT_EQ(fs::file_size(home / "plomvark.bl"), 700u);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// The file picker end to end through the menu's pickers: what it lists and where, the 80-entry
+// cap, and walking the directory tree.
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "tests/shell/shell_fixture.h"
+
+using namespace shell_test;
+
+namespace {
+
+using PickerScreen = ShellRun;
+
+const std::string ROOT = "\\  (ROOT DIR)";
+const std::string PARENT = ".. (PREV DIR)";
+
+void expect_screen(const TextDump &shown, const std::vector<std::string> &expected) {
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(shown.row(row), expected[row - 1]) << "row " << row;
+}
+
+TEST_F(PickerScreen, ListsMatchingFilesAndEveryDirectory) {
+  make_entries(home, {"A.PRC", "B.PRC", "NOTE.TXT", "MAPS/", "OLD.AB/", "SUB.PRC/", "OTHER.PCX"});
+  run(keys("enter") + dump("list") + keys("esc") + keys("esc")); // item 1 lists *.PRC
+  ASSERT_EQ(last.status, 0) << last.err;
+  TextDump shown = text("list");
+  // A directory whose extension matches is listed twice; a two-letter extension keeps a blank.
+  expect_screen(shown, picker_screen("C:\\HOME\\", 36,
+                                     {ROOT, PARENT, "A.PRC", "B.PRC", "MAPS.       <DIR>",
+                                      "OLD.AB      <DIR>", "SUB.PRC", "SUB.PRC     <DIR>"}));
+  EXPECT_EQ(shown.attribute(1, 1), 0x0C);  // frame: 12 on 0
+  EXPECT_EQ(shown.attribute(1, 36), 0x30); // title: 0 on 3
+  EXPECT_EQ(shown.attribute(2, 3), 0x47);  // highlighted entry: 7 on 4
+  EXPECT_EQ(shown.attribute(3, 3), 0x07);
+  EXPECT_EQ(shown.attribute(24, 22), 0x07);
+  EXPECT_FALSE(fs::exists(home / "TPLRS"));
+}
+
+TEST_F(PickerScreen, ShowsAtMostSeventyEightNames) {
+  std::vector<std::string> names, entries = {ROOT, PARENT};
+  for (int i = 0; i < 100; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%03d.PCX", i);
+    names.push_back(name);
+    if (i < 78)
+      entries.push_back(name);
+  }
+  make_entries(home, names);
+  // Item 2 lists *.PCX; up from entry 0 goes to the last entry shown (79).
+  run(keys("down") + keys("enter") + dump("list") + keys("up") + dump("last") + keys("esc") +
+      keys("esc"));
+  ASSERT_EQ(last.status, 0) << last.err;
+  expect_screen(text("list"), picker_screen("C:\\HOME\\", 36, entries));
+  EXPECT_EQ(text("last").attribute(21, 60), 0x47);
+  EXPECT_EQ(text("last").text(21, 60, 8), "P077.PCX");
+}
+
+TEST_F(PickerScreen, WalksIntoDirectoriesUpAndToTheRoot) {
+  make_entries(home, {"MAPS/"});
+  make_entries(home / "MAPS", {"DEEP.PRC", "LOW.TXT"});
+  std::string script = keys("enter");                          // item 1: C:\HOME\ (PRC)
+  script += keys("down", 2) + keys("enter") + dump("maps");    // MAPS.       <DIR>
+  script += keys("down") + keys("enter") + dump("up");         // .. (PREV DIR)
+  script += keys("enter") + dump("root");                      // \  (ROOT DIR)
+  script += keys("down") + keys("enter") + dump("root_again"); // .. at the root
+  script += keys("esc") + keys("esc");
+  run(script);
+  ASSERT_EQ(last.status, 0) << last.err;
+  // 13 characters put the title at 33.5, rounded to 34; 3 characters at 38.5, rounded to 38.
+  expect_screen(text("maps"), picker_screen("C:\\HOME\\MAPS\\", 34, {ROOT, PARENT, "DEEP.PRC"}));
+  expect_screen(text("up"), picker_screen("C:\\HOME\\", 36, {ROOT, PARENT, "MAPS.       <DIR>"}));
+  expect_screen(text("root"), picker_screen("C:\\", 38, {ROOT, PARENT, "HOME.       <DIR>"}));
+  expect_screen(text("root_again"), picker_screen("C:\\", 38, {ROOT, PARENT, "HOME.       <DIR>"}));
+  auto listed = commands(last.trace);
+  std::vector<std::string> moves;
+  std::copy_if(listed.begin(), listed.end(), std::back_inserter(moves),
+               [](const std::string &c) { return c.rfind("cd", 0) == 0 || c.rfind("CD", 0) == 0; });
+  EXPECT_EQ(moves, (std::vector<std::string>{"cd MAPS.       ", "CD ..", "cd\\", "cd C:\\HOME"}));
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+// The shell's operations in-process on the emulated machine: the home directory, memory image
+// files, the screen stash, apply_work_palette, the files of menu choice 1, and the picker's
+// listing and highlight movement driven by a key script.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "platform/display.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "shell/memory_image.h"
+#include "shell/menu.h"
+#include "shell/picker.h"
+#include "shell/shared_state.h"
+#include "tests/support/e2e.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Machine : public ::testing::Test {
+protected:
+  // Powers the machine on with `script`, drive C: on the temporary folder, started in `start`.
+  void boot(const std::string &script = "", const std::string &start = "") {
+    dos::reset_machine(script);
+    reset_shared_state();
+    Picker = PickerState{};
+    Picker.PickExtraExtension = "xxxx";
+    Stash = StashState{};
+    dos::map_drive('C', drive.path);
+    fs::create_directories(drive.path / start);
+    dos::set_current_host_folder(drive.path / start);
+  }
+  void TearDown() override { dos::reset_machine(); }
+
+  std::vector<uint8_t> screen() const {
+    return {dos::screen_memory(), dos::screen_memory() + dos::screen_memory_size()};
+  }
+
+  e2e::TempDir drive;
+};
+
+using HomeDir = Machine;
+
+TEST_F(HomeDir, IsTheStartDirectoryWithoutATrailingBackslash) {
+  struct Case {
+    std::string start;
+    std::string home;
+  };
+  // No *.bl file anywhere: the listing's header still names the directory.
+  for (const Case &c : {Case{"", "C:"}, Case{"ART/GREENS", "C:\\ART\\GREENS"}}) {
+    boot("", c.start);
+    find_home_dir();
+    EXPECT_EQ(Shared.HomeDir, c.home);
+    EXPECT_FALSE(dos::file_exists("TPLRS"));
+  }
+}
+
+using MemoryImage = Machine;
+
+TEST_F(MemoryImage, WritesAHeaderAndTheScreenBytes) {
+  boot();
+  dos::set_mode(dos::Mode::Vga256);
+  uint8_t *memory = dos::screen_memory();
+  for (int i = 0; i < 64000; ++i)
+    memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  write_memory_image("C:\\FULL.VID", 0, 64000);
+  write_memory_image("C:\\TOP.QSP", 0, 320 * 3);
+  auto full = e2e::read_file(drive.path / "FULL.VID");
+  ASSERT_EQ(full.size(), 64007u);
+  EXPECT_EQ(std::vector<uint8_t>(full.begin(), full.begin() + 7),
+            (std::vector<uint8_t>{0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA}));
+  EXPECT_TRUE(std::equal(full.begin() + 7, full.end(), memory));
+  auto top = e2e::read_file(drive.path / "TOP.QSP");
+  ASSERT_EQ(top.size(), 7u + 960);
+  EXPECT_EQ(top[5] | top[6] << 8, 960);
+  EXPECT_TRUE(std::equal(top.begin() + 7, top.end(), memory));
+}
+
+TEST_F(MemoryImage, ReadPutsTheDataWhereTheHeaderSaysAndIgnoresTrailingBytes) {
+  boot();
+  dos::set_mode(dos::Mode::Vga256);
+  // 640 bytes at offset 320 (rows 1 and 2), then a palette tail of 768 bytes of 99.
+  std::vector<uint8_t> file = {0xFD, 0x00, 0xA0, 0x40, 0x01, 0x80, 0x02};
+  for (int i = 0; i < 640; ++i)
+    file.push_back(static_cast<uint8_t>(1 + i % 200));
+  file.insert(file.end(), 768, 99);
+  e2e::write_file(drive.path / "PART.BL", file);
+  auto dac_before = std::vector<uint8_t>(dos::dac().begin(), dos::dac().end());
+  read_memory_image("C:\\PART.BL");
+  auto shown = screen();
+  for (int i = 0; i < 64000; ++i) {
+    int expected = i >= 320 && i < 960 ? 1 + (i - 320) % 200 : 0;
+    ASSERT_EQ(shown[i], expected) << "pixel offset " << i;
+  }
+  EXPECT_EQ(std::vector<uint8_t>(dos::dac().begin(), dos::dac().end()), dac_before);
+}
+
+TEST_F(MemoryImage, RefusesMissingForeignAndShortFiles) {
+  boot();
+  dos::set_mode(dos::Mode::Vga256);
+  std::vector<uint8_t> wrong_signature = {0xFE, 0x00, 0xA0, 0x00, 0x00, 0x04, 0x00, 1, 2, 3, 4};
+  std::vector<uint8_t> short_data = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x05, 0x00, 1, 2, 3, 4};
+  e2e::write_file(drive.path / "WRONG.BL", wrong_signature);
+  e2e::write_file(drive.path / "SHORT.BL", short_data);
+  for (const char *name : {"C:\\MISSING.BL", "C:\\WRONG.BL", "C:\\SHORT.BL"}) {
+    EXPECT_THROW(read_memory_image(name), dos::DosError) << name;
+    EXPECT_EQ(dos::screen_memory()[0], 0) << name;
+  }
+  EXPECT_FALSE(dos::file_exists("C:\\MISSING.BL"));
+}
+
+using ScreenStash = Machine;
+
+TEST_F(ScreenStash, RoundTripGivesBackScreenAndPaletteAndLeavesNoFile) {
+  boot("", "WORK");
+  find_home_dir();
+  dos::set_mode(dos::Mode::Vga256);
+  uint8_t *memory = dos::screen_memory();
+  for (int i = 0; i < 64000; ++i)
+    memory[i] = static_cast<uint8_t>(i % 251);
+  for (int i = 0; i < 768; ++i)
+    Shared.WorkPalette[i] = static_cast<uint8_t>(i % 64);
+  apply_work_palette();
+  dos::dac_write(130, 1, 2, 3); // a rotated menu colour: not kept
+  auto saved_screen = screen();
+  auto saved_palette = Shared.WorkPalette;
+
+  save_screen_stash();
+  EXPECT_EQ(Stash.StashFile, "C:\\WORK\\TVRAKV.VID");
+  EXPECT_EQ(fs::file_size(drive.path / "WORK" / "TVRAKV.VID"), 64007u);
+  dos::set_mode(dos::Mode::Text80);
+  dos::print("a prompt");
+  Shared.WorkPalette.fill(5);
+
+  restore_screen_stash();
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
+  EXPECT_EQ(screen(), saved_screen);
+  EXPECT_EQ(Shared.WorkPalette, saved_palette);
+  EXPECT_TRUE(std::equal(saved_palette.begin(), saved_palette.end(), dos::dac().begin()));
+  EXPECT_FALSE(fs::exists(drive.path / "WORK" / "TVRAKV.VID"));
+}
+
+TEST_F(ScreenStash, AtADriveRootAndWithoutASave) {
+  boot();
+  find_home_dir();
+  dos::set_mode(dos::Mode::Vga256);
+  save_screen_stash();
+  EXPECT_EQ(Stash.StashFile, "C:\\TVRAKV.VID");
+  EXPECT_TRUE(fs::exists(drive.path / "TVRAKV.VID"));
+  restore_screen_stash();
+  EXPECT_FALSE(fs::exists(drive.path / "TVRAKV.VID"));
+  EXPECT_THROW(restore_screen_stash(), dos::DosError);
+}
+
+TEST(ApplyWorkPalette, TurnsComponentsOf255IntoZero) {
+  dos::reset_machine();
+  reset_shared_state();
+  for (int i = 0; i < 768; ++i)
+    Shared.WorkPalette[i] = static_cast<uint8_t>(i % 64);
+  Shared.WorkPalette[0] = 255;          // red of 0
+  Shared.WorkPalette[3 * 77 + 1] = 255; // green of 77
+  Shared.WorkPalette[767] = 255;        // blue of 255
+  auto expected = Shared.WorkPalette;
+  expected[0] = expected[3 * 77 + 1] = expected[767] = 0;
+  apply_work_palette();
+  EXPECT_EQ(Shared.WorkPalette, expected);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), dos::dac().begin()));
+  dos::reset_machine();
+}
+
+using ChoiceOneFiles = Machine;
+
+TEST_F(ChoiceOneFiles, UserShiftIsReadOnlyFromAFileOfMoreThanEightBytes) {
+  struct Case {
+    const char *content; // nullptr: no file
+    UserShiftValues shift;
+  };
+  const Case cases[] = {
+      {nullptr, {2, 1, -1}},
+      {"10,20,30", {2, 1, -1}},     // 8 bytes
+      {"10,20,-30", {10, 20, -30}}, // 9 bytes
+      {"5\r\n-6\r\n 7\r\n", {5, -6, 7}},
+  };
+  for (const Case &c : cases) {
+    boot("", "HOME");
+    find_home_dir();
+    if (c.content)
+      e2e::write_text(drive.path / "HOME" / "rgb.usr", c.content);
+    Shared.UserShift = {9, 9, 9};
+    read_user_shift();
+    EXPECT_EQ(Shared.UserShift.Red, c.shift.Red) << (c.content ? c.content : "none");
+    EXPECT_EQ(Shared.UserShift.Green, c.shift.Green);
+    EXPECT_EQ(Shared.UserShift.Blue, c.shift.Blue);
+    EXPECT_FALSE(fs::exists(drive.path / "HOME" / "rgb.usr") && !c.content);
+  }
+}
+
+TEST_F(ChoiceOneFiles, ShortDescriptionFilesLeaveTheRestEmpty) {
+  boot();
+  std::string full;
+  for (int i = 0; i < 256; ++i)
+    full += "colour " + std::to_string(i) + "\r\n";
+  e2e::write_text(drive.path / "FULL.CDT", full);
+  e2e::write_text(drive.path / "SHORT.CDT", "sky\r\n\r\n  grass  \nwater");
+  Shared.DescriptionPath = "C:\\FULL.CDT";
+  read_descriptions();
+  EXPECT_EQ(Shared.ColourDescriptions[0], "colour 0");
+  EXPECT_EQ(Shared.ColourDescriptions[255], "colour 255");
+  Shared.DescriptionPath = "C:\\SHORT.CDT";
+  read_descriptions();
+  std::vector<std::string> expected(256);
+  expected[0] = "sky";
+  expected[2] = "  grass  ";
+  expected[3] = "water";
+  EXPECT_EQ(Shared.ColourDescriptions, expected);
+}
+
+using PickerKeys = Machine;
+
+// Makes `files` .PRC files in the start folder, so the picker has files + 2 entries.
+void make_prc_files(const fs::path &dir, int files) {
+  for (int i = 0; i < files; ++i)
+    e2e::write_file(dir / ("F" + std::to_string(100 + i) + ".PRC"), {});
+}
+
+TEST_F(PickerKeys, HighlightMovesAndWrapsAsTheArrowsSay) {
+  struct Case {
+    int entries;
+    std::string keys;
+    int index;
+  };
+  const std::vector<Case> cases = {
+      {10, "key up", 9},
+      {10, "key up\nkey down", 0},
+      {10, "key down 3", 3},
+      {10, "key left", 9},              // first column, fewer than 20 entries: the last entry
+      {10, "key down 3\nkey right", 4}, // no entry 20 further on: the next row
+      {10, "key up\nkey right", 0},
+      {45, "key down 5\nkey left", 23},
+      {45, "key down 5\nkey right", 25},
+      {45, "key down 5\nkey right 2", 6}, // 45 is past the end: 25 mod 20 + 1
+      {45, "key down 25\nkey left", 5},
+      {45, "key down 39\nkey right", 0}, // from the last row of a column: entry 0
+      {45, "key down 44\nkey right", 5},
+      {20, "key down 5\nkey left", 3},
+      {40, "key left", 18},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, " + c.keys);
+    boot(c.keys + "\nkey esc\n", "LIST" + std::to_string(c.entries));
+    make_prc_files(drive.path / ("LIST" + std::to_string(c.entries)), c.entries - 2);
+    Picker.PickExtension = "prc";
+    pick_file();
+    EXPECT_EQ(Shared.LastKey, 27);
+    EXPECT_EQ(Picker.PickCount, c.entries);
+    EXPECT_EQ(Picker.PickIndex, c.index);
+    EXPECT_EQ(Picker.PickExtension, "PRC");
+  }
+}
+
+TEST_F(PickerKeys, EnterOnAFileGivesItsDirectoryAndName) {
+  boot("key down 2\nkey enter\nkey down 3\nkey enter\n", "HOME");
+  fs::create_directories(drive.path / "HOME" / "ART");
+  make_prc_files(drive.path / "HOME" / "ART", 2);
+  Picker.PickExtension = "PRC";
+  Picker.PickName = "OLD.PRC";
+  pick_file();
+  EXPECT_EQ(Shared.LastKey, 13);
+  EXPECT_EQ(Picker.PickDir, "C:\\HOME\\ART\\");
+  EXPECT_EQ(Picker.PickName, "F101.PRC");
+  EXPECT_EQ(dos::current_directory(), "C:\\HOME\\ART");
+}
+
+TEST_F(PickerKeys, ListsTwoLetterExtensionsAndTheSecondExtension) {
+  boot("key esc\n");
+  for (const char *name : {"A.PC", "B.PCX", "C.PRC", "D.TXT"})
+    e2e::write_file(drive.path / name, {});
+  Picker.PickExtension = "pc";
+  Picker.PickExtraExtension = "PRC";
+  Picker.PickName = "KEPT.PCX";
+  pick_file();
+  // " PC" is found in the lines of A.PC and B.PCX; the name keeps its value after Esc.
+  EXPECT_EQ(
+      std::vector<std::string>(Picker.PickList.begin(), Picker.PickList.begin() + 6),
+      (std::vector<std::string>{"\\  (ROOT DIR)", ".. (PREV DIR)", "A.PC ", "B.PCX", "C.PRC", ""}));
+  EXPECT_EQ(Picker.PickCount, 5);
+  EXPECT_EQ(Picker.PickDir, "C:\\");
+  EXPECT_EQ(Picker.PickName, "KEPT.PCX");
+}
+
+TEST(ReadKey, CodesOrdinaryAndExtendedKeys) {
+  dos::reset_machine("text aZ\nkey f1\nkey ins\nkey enter\nkey up\n");
+  for (int expected : {'a', 'Z', 315, 338, 13, 328}) {
+    read_key();
+    EXPECT_EQ(Shared.LastKey, expected);
+  }
+  dos::reset_machine();
+}
+
+} // namespace
