@@ -1,5 +1,6 @@
 #include "tests/shell/shell_fixture.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/display.h"
@@ -10,6 +11,11 @@ namespace shell_test {
 uint8_t highlight_pixel(int dx, int dy) {
   bool edge = dx == 0 || dy == 0 || dx == BUTTON_SIZE - 1 || dy == BUTTON_SIZE - 1;
   return static_cast<uint8_t>(edge ? 44 : 40 + (dx + 2 * dy) % 4);
+}
+
+uint8_t other_pixel(int dx, int dy) {
+  bool edge = dx == 0 || dy == 0 || dx == BUTTON_SIZE - 1 || dy == BUTTON_SIZE - 1;
+  return static_cast<uint8_t>(edge ? 84 : 80 + (dx + dy) % 4);
 }
 
 uint8_t plain_pixel(int dx, int dy) {
@@ -25,8 +31,9 @@ std::vector<uint8_t> menu_picture() {
   for (int item = 1; item <= 7; ++item)
     for (int dy = 0; dy < BUTTON_SIZE; ++dy)
       for (int dx = 0; dx < BUTTON_SIZE; ++dx)
-        pixels[320 * (button_y(item) + dy) + BUTTON_X + dx] =
-            item == 1 ? highlight_pixel(dx, dy) : plain_pixel(dx, dy);
+        pixels[320 * (button_y(item) + dy) + BUTTON_X + dx] = item == 1   ? highlight_pixel(dx, dy)
+                                                              : item == 2 ? plain_pixel(dx, dy)
+                                                                          : other_pixel(dx, dy);
   // A strip in the cycled colours.
   for (int y = 190; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
@@ -130,31 +137,31 @@ void make_entries(const fs::path &dir, const std::vector<std::string> &names) {
 
 namespace {
 
-enum class Look { Highlight, Plain, Other };
-
-Look button_look(const GraphicsDump &dump, int item) {
-  bool highlight = true, plain = true;
+bool button_is(const GraphicsDump &dump, int item, uint8_t (*look)(int, int)) {
   for (int dy = 0; dy < BUTTON_SIZE; ++dy)
-    for (int dx = 0; dx < BUTTON_SIZE; ++dx) {
-      uint8_t p = dump.at(BUTTON_X + dx, button_y(item) + dy);
-      highlight = highlight && p == highlight_pixel(dx, dy);
-      plain = plain && p == plain_pixel(dx, dy);
-    }
-  return highlight ? Look::Highlight : plain ? Look::Plain : Look::Other;
+    for (int dx = 0; dx < BUTTON_SIZE; ++dx)
+      if (dump.at(BUTTON_X + dx, button_y(item) + dy) != look(dx, dy))
+        return false;
+  return true;
 }
 
 } // namespace
 
+std::string button_looks(const GraphicsDump &dump) {
+  std::string looks;
+  for (int item = 1; item <= 7; ++item)
+    looks += button_is(dump, item, highlight_pixel) ? 'H'
+             : button_is(dump, item, plain_pixel)   ? 'P'
+             : button_is(dump, item, other_pixel)   ? 'S'
+                                                    : '?';
+  return looks;
+}
+
 int highlighted_item(const GraphicsDump &dump) {
-  int found = 0;
-  for (int item = 1; item <= 7; ++item) {
-    Look look = button_look(dump, item);
-    if (look == Look::Other || (look == Look::Highlight && found != 0))
-      return 0;
-    if (look == Look::Highlight)
-      found = item;
-  }
-  return found;
+  std::string looks = button_looks(dump);
+  if (looks.find('?') != std::string::npos || std::count(looks.begin(), looks.end(), 'H') != 1)
+    return 0;
+  return static_cast<int>(looks.find('H')) + 1;
 }
 
 bool picture_intact(const GraphicsDump &dump) {

@@ -21,9 +21,11 @@ inline int button_y(int item) {
   return 26 * (item - 1) + 5;
 }
 
-// The looks the fixture gives the buttons: item 1 highlighted, items 2..7 plain.
+// The looks the fixture gives the buttons: item 1 highlighted, item 2 plain, items 3..7 a look of
+// their own (so that a button copied from the wrong place shows).
 uint8_t highlight_pixel(int dx, int dy);
 uint8_t plain_pixel(int dx, int dy);
+uint8_t other_pixel(int dx, int dy);
 
 std::vector<uint8_t> menu_picture(); // 64,000 palette indices
 std::vector<uint8_t> menu_palette(); // 768 bytes, 6-bit values
@@ -48,8 +50,11 @@ struct TextDump {
 };
 TextDump read_text_dump(const fs::path &file);
 
-// The item whose button shows the highlighted look while all others show the plain look; 0 when
-// the buttons show anything else.
+// The look of each button, items 1..7: 'H' highlighted, 'P' plain, 'S' the stored look of items
+// 3..7, '?' anything else.
+std::string button_looks(const GraphicsDump &dump);
+// The one item whose button shows the highlighted look while the others show a plain or stored
+// look; 0 when the buttons show anything else.
 int highlighted_item(const GraphicsDump &dump);
 
 // True when the dump shows the fixture's picture outside the seven buttons.

@@ -11,23 +11,24 @@ namespace {
 using Menu = ShellRun;
 
 TEST_F(Menu, UpAndDownWrapAndOtherKeysChangeNothing) {
+  // Buttons: H highlighted, P plain, S as stored in the menu art (not yet passed over).
   struct Step {
     std::string keys;
-    int item;
+    std::string looks;
   };
   const std::vector<Step> steps = {
-      {"", 1},
-      {keys("up"), 7},
-      {keys("up"), 6},
-      {keys("down", 2), 1},
-      {keys("down", 6), 7},
-      {keys("down"), 1},
-      {keys("down", 3), 4},
+      {"", "HPSSSSS"},
+      {keys("up"), "PPSSSSH"},
+      {keys("up"), "PPSSSHP"},
+      {keys("down", 2), "HPSSSPP"},
+      {keys("down", 6), "PPPPPPH"},
+      {keys("down"), "HPPPPPP"},
+      {keys("down", 3), "PPPHPPP"},
       // Keys the menu does not use.
       {keys("left") + keys("right") + keys("home") + keys("end") + keys("pgup") + keys("pgdn") +
            keys("ins") + keys("del") + keys("f1") + keys("tab") + keys("space") +
            keys("backspace") + "text a7\n",
-       4},
+       "PPPHPPP"},
   };
   std::string script;
   for (std::size_t i = 0; i < steps.size(); ++i)
@@ -37,7 +38,7 @@ TEST_F(Menu, UpAndDownWrapAndOtherKeysChangeNothing) {
   ASSERT_EQ(last.status, 0) << last.err;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     GraphicsDump d = graphics("step" + std::to_string(i));
-    EXPECT_EQ(highlighted_item(d), steps[i].item) << "step " << i;
+    EXPECT_EQ(button_looks(d), steps[i].looks) << "step " << i;
     EXPECT_TRUE(picture_intact(d)) << "step " << i;
   }
   EXPECT_EQ(graphics("step6").pixels, graphics("step7").pixels);
@@ -100,7 +101,7 @@ TEST_F(Menu, EscAndItemSevenGoBackToHomeDirAndEnd) {
     run(script);
     ASSERT_EQ(last.status, 0) << last.err;
     EXPECT_EQ(commands(last.trace),
-              (std::vector<std::string>{"dir  *.bl >tplrs", "del tplrs", "C:\r", "cd C:\\HOME"}));
+              (std::vector<std::string>{"dir  *.bl >tplrs", "del tplrs", "C:", "cd C:\\HOME"}));
     EXPECT_FALSE(fs::exists(home / "TPLRS"));
   }
 }
@@ -130,21 +131,22 @@ TEST_F(Menu, DriveChange) {
     // The prompt area is cleared; the prompt itself is on row 19 from column 18.
     for (int y = 134; y <= 158; ++y)
       for (int x = 127; x <= 283; ++x)
-        if (y < 144 || y > 151 || x < 136)
+        if (y < 144 || y > 151 || x < 136) {
           ASSERT_EQ(prompt.at(x, y), 0) << x << "," << y;
-    EXPECT_NE(prompt.at(136, 144) + prompt.at(137, 145) + prompt.at(138, 146), 0);
+        }
+    EXPECT_TRUE(shows_text(prompt, 19, 18, "Enter drive letter "));
     // The menu screen and its palette come back with item 6 still highlighted.
     EXPECT_EQ(after.pixels, before.pixels);
     EXPECT_EQ(after.dac, menu_palette());
     EXPECT_EQ(highlighted_item(after), 6);
     auto listed = commands(last.trace);
-    EXPECT_NE(std::find(listed.begin(), listed.end(), c.typed + ":\r"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), c.typed + ":"), listed.end());
     TextDump picker = text("picker");
     EXPECT_NE(picker.row(1).find(c.pick_dir), std::string::npos) << picker.row(1);
     EXPECT_EQ(picker.text(4, 3, 8), c.pcx);
     // The exit goes back to C:\HOME whatever drive is current.
     ASSERT_GE(listed.size(), 2u);
-    EXPECT_EQ(listed[listed.size() - 2], "C:\r");
+    EXPECT_EQ(listed[listed.size() - 2], "C:");
     EXPECT_EQ(listed.back(), "cd C:\\HOME");
     EXPECT_FALSE(fs::exists(home / "TVRAKV.VID"));
   }
@@ -162,7 +164,7 @@ TEST_F(Menu, HomeDirAtDriveRoot) {
   ASSERT_EQ(last.status, 0) << last.err;
   EXPECT_EQ(highlighted_item(graphics("after")), 6);
   EXPECT_EQ(commands(last.trace),
-            (std::vector<std::string>{"dir  *.bl >tplrs", "del tplrs", ":\r", "C:\r", "cd C:"}));
+            (std::vector<std::string>{"dir  *.bl >tplrs", "del tplrs", ":", "C:", "cd C:"}));
   EXPECT_FALSE(fs::exists(drive.path / "TVRAKV.VID"));
 }
 

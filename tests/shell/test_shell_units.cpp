@@ -292,7 +292,7 @@ TEST_F(PickerKeys, ListsTwoLetterExtensionsAndTheSecondExtension) {
 
 TEST(ReadKey, CodesOrdinaryAndExtendedKeys) {
   dos::reset_machine("text aZ\nkey f1\nkey ins\nkey enter\nkey up\n");
-  for (int expected : {'a', 'Z', 315, 338, 13, 328}) {
+  for (int expected : {int{'a'}, int{'Z'}, 315, 338, 13, 328}) {
     read_key();
     EXPECT_EQ(Shared.LastKey, expected);
   }
