@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Uint32 IDLE_WAIT_MS = 10;      // how long an idle poll waits for an event
+constexpr Uint32 IDLE_WAIT_MS = 16;      // how long an idle poll waits for an event
 constexpr Uint64 FRAME_INTERVAL_MS = 16; // at most about 60 presents a second
 constexpr int BEEP_HZ = 800;
 constexpr int BEEP_RATE = 22050;
@@ -143,11 +143,14 @@ public:
   ~WindowHost() override { close(); }
 
   void pump(bool idle) override {
-    drain_events();
     bool moved = screen_moved();
-    present_if_due();
-    if (!idle || moved || keys_waiting() > 0)
+    if (!idle || moved || keys_waiting() > 0) {
+      drain_events();
+      present_if_due();
       return;
+    }
+    // Nothing to do: wait for an event (the wait takes in the events already queued).
+    present_if_due();
     wait_for_event(IDLE_WAIT_MS);
   }
 

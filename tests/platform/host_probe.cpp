@@ -30,6 +30,17 @@ void probe() {
     dos::fail("File not found");
   } else if (what == "throw") {
     throw std::runtime_error("something unexpected");
+  } else if (what == "keys") {
+    // Records each key's code until Esc (also used to try the window host by hand).
+    std::ofstream keys("KEYS.TXT");
+    for (;;) {
+      dos::wait_for_key();
+      std::string k = dos::inkey();
+      int code = k[0] != 0 ? static_cast<uint8_t>(k[0]) : 256 + static_cast<uint8_t>(k[1]);
+      keys << code << '\n' << std::flush;
+      if (code == 27)
+        break;
+    }
   } else if (what == "poll") {
     for (;;)
       dos::inkey();
