@@ -2,6 +2,8 @@
 // file, keys applied, the save question answered, and the file and the screen dumps checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/palette/editor_fixture.h"
 
 namespace palette_test {
@@ -146,6 +148,29 @@ TEST(PaletteEditor, ShowPixelsEndsOnlyOnAKeyWhichTheLoopNeverSees) {
   Workspace ws2;
   auto r2 = ws2.run(open_editor() + "key f8\nwait 30\n");
   EXPECT_EQ(r2.status, 3);
+}
+
+TEST(PaletteEditor, DefineShiftAsksThreeNumbersAndUUsesThem) {
+  Workspace ws;
+  auto r = ws.run(open_editor() + "key right 9\ndump before.bin\ntext d\ndump prompt.bin\n" +
+                  "line 5\nline -3\nline 70\ndump after.bin\ntext U\nkey right\ntext u\n" +
+                  close_editor("Y") + leave_menu);
+  ASSERT_EQ(r.status, 0) << r.err;
+  Screen prompt(ws.file("prompt.bin"));
+  EXPECT_EQ(prompt.text(10, 3, 16), "Enter r value ? ");
+  EXPECT_EQ(prompt.text(11, 1, 10), std::string(10, ' ')) << "the screen was cleared";
+  EXPECT_EQ(prompt.pixel(7 * 5 + 3, 7 * 5 + 3), 0);
+  EXPECT_EQ(ws.file("before.bin"), ws.file("after.bin")) << "the editor screen comes back";
+  Bytes expected = original_palette();
+  auto shifted = [](Rgb c, int sign) {
+    const Rgb shift{5, -3, 70};
+    for (int k = 0; k < 3; ++k)
+      c[k] = std::clamp(c[k] + sign * shift[k], 0, 63);
+    return c;
+  };
+  set_rgb(expected, 9, shifted(rgb_of(expected, 9), 1));
+  set_rgb(expected, 10, shifted(rgb_of(expected, 10), -1));
+  EXPECT_EQ(ws.palette_in_file(), expected);
 }
 
 TEST(PaletteEditor, MarkFromOneEditorRunIsCarriedOutInTheNext) {
