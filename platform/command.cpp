@@ -440,7 +440,11 @@ void run_command(std::string_view line) {
   }
 
   Output o;
-  run(text, o);
+  try {
+    run(text, o);
+  } catch (const DosError &e) {
+    o.error(e.what()); // the interpreter reports a failure; it never ends the program
+  }
 
   print_lines(o.err);
   if (!redirected) {
