@@ -4,16 +4,18 @@
 // screen, as the messages of a DOS command interpreter do. A line starting with ":" is a label
 // and does nothing.
 //
-// dir prints the MS-DOS 6.22 layout (columns counted from 1):
+// dir prints the MS-DOS 6.22 layout:
 //   (blank line)
 //    Volume in drive C has no label
 //    Volume Serial Number is 1A2B-3C4D
 //    Directory of C:\ART
 //   (blank line)
-//   NAME     EXT        12,345 01-02-27  10:00a     name 1..8, extension 10..12, size ending
-//   SUB          <DIR>        01-02-27   4:07p      at 26 or <DIR> at 15..19, date 28..35,
-//           3 file(s)         12,345 bytes          time 37..42 (hour right-aligned)
-//                         1,234,567 bytes free     both numbers end in column 32
+//   NAME     EXT        12,345 01-02-27  10:00a
+//   SUB           <DIR>        01-02-27   4:07p
+//           2 file(s)         12,345 bytes
+//                         1,234,567 bytes free
+// Columns from 1: name 1..8, extension 10..12, the size ending in 26 or <DIR> in 15..19, the
+// date in 28..35, the time in 38..43 (hour right-aligned); both summary numbers end in 32.
 // A listing with no matching entry ends after the header with "File not found".
 #include "platform/command.h"
 

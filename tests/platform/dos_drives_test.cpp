@@ -99,7 +99,9 @@ TEST_F(DriveC, StartFolderFromTheEnvironment) {
   fs::current_path(root / "games" / "art");
   dos::init_drives_from_environment(); // nothing set: C: is the host root
   EXPECT_EQ(dos::current_drive(), 'C');
-  EXPECT_EQ(dos::resolve(dos::current_directory()), root / "games" / "art");
+  EXPECT_EQ(dos::resolve("."), root / "games" / "art");
+  EXPECT_EQ(dos::current_directory().substr(0, 3), "C:\\");
+  EXPECT_EQ(dos::current_directory().substr(dos::current_directory().size() - 10), "\\GAMES\\ART");
 
   ::setenv("TESSERA_DRIVE_E", root.c_str(), 1);
   dos::init_drives_from_environment();
