@@ -1,0 +1,184 @@
+// The demo course's palette and its colour descriptions.
+#include <cmath>
+#include <cstdio>
+
+#include "data/gen/course.h"
+
+namespace gen {
+
+namespace {
+
+struct Ramp {
+  const char *name;
+  double dark[3], light[3];
+};
+
+// Terrain classes 1..6: level 0 (deepest) in the dark colour, level 31 (highest) in the light.
+const Ramp terrain_ramps[7] = {
+    {"", {0, 0, 0}, {0, 0, 0}},
+    {"Rough", {34, 70, 22}, {136, 184, 80}},
+    {"Fairway", {44, 104, 28}, {156, 222, 104}},
+    {"Green", {46, 124, 58}, {168, 240, 150}},
+    {"Bunker sand", {142, 116, 70}, {252, 240, 192}},
+    {"Water", {10, 40, 110}, {130, 200, 246}},
+    {"Trees", {2, 22, 10}, {70, 132, 56}},
+};
+
+const char *interface_names[16] = {"Black: editor background",
+                                   "Blue",
+                                   "Green",
+                                   "Cyan",
+                                   "Red",
+                                   "Magenta",
+                                   "Brown",
+                                   "Light grey",
+                                   "Dark grey",
+                                   "Light blue",
+                                   "Light green",
+                                   "Light cyan",
+                                   "Light red",
+                                   "Light magenta",
+                                   "Yellow",
+                                   "White: frames, text, cursor"};
+
+// The sixteen text-mode colours as 6-bit values.
+const int interface_rgb[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                  {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                  {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+
+const double backdrop_rgb[32][3] = {
+    // sky, top to horizon
+    {46, 92, 186},
+    {54, 102, 192},
+    {62, 112, 198},
+    {72, 122, 204},
+    {84, 134, 210},
+    {96, 146, 216},
+    {110, 158, 222},
+    {124, 170, 226},
+    {138, 182, 230},
+    {152, 192, 234},
+    {166, 202, 238},
+    {180, 212, 240},
+    {194, 222, 242},
+    {208, 230, 244},
+    // clouds, sunlit to shade
+    {252, 252, 252},
+    {228, 234, 242},
+    {198, 208, 226},
+    {166, 178, 206},
+    // far mountains, ridge to foot
+    {100, 118, 160},
+    {114, 132, 172},
+    {128, 146, 184},
+    {144, 162, 196},
+    {162, 180, 208},
+    // distant hills, near to far
+    {74, 112, 100},
+    {86, 124, 106},
+    {98, 136, 114},
+    {112, 148, 124},
+    {128, 162, 136},
+    // distant forest, shade to lit
+    {34, 70, 48},
+    {46, 84, 56},
+    {60, 98, 64},
+    {76, 114, 74}};
+
+const char *backdrop_names[32] = {"Backdrop sky 1: top of the strip",
+                                  "Backdrop sky 2",
+                                  "Backdrop sky 3",
+                                  "Backdrop sky 4",
+                                  "Backdrop sky 5",
+                                  "Backdrop sky 6",
+                                  "Backdrop sky 7",
+                                  "Backdrop sky 8",
+                                  "Backdrop sky 9",
+                                  "Backdrop sky 10",
+                                  "Backdrop sky 11",
+                                  "Backdrop sky 12",
+                                  "Backdrop sky 13",
+                                  "Backdrop sky 14: at the horizon",
+                                  "Backdrop cloud, sunlit top",
+                                  "Backdrop cloud, bright",
+                                  "Backdrop cloud, shade",
+                                  "Backdrop cloud, deep shade",
+                                  "Backdrop mountains, ridge",
+                                  "Backdrop mountains 2",
+                                  "Backdrop mountains 3",
+                                  "Backdrop mountains 4",
+                                  "Backdrop mountains, haze at the foot",
+                                  "Backdrop hills, nearest",
+                                  "Backdrop hills 2",
+                                  "Backdrop hills 3",
+                                  "Backdrop hills 4",
+                                  "Backdrop hills, farthest",
+                                  "Backdrop forest, shaded side",
+                                  "Backdrop forest 2",
+                                  "Backdrop forest 3",
+                                  "Backdrop forest, sunlit side"};
+
+std::string level_text(int level) {
+  const int d = level - GROUND_LEVEL;
+  char buf[48];
+  if (d == 0)
+    std::snprintf(buf, sizeof buf, "level %d (ground)", level);
+  else
+    std::snprintf(buf, sizeof buf, "level %d (%d %s ground)", level, d < 0 ? -d : d,
+                  d < 0 ? "below" : "above");
+  return buf;
+}
+
+} // namespace
+
+Palette course_palette() {
+  Palette p;
+  for (int i = 0; i < 16; ++i)
+    p.entry[size_t(i)] = {interface_rgb[i][0], interface_rgb[i][1], interface_rgb[i][2]};
+  for (int k = 0; k < 16; ++k) {
+    const double v = 56 + k * 12.5;
+    p.set8(16 + k, v, v * 0.98, v * 0.93); // warm greys: paths, buildings
+  }
+  for (int cls = ROUGH; cls <= TREES; ++cls)
+    for (int level = 0; level < LEVELS; ++level) {
+      const Ramp &r = terrain_ramps[cls];
+      // Steeper in the middle, where the pictures' ground lies, so that slopes show.
+      const double t =
+          0.5 + 0.5 * std::tanh((level - GROUND_LEVEL - 0.5) / 9.0) / std::tanh(16 / 9.0);
+      p.set8(cls * LEVELS + level, lerp(r.dark[0], r.light[0], t), lerp(r.dark[1], r.light[1], t),
+             lerp(r.dark[2], r.light[2], t));
+    }
+  for (int k = 0; k < 32; ++k)
+    p.set8(224 + k, backdrop_rgb[k][0], backdrop_rgb[k][1], backdrop_rgb[k][2]);
+  return p;
+}
+
+std::string course_descriptions() {
+  std::string out;
+  auto line = [&out](const std::string &s) { out += s + "\r\n"; };
+  for (int i = 0; i < 16; ++i)
+    line(std::string("Interface ") + interface_names[i]);
+  for (int k = 0; k < 16; ++k)
+    line("Cart path and buildings, grey " + std::to_string(k + 1));
+  for (int cls = ROUGH; cls <= TREES; ++cls)
+    for (int level = 0; level < LEVELS; ++level)
+      line(std::string(terrain_ramps[cls].name) + ", " + level_text(level));
+  for (int k = 0; k < 32; ++k)
+    line(backdrop_names[k]);
+  return out;
+}
+
+std::string starter_descriptions() {
+  std::string out;
+  for (int i = 0; i < 256; ++i) {
+    const int cls = i / LEVELS, level = i % LEVELS;
+    if (cls == PLAIN || cls == BACKDROP)
+      out += "Class " + std::to_string(cls) + ", entry " + std::to_string(level) + "\r\n";
+    else
+      out += "Class " + std::to_string(cls) + ", " + level_text(level) + "\r\n";
+  }
+  return out;
+}
+
+} // namespace gen
