@@ -201,6 +201,7 @@ e2e::RunResult ShellRun::run(const std::string &script, const fs::path &start) {
   options.script = script;
   options.cwd = start.empty() ? home : start;
   options.drives = {{'C', drive.path}, {'D', second.path}};
+  options.env = env;
   last = e2e::run(TESSERA_BIN, options);
   return last;
 }

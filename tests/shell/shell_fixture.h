@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,7 @@ protected:
 
   e2e::TempDir drive, second, dumps;
   fs::path home;
+  std::map<std::string, std::string> env; // extra variables for the runs
   e2e::RunResult last;
 };
 

@@ -44,28 +44,40 @@ TEST_F(Menu, UpAndDownWrapAndOtherKeysChangeNothing) {
   EXPECT_EQ(graphics("step6").pixels, graphics("step7").pixels);
 }
 
+// The DAC the menu palette gives after `steps` rotations of entries 128..133.
+std::vector<uint8_t> rotated_palette(int steps) {
+  auto palette = menu_palette();
+  std::vector<uint8_t> expected = palette;
+  for (int i = 0; i < 6; ++i) {
+    int j = ((i - steps) % 6 + 6) % 6;
+    std::copy_n(palette.begin() + 3 * (128 + j), 3, expected.begin() + 3 * (128 + i));
+  }
+  return expected;
+}
+
 TEST_F(Menu, ColoursCycleEveryPointSixSeconds) {
-  // Dumps are taken halfway between two rotation steps.
+  // Dumps are taken halfway between two rotation steps: at 0.3 s, 0.9 s and 3.9 s.
   struct Point {
     double wait;
     int steps;
   };
-  const std::vector<Point> points = {{0.3, 0}, {0.6, 1}, {0.6, 2}, {3.0, 7}};
+  const std::vector<Point> points = {{0.3, 0}, {0.6, 1}, {3.0, 6}};
   std::string script;
   for (std::size_t i = 0; i < points.size(); ++i)
     script += "wait " + std::to_string(points[i].wait) + "\n" + dump("c" + std::to_string(i));
   run(script + keys("esc"));
   ASSERT_EQ(last.status, 0) << last.err;
-  auto palette = menu_palette();
-  for (std::size_t n = 0; n < points.size(); ++n) {
-    GraphicsDump d = graphics("c" + std::to_string(n));
-    std::vector<uint8_t> expected = palette;
-    for (int i = 0; i < 6; ++i) {
-      int j = ((i - points[n].steps) % 6 + 6) % 6;
-      std::copy_n(palette.begin() + 3 * (128 + j), 3, expected.begin() + 3 * (128 + i));
-    }
-    EXPECT_EQ(d.dac, expected) << "after " << points[n].steps << " steps";
-  }
+  EXPECT_NE(rotated_palette(0), rotated_palette(1));
+  for (std::size_t n = 0; n < points.size(); ++n)
+    EXPECT_EQ(graphics("c" + std::to_string(n)).dac, rotated_palette(points[n].steps))
+        << "after " << points[n].steps << " steps";
+}
+
+TEST_F(Menu, ColoursKeepCyclingAcrossMidnight) {
+  env["TESSERA_CLOCK"] = "2027-01-01 23:59:59";
+  run("wait 1.5\n" + dump("c") + keys("esc"));
+  ASSERT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(graphics("c").dac, rotated_palette(2));
 }
 
 TEST_F(Menu, EnterOnEachToolItemRunsItAndComesBackToItemOne) {
