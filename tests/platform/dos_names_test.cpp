@@ -1,6 +1,10 @@
 // 8.3 names, aliases and patterns.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <set>
+
 #include "platform/dos_names.h"
 
 namespace {
@@ -58,6 +62,26 @@ TEST(DosNames, AliasNumbersGrowIntoThePrefix) {
   EXPECT_EQ(got[8].dos, "PHOTOG~9.PNG");
   EXPECT_EQ(got[9].dos, "PHOTO~10.PNG");
   EXPECT_EQ(got[10].dos, "PHOTO~11.PNG");
+}
+
+TEST(DosNames, EveryShownNameIsAValidUniqueName) {
+  // Random folders of awkward names: clashes in case, blanks, dots, refused and UTF-8 characters.
+  const std::string alphabet[] = {"a", "A", "b", "B", " ", ".", "+", "~", "1", "\xc3\xa9", "_"};
+  std::mt19937 random(12345);
+  for (int folder = 0; folder < 50; ++folder) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i) {
+      std::string name;
+      for (int n = 1 + int(random() % 14); n > 0; --n)
+        name += alphabet[random() % std::size(alphabet)];
+      names.push_back(name);
+    }
+    std::set<std::string> shown;
+    for (const auto &a : dos::assign_dos_names(names)) {
+      EXPECT_EQ(dos::normalize_83(a.dos).value_or("(invalid)"), a.dos) << "for " << a.host;
+      EXPECT_TRUE(shown.insert(a.dos).second) << a.dos << " shown twice";
+    }
+  }
 }
 
 TEST(DosNames, PatternsMatchFixedFields) {
