@@ -239,6 +239,10 @@ private:
   // Opens the sound device; without one, the dummy driver, so that beeping never fails.
   void open_audio() {
     audio_tried_ = true;
+    // On a machine with no sound at all, go straight to the dummy driver: the real drivers
+    // would only fail, and the sound library would print its complaints on standard error.
+    if (SDL_getenv("SDL_AUDIODRIVER") == nullptr && !sound_may_exist())
+      SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -256,6 +260,16 @@ private:
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }
+  }
+
+  // A sound card device, or a sound server's socket the user's session points to.
+  static bool sound_may_exist() {
+    std::error_code ec;
+    if (fs::exists("/dev/snd", ec) || SDL_getenv("PULSE_SERVER") != nullptr)
+      return true;
+    const char *runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && (fs::exists(fs::path(runtime) / "pulse" / "native", ec) ||
+                                  fs::exists(fs::path(runtime) / "pipewire-0", ec));
   }
 
   void wait_for_event(Uint32 timeout_ms) {
