@@ -8,6 +8,8 @@
 // changes the drive over the menu screen; item 7 and Esc go back to HomeDir and end.
 #include "shell/menu.h"
 
+#include <cctype>
+
 #include "convert/background.h"
 #include "palette/palette_editor.h"
 #include "platform/command.h"
@@ -106,10 +108,14 @@ void change_drive() {
   save_screen_stash();
   dos::fill_box(127, 134, 283, 158, 0);
   dos::locate(19, 18);
-  std::string line = dos::input_line("Enter drive letter ");
-  line += ":\r";
-  dos::locate(19, 17);
-  dos::run_command(line);
+  std::string reply = dos::input_line("Enter drive letter ");
+  // The reply becomes a command line, so nothing but a drive letter (or nothing, which the
+  // interpreter refuses) is passed on: a typed command such as "del X > NUL" would otherwise run.
+  bool drive_letter = reply.size() == 1 && std::isalpha(static_cast<unsigned char>(reply[0]));
+  if (reply.empty() || drive_letter) {
+    dos::locate(19, 17);
+    dos::run_command(reply + ":\r");
+  }
   restore_screen_stash();
 }
 

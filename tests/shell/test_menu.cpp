@@ -130,6 +130,7 @@ TEST_F(Menu, DriveChange) {
       {"D", "D:\\", "ON_D.PCX"},
       {"Q", "C:\\HOME\\", "ON_C.PCX"}, // no drive Q
       {"", "C:\\HOME\\", "ON_C.PCX"},
+      {"del ON_C.PCX > NUL", "C:\\HOME\\", "ON_C.PCX"}, // not a drive letter: not run
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("typed '" + c.typed + "'");
@@ -151,15 +152,17 @@ TEST_F(Menu, DriveChange) {
     EXPECT_EQ(after.pixels, before.pixels);
     EXPECT_EQ(after.dac, menu_palette());
     EXPECT_EQ(highlighted_item(after), 6);
-    auto listed = commands(last.trace);
-    EXPECT_NE(std::find(listed.begin(), listed.end(), c.typed + ":"), listed.end());
+    // Only a drive letter or an empty line reaches the interpreter. The exit goes back to
+    // C:\HOME whatever drive is current.
+    std::vector<std::string> expected = {"dir  *.bl >tplrs", "del tplrs"};
+    if (c.typed.size() <= 1)
+      expected.push_back(c.typed + ":");
+    for (const char *line : {"dir  >tplrs", "del tplrs", "C:", "cd C:\\HOME"})
+      expected.push_back(line);
+    EXPECT_EQ(commands(last.trace), expected);
     TextDump picker = text("picker");
     EXPECT_NE(picker.row(1).find(c.pick_dir), std::string::npos) << picker.row(1);
     EXPECT_EQ(picker.text(4, 3, 8), c.pcx);
-    // The exit goes back to C:\HOME whatever drive is current.
-    ASSERT_GE(listed.size(), 2u);
-    EXPECT_EQ(listed[listed.size() - 2], "C:");
-    EXPECT_EQ(listed.back(), "cd C:\\HOME");
     EXPECT_FALSE(fs::exists(home / "TVRAKV.VID"));
   }
 }
