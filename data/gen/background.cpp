@@ -26,7 +26,8 @@ Image draw_background() {
     // Peaks: the folded noise gives sharp tops and round valleys.
     auto peaks = [&](int xx) {
       xx = (xx % W + W) % W;
-      return 29 - 16 * (1 - std::abs(ridge(xx, 7, seed, 4))) + 3 * ridge(xx, 23, seed + 9, 2);
+      const double fold = clampd(std::abs(ridge(xx, 7, seed, 4)) * 2.6, 0, 1);
+      return 31 - 17 * std::pow(1 - fold, 1.6) + 2.5 * ridge(xx, 37, seed + 9, 2);
     };
     const double mountain = peaks(x);
     const double facing = peaks(x + 3) - peaks(x - 3); // > 0: the slope falls to the left
@@ -54,9 +55,9 @@ Image draw_background() {
       // Mountains: lit on the slopes that face left, hazier towards their foot.
       if (y >= mountain) {
         const double depth = (y - mountain) / 4.0;
-        const double lit = facing > 0 ? -1.2 : 0.8;
+        const double lit = clampd(-facing * 0.6, -1.5, 1.5);
         index = MOUNTAIN_FIRST + clampi(int(std::floor(depth + lit + 1 + dither)), 0, 4);
-        if (y - mountain < 2.5 && mountain < 17)
+        if (y - mountain < 3 - 0.15 * facing && mountain < 19)
           index = CLOUD_FIRST + (facing > 0 ? 0 : 2); // snow on the highest peaks
       }
       if (y >= hill)

@@ -245,6 +245,114 @@ Palette menu_palette() {
   return p;
 }
 
+// Small pictures at the right end of each item's row, 24 x 16 with the top-left corner at
+// (x, y): what the tool works on.
+void landscape(Image &img, int x, int y, int w, int h) {
+  for (int yy = 0; yy < h; ++yy)
+    for (int xx = 0; xx < w; ++xx) {
+      uint8_t c = uint8_t(SKY_FIRST + clampi(yy * SKY_COUNT / h, 0, SKY_COUNT - 1));
+      const int peak = std::abs(xx - w / 3) + h / 4, peak2 = std::abs(xx - 3 * w / 4) + h / 3;
+      if (yy >= std::min(peak, peak2))
+        c = uint8_t(HILL_FIRST + clampi((yy - std::min(peak, peak2)) / 2, 0, 1));
+      if (yy >= h - 3)
+        c = uint8_t(GRASS_FIRST + (yy == h - 3 ? 1 : 2));
+      img.set(x + xx, y + yy, c);
+    }
+  img.frame(x - 1, y - 1, x + w, y + h, SHADOW);
+}
+
+void arrow(Image &img, int x, int y, int length, bool right) {
+  for (int k = 0; k < length; ++k)
+    img.set(right ? x + k : x + length - 1 - k, y, HINT_KEY);
+  for (int k = 1; k <= 2; ++k) {
+    const int tip = right ? x + length - 1 - k : x + k;
+    img.set(tip, y - k, HINT_KEY);
+    img.set(tip, y + k, HINT_KEY);
+  }
+}
+
+void icon(Image &img, int item, int x, int y) {
+  switch (item) {
+  case 1: { // a chart of swatches
+    const uint8_t swatches[12] = {FLAG,
+                                  uint8_t(GOLD_FIRST + 12),
+                                  uint8_t(GRASS_FIRST + 1),
+                                  uint8_t(SKY_FIRST + 2),
+                                  SAND,
+                                  uint8_t(TREE_FIRST + 1),
+                                  uint8_t(BALL_FIRST),
+                                  uint8_t(HI_FACE + 4),
+                                  uint8_t(SKY_FIRST + 6),
+                                  uint8_t(HILL_FIRST),
+                                  uint8_t(GRASS_FIRST + 3),
+                                  uint8_t(BANK_FIRST + 3)};
+    img.fill_rect(x + 1, y, x + 22, y + 15, SHADOW);
+    for (int k = 0; k < 12; ++k) {
+      const int sx = x + 2 + (k % 4) * 5, sy = y + 1 + (k / 4) * 5;
+      img.fill_rect(sx, sy, sx + 3, sy + 3, swatches[k]);
+    }
+    break;
+  }
+  case 2:
+  case 3: // the horizon strip, made from a picture or turned back into one
+    landscape(img, x, y + 1, 24, 9);
+    arrow(img, x + 6, y + 14, 12, item == 2);
+    break;
+  case 4: { // the course plan: fairways through woods, a lake
+    for (int yy = 0; yy < 16; ++yy)
+      for (int xx = 0; xx < 24; ++xx) {
+        uint8_t c = uint8_t(TREE_FIRST + ((xx * 3 + yy * 5) % 7 < 3 ? 0 : 1));
+        if (std::abs(yy - 4 - xx / 4) < 2 && xx > 2 && xx < 21)
+          c = uint8_t(GRASS_FIRST + 1);
+        if (std::abs(xx - 17 + yy / 3) < 2 && yy > 7 && yy < 15)
+          c = uint8_t(GRASS_FIRST + 1);
+        if (std::hypot((xx - 6) / 4.0, (yy - 12) / 2.5) < 1)
+          c = uint8_t(SKY_FIRST + 1);
+        img.set(x + xx, y + yy, c);
+      }
+    img.frame(x - 1, y - 1, x + 24, y + 16, SHADOW);
+    break;
+  }
+  case 5: { // a hole: fairway, green and flag
+    for (int yy = 0; yy < 16; ++yy)
+      for (int xx = 0; xx < 24; ++xx) {
+        uint8_t c = uint8_t(GRASS_FIRST + 3);
+        if (std::abs(yy - 10 + xx / 8) < 3 && xx > 1)
+          c = uint8_t(GRASS_FIRST + 1);
+        if (std::hypot((xx - 18) / 4.5, (yy - 8) / 3.0) < 1)
+          c = GRASS_FIRST;
+        if (std::hypot((xx - 12) / 2.0, (yy - 13) / 1.3) < 1)
+          c = SAND;
+        img.set(x + xx, y + yy, c);
+      }
+    img.frame(x - 1, y - 1, x + 24, y + 16, SHADOW);
+    for (int yy = y + 1; yy <= y + 8; ++yy)
+      img.set(x + 18, yy, POLE);
+    img.fill_rect(x + 19, y + 1, x + 22, y + 3, FLAG);
+    break;
+  }
+  case 6: // a diskette
+    img.fill_rect(x + 4, y, x + 19, y + 15, 1);
+    img.frame(x + 4, y, x + 19, y + 15, SHADOW);
+    img.fill_rect(x + 8, y + 1, x + 15, y + 5, 7);
+    img.fill_rect(x + 13, y + 2, x + 14, y + 4, 8);
+    img.fill_rect(x + 7, y + 8, x + 16, y + 14, 15);
+    for (int k = 0; k < 3; ++k)
+      for (int xx = x + 8; xx <= x + 15; ++xx)
+        img.set(xx, y + 9 + 2 * k, 7);
+    break;
+  case 7: // a door left open, the way out
+    img.fill_rect(x + 5, y, x + 16, y + 15, SHADOW);
+    img.fill_rect(x + 6, y + 1, x + 15, y + 15, uint8_t(SKY_FIRST + 5));
+    for (int yy = y + 1; yy <= y + 15; ++yy)
+      for (int xx = x + 6; xx <= x + 9 + (yy - y) / 6; ++xx)
+        img.set(xx, yy, uint8_t(BANK_FIRST + 3));
+    img.set(x + 9, y + 8, HINT_KEY);
+    arrow(img, x + 12, y + 8, 11, true);
+    break;
+  }
+}
+
 Image draw_menu() {
   Image img(320, 200);
   for (int y = 0; y < 200; ++y)
@@ -273,6 +381,7 @@ Image draw_menu() {
     const int y = menu_button_y(item);
     button(img, y, item == 1);
     shadowed_text(img, 131, y + 7, labels[item - 1], LABEL);
+    icon(img, item, 287, y + 3);
     if (item < 7)
       for (int x = 128; x <= 310; ++x)
         if (x % 2 == 0)
