@@ -70,15 +70,16 @@ struct Nearest {
 
 Nearest nearest(const std::vector<Point> &line, double x, double y, size_t from = 0,
                 size_t to = 0) {
-  Nearest best{1e9, 0};
-  if (to == 0)
-    to = line.size();
+  double best_d2 = 1e18;
+  size_t best_k = from;
   for (size_t k = from; k < to; ++k) {
-    const double d = std::hypot(line[k].x - x, line[k].y - y);
-    if (d < best.dist)
-      best = {d, double(k) / double(line.size() - 1)};
+    const double dx = line[k].x - x, dy = line[k].y - y, d2 = dx * dx + dy * dy;
+    if (d2 < best_d2) {
+      best_d2 = d2;
+      best_k = k;
+    }
   }
-  return best;
+  return {std::sqrt(best_d2), double(best_k) / double(line.size() - 1)};
 }
 
 // Distance-like measure to an ellipse rotated by `angle`: below 1 inside, 1 on its edge.
@@ -159,6 +160,8 @@ Image draw_hole(int number) {
           std::min(double(y), double(H - 1 - y)) - 7 - 5 * fbm(x / 25.0, 0, seed + 2);
       double crown_top = -1;
       for (const Crown &c : crowns) {
+        if (std::abs(x - c.x) > c.r || std::abs(y - c.y) > c.r)
+          continue;
         const double d = std::hypot(x - c.x, y - c.y) / c.r;
         if (d < 1) {
           // Lit from the upper left: the crown is brightest off its centre towards the light.

@@ -28,18 +28,18 @@ double hole_distance(const Segment &s, double x, double y, double *along) {
   const double len = std::hypot(s.gx - s.tx, s.gy - s.ty);
   const double mx = (s.tx + s.gx) / 2 - (s.gy - s.ty) / len * s.bend * 2;
   const double my = (s.ty + s.gy) / 2 + (s.gx - s.tx) / len * s.bend * 2;
-  double best = 1e9;
+  double best = 1e18;
   for (int k = 0; k <= 60; ++k) {
     const double t = k / 60.0, u = 1 - t;
     const double px = u * u * s.tx + 2 * u * t * mx + t * t * s.gx;
     const double py = u * u * s.ty + 2 * u * t * my + t * t * s.gy;
-    const double d = std::hypot(x - px, y - py);
-    if (d < best) {
-      best = d;
+    const double d2 = (x - px) * (x - px) + (y - py) * (y - py);
+    if (d2 < best) {
+      best = d2;
       *along = t;
     }
   }
-  return best;
+  return std::sqrt(best);
 }
 
 double segment_distance(double x, double y, double ax, double ay, double bx, double by) {
