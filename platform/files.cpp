@@ -48,8 +48,9 @@ struct OpenFile {
   bool eof = false;
   int width = 0;
   int column = 0;
-  // get_byte's fast path: the buffered bytes from pos on. Every other operation closes it
-  // (slot() does), so it never disagrees with pos or the buffer.
+  // get_byte's fast path: the buffered bytes from pos on. While it is open, pos lags behind by
+  // read_next - read_base; every other operation closes it first (slot() does).
+  const uint8_t *read_base = nullptr;
   const uint8_t *read_next = nullptr;
   const uint8_t *read_end = nullptr;
 };
@@ -112,7 +113,8 @@ OpenFile &slot(int number) {
   if (!valid_number(number) || !files_state.file[std::size_t(number)])
     fail("Bad file number");
   OpenFile &f = *files_state.file[std::size_t(number)];
-  f.read_next = f.read_end = nullptr;
+  f.pos += f.read_next - f.read_base;
+  f.read_base = f.read_next = f.read_end = nullptr;
   return f;
 }
 
@@ -424,22 +426,28 @@ void get_bytes(int number, uint8_t *dest, std::size_t count) {
   }
 }
 
-uint8_t get_byte(int number) {
-  if (valid_number(number)) {
-    OpenFile *f = files_state.file[std::size_t(number)].get();
-    if (f && f->read_next != f->read_end) {
-      ++f->pos;
-      return *f->read_next++;
-    }
-  }
+namespace {
+// The first byte after the buffered ones: reads it the ordinary way, then opens the fast path
+// over what the buffer now holds.
+[[gnu::noinline]] uint8_t get_byte_slow(int number) {
   uint8_t b = 0;
   get_bytes(number, &b, 1);
   OpenFile &f = *files_state.file[std::size_t(number)];
   if (f.pos >= f.buf_start && f.pos < f.buf_start + int64_t(f.buf_len)) {
-    f.read_next = f.buf.data() + (f.pos - f.buf_start);
+    f.read_base = f.read_next = f.buf.data() + (f.pos - f.buf_start);
     f.read_end = f.buf.data() + std::min<int64_t>(int64_t(f.buf_len), f.length - f.buf_start);
   }
   return b;
+}
+} // namespace
+
+uint8_t get_byte(int number) {
+  if (valid_number(number)) {
+    OpenFile *f = files_state.file[std::size_t(number)].get();
+    if (f && f->read_next != f->read_end)
+      return *f->read_next++;
+  }
+  return get_byte_slow(number);
 }
 
 void put_bytes(int number, const uint8_t *src, std::size_t count) {
