@@ -455,6 +455,15 @@ private:
 std::unique_ptr<Host> make_window_host(std::string_view title) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return nullptr;
+  // Without a display SDL falls back to drivers that show nothing; a window nobody can see or
+  // type into would wait for keys for ever. They are used only when asked for by name.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  bool invisible = driver != nullptr &&
+                   (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_Quit();
+    return nullptr;
+  }
   // 320x200 shown as 320x240 three times fits exactly; smaller desktops get half that.
   int width = 960, height = 720;
   SDL_DisplayMode desktop;

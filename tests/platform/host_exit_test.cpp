@@ -42,6 +42,32 @@ TEST(RunProgram, MapsEveryEndToItsStatusAndCleansUp) {
   }
 }
 
+// The window host on SDL's offscreen driver: it opens, presents, beeps without a sound device
+// and closes cleanly. Without any display it is refused instead of waiting unseen. (SDL's own
+// software renderer: the offscreen driver's GL path leaks inside the GL library, which the
+// sanitizer run would report.)
+TEST(RunProgram, WindowHostRunsOffscreenAndIsRefusedWithoutADisplay) {
+  e2e::TempDir dir;
+  e2e::RunOptions options;
+  options.cwd = dir.path;
+  options.env = {{"TESSERA_KEYS", ""},
+                 {"HOST_PROBE", "window"},
+                 {"SDL_VIDEODRIVER", "offscreen"},
+                 {"SDL_AUDIODRIVER", "dummy"},
+                 {"SDL_RENDER_DRIVER", "software"},
+                 {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+  e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.trace, "beep\n");
+  auto out = e2e::read_file(dir.path / "OUT.TXT");
+  EXPECT_EQ(std::string(out.begin(), out.end()), "new\r\n");
+
+  options.env.erase("SDL_VIDEODRIVER");
+  r = e2e::run(HOST_PROBE_BIN, options);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("TESSERA_KEYS"), std::string::npos) << r.err;
+}
+
 TEST(RunProgram, EndsWithStatusTwoOnABadSetUp) {
   e2e::TempDir dir;
   struct Case {

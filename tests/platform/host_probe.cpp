@@ -41,6 +41,14 @@ void probe() {
       if (code == 27)
         break;
     }
+  } else if (what == "window") {
+    // A short run that draws, lets the host show it and beeps.
+    dos::set_mode(dos::Mode::Vga256);
+    dos::fill_box(10, 10, 100, 100, 4);
+    dos::screen_memory()[0] = 15;
+    dos::wait_seconds_or_key(0.1);
+    dos::beep();
+    dos::inkey();
   } else if (what == "poll") {
     for (;;)
       dos::inkey();
