@@ -55,7 +55,7 @@ struct Point {
 // The fairway's middle line from tee to green, as points along a quadratic curve.
 std::vector<Point> centre_line(Point tee, Point green, double bend) {
   std::vector<Point> pts;
-  const Point mid{(tee.x + green.x) / 2, (tee.y + green.y) / 2 + bend * 2};
+  const Point mid{(tee.x + green.x) / 2, (tee.y + green.y) / 2 + bend * 3};
   for (int k = 0; k <= 240; ++k) {
     const double t = k / 240.0, u = 1 - t;
     pts.push_back({u * u * tee.x + 2 * u * t * mid.x + t * t * green.x,
@@ -209,7 +209,10 @@ Image draw_hole(int number) {
       const Nearest f = nearest(line, x, y, size_t(fairway_from * 240), 236);
       const double half_width = 9.5 + 2 * std::sin(f.t * 9 + number) + edge * 1.2 -
                                 5 * smoothstep(fairway_from + 0.12, fairway_from, f.t);
-      const bool on_fairway = fairway_from < 1 && f.dist < half_width;
+      // Par 5s: a band of rough splits the fairway before the second shot.
+      const double split_x = line[118].x + 4 * std::sin(y / 6.0 + number) + 1.5 * edge;
+      const bool split = spec.par == 5 && spec.water != CREEK_ACROSS && std::abs(x - split_x) < 5;
+      const bool on_fairway = fairway_from < 1 && f.dist < half_width && !split;
       const double g =
           ellipse(x, y, green.x, green.y, green_rx, green_ry, green_angle) + 0.05 * edge;
       if (on_fairway || g < 1.35) {
