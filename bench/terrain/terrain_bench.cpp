@@ -1,0 +1,81 @@
+// In-process timing of the two terrain conversions on a headless machine: all 18 holes of a
+// course (240x80 each), and the land plot (240x120). The set-up of the machine for each run is
+// left out of the timing; the pictures are read, decoded, shown and written every time.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/drives.h"
+#include "platform/host.h"
+#include "shell/shared_state.h"
+#include "terrain/terrain.h"
+#include "tests/terrain/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+  Folder() {
+    std::random_device rd;
+    path = fs::temp_directory_path() / ("tessera-bench-" + std::to_string(rd()));
+    fs::create_directory(path);
+  }
+  ~Folder() { fs::remove_all(path); }
+  fs::path path;
+};
+
+void write_bytes(const fs::path &p, const std::vector<uint8_t> &bytes) {
+  FILE *f = std::fopen(p.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+void start_machine(const fs::path &folder, const std::string &script) {
+  dos::reset_machine(script);
+  reset_shared_state();
+  dos::map_drive('C', folder);
+  dos::set_current_host_folder(folder);
+  Shared.HomeDir = "C:";
+}
+
+// A course-like picture: long runs of the same index with some noise.
+uint8_t course_pixel(int x, int y) {
+  return static_cast<uint8_t>(32 * ((x / 40 + y / 20) % 8) + (x * y / 97) % 32);
+}
+
+void BM_ConvertEighteenHoles(benchmark::State &state) {
+  Folder folder;
+  write_bytes(folder.path / "hole.pre", fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
+  for (int n = 1; n <= HOLE_COUNT; ++n)
+    fixtures::write_pcx(folder.path / ("H" + std::to_string(n) + ".pcx"),
+                        fixtures::indexed_picture(240, 80, course_pixel));
+  for (auto _ : state) {
+    state.PauseTiming();
+    start_machine(folder.path, "line 2.5\n");
+    state.ResumeTiming();
+    convert_holes();
+  }
+  dos::reset_machine();
+}
+BENCHMARK(BM_ConvertEighteenHoles)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertLandPlot(benchmark::State &state) {
+  Folder folder;
+  write_bytes(folder.path / "landplot.pre", fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
+  fixtures::write_pcx(folder.path / "landplot.pcx",
+                      fixtures::indexed_picture(240, 120, course_pixel));
+  for (auto _ : state) {
+    state.PauseTiming();
+    start_machine(folder.path, "");
+    state.ResumeTiming();
+    convert_land_plot();
+  }
+  dos::reset_machine();
+}
+BENCHMARK(BM_ConvertLandPlot)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,122 @@
+// pictor: one PCX picture of at most 320x200 pixels becomes a QSP picture, a memory image of the
+// top 320 x height bytes of display memory followed by the 768 bytes of the picture's palette.
+//
+// The two names are read as typed; a QSP name without any "." gets one appended, so that it
+// names a file without an extension. The picture is shown in the mode its format asks for, each
+// line drawn by exclusive-or onto the cleared screen. Only a version-5 picture in the 256-colour
+// mode has its palette reduced to 6 bits and loaded; otherwise the mode's default palette is
+// shown and the palette is saved as read. A picture that is missing, too large, empty or of an
+// unknown pixel format is refused and nothing is written. The QSP file is assembled under a
+// scratch name beside it and moved over the target only once it is complete, so a failed write
+// never leaves a half-written file in place of an older one.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "convert/pcx_reader.h"
+#include "pictor/pictor.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "shell/memory_image.h"
+
+namespace {
+
+constexpr int QSP_MAX_WIDTH = 320;
+constexpr int QSP_MAX_HEIGHT = 200;
+
+void refuse(const std::string &reason) {
+  dos::print_line(reason);
+  dos::beep();
+  dos::print_line("Image was not processed.");
+}
+
+// A name for the file being assembled, in the directory of `target` and not in use.
+std::string scratch_beside(const std::string &target) {
+  std::size_t cut = target.find_last_of("\\/:");
+  std::string dir = cut == std::string::npos ? "" : target.substr(0, cut + 1);
+  for (int n = 0; n <= 99999; ++n) {
+    std::string name = dir + "QSP" + std::to_string(n) + ".TMP";
+    if (!dos::file_exists(name))
+      return name;
+  }
+  dos::fail("Too many files");
+}
+
+void write_qsp(const std::string &qsp_name, uint16_t image_length) {
+  std::string scratch = scratch_beside(qsp_name);
+  try {
+    write_memory_image(scratch, 0, image_length);
+    int file = dos::free_file();
+    dos::open_binary(file, scratch);
+    dos::seek(file, dos::file_length(file) + 1);
+    dos::put_bytes(file, Pcx.PcxPalette.data(), Pcx.PcxPalette.size());
+    dos::close_all();
+    dos::replace_file(scratch, qsp_name);
+  } catch (...) {
+    dos::close_all();
+    if (dos::file_exists(scratch))
+      dos::kill_files(scratch);
+    throw;
+  }
+}
+
+} // namespace
+
+void show_pcx_picture() {
+  choose_display_mode();
+  dos::set_mode(static_cast<dos::Mode>(Pcx.DisplayMode.Mode));
+  if (Pcx.PcxHeader.Version == 5 && Pcx.DisplayMode.Mode == static_cast<int16_t>(dos::Mode::Vga256))
+    apply_pcx_palette(Pcx.PcxPalette);
+  else
+    dos::restore_default_palette();
+  prepare_scan_line_buffer();
+  // The screen is clear after the mode switch, so exclusive-or leaves each line's own pixels.
+  int y = 0;
+  do {
+    decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
+    dos::put_block(0, y, std::span<const uint8_t>(Pcx.ScanLineBuffer), dos::BlockOp::Xor);
+  } while (++y < Pcx.PcxHeight);
+  dos::close_all();
+}
+
+void convert_pcx_to_qsp() {
+  dos::set_mode(dos::Mode::Text80);
+  dos::print_line("");
+  dos::print_line("Remember to enter the .PCX extension");
+  dos::print_line("from");
+  std::string pcx_name = dos::input_line("PCX filename: ");
+  dos::print_line("to");
+  std::string qsp_name = dos::input_line("QSP filename: ");
+  if (pcx_name.empty())
+    return;
+
+  // The reader's open would create a missing file empty.
+  if (!dos::file_exists(pcx_name))
+    dos::fail("File not found");
+  read_pcx_header(pcx_name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
+  dos::seek(Pcx.PcxFile, 129);
+  if (Pcx.PcxWidth > QSP_MAX_WIDTH || Pcx.PcxHeight > QSP_MAX_HEIGHT) {
+    refuse("320x200 is max size.");
+    dos::close_all();
+    return;
+  }
+  if (Pcx.PcxWidth <= 0 || Pcx.PcxHeight <= 0) {
+    refuse("The picture has no pixels.");
+    dos::close_all();
+    return;
+  }
+  uint8_t bits = Pcx.PcxHeader.BitsPerPixel;
+  if (bits != 1 && bits != 2 && bits != 8) {
+    refuse("Only pictures of 1, 2 or 8 bits per pixel can be shown.");
+    dos::close_all();
+    return;
+  }
+
+  show_pcx_picture();
+  if (qsp_name.find('.') == std::string::npos)
+    qsp_name += ".";
+  write_qsp(qsp_name, static_cast<uint16_t>(QSP_MAX_WIDTH * Pcx.PcxHeight));
+  dos::set_mode(dos::Mode::Text80);
+}

@@ -1,0 +1,168 @@
+// Hole terrain conversion (menu item 5). One elevation factor is asked for, then each of the
+// hole pictures H1.pcx .. H18.pcx in the current directory that is 240x80 becomes the hole file
+// Hn.Hn: the template header, a class section (palette index \ 32 of every pixel) and an
+// elevation section (the index's low five bits around level 15, scaled by the factor, around
+// 128), each as 160 TerrainRecords, then the bytes 149 and 128. A missing or empty picture is
+// skipped and leaves no file of its name; a picture of another size is skipped silently, its
+// palette left in the DAC.
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "convert/pcx_reader.h"
+#include "convert/picture_preview.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/keyboard.h"
+#include "shell/shared_state.h"
+#include "terrain/terrain.h"
+
+TerrainState Terrain;
+
+namespace {
+
+constexpr uint8_t HOLE_END_FIRST = 149;
+constexpr uint8_t HOLE_END_SECOND = 128;
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The longest leading decimal number of `text` (blanks before it skipped), in the form the C
+// library reads: sign, digits, point, digits, exponent. Empty when there is none.
+std::string leading_number(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+    ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    number += text[i++];
+  int digits = 0;
+  while (i < text.size() && is_digit(text[i]))
+    number += text[i++], ++digits;
+  if (i < text.size() && text[i] == '.') {
+    number += text[i++];
+    while (i < text.size() && is_digit(text[i]))
+      number += text[i++], ++digits;
+  }
+  if (digits == 0)
+    return "";
+  // An exponent counts only when digits follow its letter (and sign); D is the
+  // double-precision form of E.
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+      exponent += text[j++];
+    if (j < text.size() && is_digit(text[j])) {
+      while (j < text.size() && is_digit(text[j]))
+        exponent += text[j++];
+      number += exponent;
+    }
+  }
+  return number;
+}
+
+std::string hole_base_name(int hole) {
+  return "H" + std::to_string(hole);
+}
+
+} // namespace
+
+float elevation_factor_from_reply(std::string_view reply) {
+  std::string number = leading_number(reply);
+  // strtof rounds the decimal text straight to the nearest single-precision value.
+  float factor = number.empty() ? 0.0f : std::strtof(number.c_str(), nullptr);
+  if (factor > 8.0f)
+    factor = 8.0f;
+  else if (factor < 0.0f)
+    factor = 0.0f;
+  return factor;
+}
+
+uint8_t hole_elevation(uint8_t index, float elevation_factor) {
+  int level_offset = index % 32 - 15;
+  // Exact in double precision: a small integer times a single-precision value, plus 128.
+  double x = level_offset * static_cast<double>(elevation_factor) + 128.0;
+  long e = dos::round_half_even(x);
+  return static_cast<uint8_t>(e > 255 ? 255 : e);
+}
+
+void convert_hole_picture(const std::string &base_name, float elevation_factor) {
+  std::vector<uint8_t> &picture = Terrain.PictureBuffer;
+  picture.assign(HOLE_WIDTH * HOLE_HEIGHT, 0);
+  for (int row = 0; row < HOLE_HEIGHT; ++row) {
+    decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
+    // The first 240 decoded bytes; a line buffer that holds fewer leaves the rest 0.
+    std::size_t held = Pcx.ScanLineBuffer.size() > 4 ? Pcx.ScanLineBuffer.size() - 4 : 0;
+    std::size_t take = held < HOLE_WIDTH ? held : HOLE_WIDTH;
+    for (std::size_t c = 0; c < take; ++c)
+      picture[row * HOLE_WIDTH + c] = Pcx.ScanLineBuffer[4 + c];
+  }
+  dos::close_all();
+
+  uint8_t *screen = dos::screen_memory();
+  for (int r = 0; r < HOLE_HEIGHT; ++r)
+    for (int c = 0; c < HOLE_WIDTH; ++c)
+      screen[320 * r + c] = picture[HOLE_WIDTH * r + c];
+
+  std::vector<uint8_t> hole;
+  if (!read_terrain_template(Shared.HomeDir + "\\hole.pre", Shared.HomeDir + "\\HOLE.PRE",
+                             HOLE_TEMPLATE_BYTES, hole))
+    return;
+
+  std::array<uint8_t, 256> elevation{};
+  for (int v = 0; v < 256; ++v)
+    elevation[v] = hole_elevation(static_cast<uint8_t>(v), elevation_factor);
+
+  hole.reserve(HOLE_FILE_BYTES);
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    if (i % TERRAIN_RECORD_DATA == 0)
+      hole.push_back(TERRAIN_RECORD_MARKER);
+    uint8_t v = picture[i];
+    hole.push_back(static_cast<uint8_t>(v / 32));
+    picture[i] = elevation[v];
+  }
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    if (i % TERRAIN_RECORD_DATA == 0)
+      hole.push_back(TERRAIN_RECORD_MARKER);
+    hole.push_back(picture[i]);
+  }
+  hole.push_back(HOLE_END_FIRST);
+  hole.push_back(HOLE_END_SECOND);
+  write_whole_file(base_name + "." + base_name, hole);
+}
+
+void convert_holes() {
+  dos::set_mode(dos::Mode::Vga256);
+  dos::locate(2, 1);
+  // Refused before the factor is asked for when no hole file could be written at all.
+  std::vector<uint8_t> template_bytes;
+  if (!read_terrain_template(Shared.HomeDir + "\\hole.pre", Shared.HomeDir + "\\HOLE.PRE",
+                             HOLE_TEMPLATE_BYTES, template_bytes)) {
+    dos::close_all();
+    return;
+  }
+  Terrain.ElevationFactor =
+      elevation_factor_from_reply(dos::input_question("Enter an elevation factor "));
+
+  for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
+    dos::clear_screen();
+    Terrain.PictureBuffer.clear();
+    dos::locate(20, 1);
+    dos::print_line("Working on hole #" + dos::format_number(hole));
+    std::string base_name = hole_base_name(hole);
+    Pcx.PicturePath = base_name + ".pcx";
+
+    if (picture_length(Pcx.PicturePath) != 0) {
+      open_picture();
+      choose_display_mode();
+      apply_pcx_palette(Pcx.PcxPalette);
+      if (Pcx.PcxWidth == HOLE_WIDTH && Pcx.PcxHeight == HOLE_HEIGHT)
+        convert_hole_picture(base_name, Terrain.ElevationFactor);
+    }
+    dos::close_all();
+  }
+}

@@ -1,0 +1,198 @@
+// pictor end to end: the real program, headless, in a temporary folder that is drive C:,
+// checked by the QSP files it writes (and does not write).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/e2e.h"
+#include "tests/terrain/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::PcxPicture;
+using Bytes = std::vector<uint8_t>;
+
+struct Folder {
+  fs::path at(const std::string &name) const { return dir.path / name; }
+  e2e::RunResult run(const std::string &pcx, const std::string &qsp) const {
+    e2e::RunOptions options;
+    options.script = "line " + pcx + "\nline " + qsp + "\n";
+    options.cwd = dir.path;
+    return e2e::run(PICTOR_BIN, options);
+  }
+  e2e::TempDir dir;
+};
+
+uint8_t pixel(int x, int y) {
+  return static_cast<uint8_t>(x * 7 + y * 3 + 1);
+}
+
+int word_at(const Bytes &b, std::size_t at) {
+  return b[at] | b[at + 1] << 8;
+}
+
+// The QSP file of a picture shown in the 256-colour mode.
+Bytes expected_qsp(int width, int height, const Bytes &palette_tail) {
+  Bytes out = {0xFD,
+               0x00,
+               0xA0,
+               0x00,
+               0x00,
+               static_cast<uint8_t>(320 * height & 0xFF),
+               static_cast<uint8_t>(320 * height >> 8)};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < 320; ++x)
+      out.push_back(x < width ? pixel(x, y) : 0);
+  out.insert(out.end(), palette_tail.begin(), palette_tail.end());
+  return out;
+}
+
+Bytes divided_sample_palette() {
+  Bytes p;
+  for (uint8_t v : fixtures::sample_palette())
+    p.push_back(static_cast<uint8_t>(v / 4));
+  return p;
+}
+
+TEST(PictorFiles, Version5PicturesIn256Colours) {
+  const struct {
+    int width, height;
+    std::size_t file_size;
+    int length_word;
+  } cases[] = {{100, 50, 16775, 16000}, {320, 200, 64775, 0xFA00}, {1, 1, 1095, 320}};
+  for (const auto &c : cases) {
+    Folder f;
+    fixtures::write_pcx(f.at("PIC.PCX"), fixtures::indexed_picture(c.width, c.height, pixel));
+    e2e::RunResult r = f.run("PIC.PCX", "PIC.QSP");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Bytes qsp = e2e::read_file(f.at("PIC.QSP"));
+    ASSERT_EQ(qsp.size(), c.file_size) << c.width;
+    EXPECT_EQ(word_at(qsp, 5), c.length_word);
+    EXPECT_EQ(qsp, expected_qsp(c.width, c.height, divided_sample_palette())) << c.width;
+    EXPECT_EQ(fixtures::file_names(f.dir.path), (std::vector<std::string>{"PIC.PCX", "PIC.QSP"}));
+  }
+}
+
+TEST(PictorFiles, Version3KeepsTheColormapUndivided) {
+  Folder f;
+  PcxPicture v3 = fixtures::indexed_picture(40, 10, pixel, false);
+  v3.version = 3;
+  for (int i = 0; i < 48; ++i)
+    v3.colormap[i] = static_cast<uint8_t>(255 - 3 * i);
+  fixtures::write_pcx(f.at("V3.PCX"), v3);
+  ASSERT_EQ(f.run("V3.PCX", "V3.QSP").status, 0);
+  Bytes tail(v3.colormap.begin(), v3.colormap.end());
+  tail.resize(768, 0);
+  EXPECT_EQ(e2e::read_file(f.at("V3.QSP")), expected_qsp(40, 10, tail));
+}
+
+TEST(PictorFiles, TooLargePicturesAreRefused) {
+  for (auto [w, h] : {std::pair{321, 200}, std::pair{320, 201}}) {
+    Folder f;
+    fixtures::write_pcx(f.at("BIG.PCX"), fixtures::indexed_picture(w, h, pixel));
+    e2e::write_file(f.at("BIG.QSP"), {1, 2, 3});
+    e2e::RunResult r = f.run("BIG.PCX", "BIG.QSP");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.trace.find("beep"), std::string::npos);
+    EXPECT_EQ(e2e::read_file(f.at("BIG.QSP")), (Bytes{1, 2, 3})) << w << "x" << h;
+    EXPECT_EQ(fixtures::file_names(f.dir.path), (std::vector<std::string>{"BIG.PCX", "BIG.QSP"}));
+  }
+}
+
+TEST(PictorFiles, QspNamesAreUsedAsTypedWithADotWhenTheyHaveNone) {
+  const struct {
+    const char *typed;
+    const char *written;
+  } cases[] = {
+      {"PIC", "PIC"},
+      {"pic.qsp", "pic.qsp"},
+      {"ART.V2\\PIC", "ART.V2/PIC"},
+      {"C:\\ART.V2\\OUT.X", "ART.V2/OUT.X"},
+  };
+  for (const auto &c : cases) {
+    Folder f;
+    fs::create_directory(f.at("ART.V2"));
+    fixtures::write_pcx(f.at("IN.PCX"), fixtures::indexed_picture(8, 2, pixel));
+    e2e::RunResult r = f.run("IN.PCX", c.typed);
+    ASSERT_EQ(r.status, 0) << c.typed << ": " << r.err;
+    EXPECT_EQ(fixtures::file_names(f.dir.path), (std::vector<std::string>{c.written, "IN.PCX"}))
+        << c.typed;
+    EXPECT_EQ(e2e::read_file(f.at(c.written)).size(), 775u + 640u) << c.typed;
+  }
+}
+
+TEST(PictorFiles, NamesThatGiveNoPicture) {
+  const struct {
+    const char *pcx;
+    const char *qsp;
+    int status;
+    const char *message;
+  } cases[] = {
+      {"", "OUT.QSP", 0, ""},
+      {"NONE.PCX", "OUT.QSP", 1, "File not found"},
+      {"IN.PCX", "NODIR\\OUT.QSP", 1, "Path not found"},
+  };
+  for (const auto &c : cases) {
+    Folder f;
+    fixtures::write_pcx(f.at("IN.PCX"), fixtures::indexed_picture(8, 2, pixel));
+    e2e::RunResult r = f.run(c.pcx, c.qsp);
+    EXPECT_EQ(r.status, c.status) << c.pcx << " " << c.qsp;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(fixtures::file_names(f.dir.path), std::vector<std::string>{"IN.PCX"}) << c.pcx;
+  }
+}
+
+TEST(PictorFiles, AnOlderQspIsReplacedWhole) {
+  Folder f;
+  fixtures::write_pcx(f.at("IN.PCX"), fixtures::indexed_picture(30, 3, pixel));
+  e2e::write_file(f.at("IN.QSP"), Bytes(70000, 0x77));
+  ASSERT_EQ(f.run("IN.PCX", "IN.QSP").status, 0);
+  EXPECT_EQ(e2e::read_file(f.at("IN.QSP")), expected_qsp(30, 3, divided_sample_palette()));
+}
+
+// In the 640x480 modes the saved bytes are plane 0 of the mode's memory, 80 bytes a row.
+TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
+  PcxPicture mono;
+  mono.bits_per_pixel = 1;
+  mono.xmax = 15;
+  mono.ymax = 1;
+  mono.bytes_per_line = 2;
+  mono.lines = {0xF0, 0x0F, 0x81, 0x42};
+  PcxPicture planes;
+  planes.bits_per_pixel = 1;
+  planes.planes = 4;
+  planes.xmax = 15;
+  planes.ymax = 1;
+  planes.bytes_per_line = 2;
+  planes.lines = {0xAA, 0x55, 1, 2, 3, 4,  5,  6, //
+                  0x11, 0x22, 7, 8, 9, 10, 11, 12};
+  for (int i = 0; i < 48; ++i)
+    planes.colormap[i] = static_cast<uint8_t>(i * 5);
+  const struct {
+    const char *name;
+    PcxPicture picture;
+    Bytes rows; // plane 0 bytes of rows 0 and 1
+  } cases[] = {
+      {"1 plane", mono, {0xF0, 0x0F, 0x81, 0x42}},
+      {"4 planes", planes, {0xAA, 0x55, 0x11, 0x22}},
+  };
+  for (const auto &c : cases) {
+    Folder f;
+    fixtures::write_pcx(f.at("P.PCX"), c.picture);
+    ASSERT_EQ(f.run("P.PCX", "P.QSP").status, 0) << c.name;
+    Bytes expected = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x80, 0x02};
+    Bytes data(640, 0);
+    data[0] = c.rows[0];
+    data[1] = c.rows[1];
+    data[80] = c.rows[2];
+    data[81] = c.rows[3];
+    expected.insert(expected.end(), data.begin(), data.end());
+    expected.insert(expected.end(), c.picture.colormap.begin(), c.picture.colormap.end());
+    expected.resize(7 + 640 + 768, 0);
+    EXPECT_EQ(e2e::read_file(f.at("P.QSP")), expected) << c.name;
+  }
+}
+
+} // namespace

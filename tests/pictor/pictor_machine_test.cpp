@@ -1,0 +1,240 @@
+// pictor in-process on a headless machine: its prompts, its refusals, and the picture it shows
+// in each display mode with the palette it chose.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "convert/pcx_reader.h"
+#include "pictor/pictor.h"
+#include "platform/display.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "tests/support/e2e.h"
+#include "tests/terrain/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::PcxPicture;
+
+// The headless host, counting beeps.
+class CountingHost final : public dos::Host {
+public:
+  explicit CountingHost(std::unique_ptr<dos::Host> inner) : inner_(std::move(inner)) {}
+  void pump(bool idle) override { inner_->pump(idle); }
+  void wait(double seconds) override { inner_->wait(seconds); }
+  double seconds_since_midnight() override { return inner_->seconds_since_midnight(); }
+  std::string date_string() override { return inner_->date_string(); }
+  std::string time_string() override { return inner_->time_string(); }
+  void beep() override { ++beeps; }
+  int beeps = 0;
+
+private:
+  std::unique_ptr<dos::Host> inner_;
+};
+
+struct Machine {
+  explicit Machine(const std::string &script) {
+    dos::reset_machine();
+    auto counting = std::make_unique<CountingHost>(dos::make_headless_host(script));
+    host = counting.get();
+    dos::set_host(std::move(counting));
+    dos::map_drive('C', dir.path);
+    dos::set_current_host_folder(dir.path);
+  }
+  ~Machine() { dos::reset_machine(); }
+  fs::path at(const std::string &name) const { return dir.path / name; }
+  // The screen's text rows, trailing blanks removed.
+  std::vector<std::string> text_rows() const {
+    std::string all = fixtures::text_screen(dos::text_memory().data());
+    std::vector<std::string> rows;
+    for (int r = 0; r < 25; ++r) {
+      std::string row = all.substr(80 * r, 80);
+      row.erase(row.find_last_not_of(' ') + 1);
+      rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty())
+      rows.pop_back();
+    return rows;
+  }
+  CountingHost *host = nullptr;
+  e2e::TempDir dir;
+};
+
+uint8_t pixel(int x, int y) {
+  return static_cast<uint8_t>(x * 7 + y);
+}
+
+TEST(Pictor, PromptsThenTheTextScreenAfterwards) {
+  fs::path dump = fs::path(BUILD_DIR) / "tests" / "pictor" / "prompts.bin";
+  Machine m("line P.PCX\ndump " + dump.string() + "\nline OUT\n");
+  fixtures::write_pcx(m.at("P.PCX"), fixtures::indexed_picture(10, 10, pixel));
+  convert_pcx_to_qsp();
+  std::vector<uint8_t> text = e2e::read_file(dump);
+  ASSERT_EQ(text.size(), 4000u);
+  std::string screen = fixtures::text_screen(text.data());
+  EXPECT_EQ(screen.substr(0, 6 * 80),
+            std::string(80, ' ') + "Remember to enter the .PCX extension" + std::string(44, ' ') +
+                "from" + std::string(76, ' ') + "PCX filename: P.PCX" + std::string(61, ' ') +
+                "to" + std::string(78, ' ') + "QSP filename: " + std::string(66, ' '));
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Text80);
+  EXPECT_TRUE(m.text_rows().empty());
+  EXPECT_TRUE(fs::exists(m.at("OUT")));
+  EXPECT_EQ(m.host->beeps, 0);
+}
+
+TEST(Pictor, RefusedPicturesLeaveTheirMessagesAndNoFile) {
+  struct Case {
+    const char *name;
+    PcxPicture picture;
+    const char *reason;
+  };
+  PcxPicture four_bits = fixtures::indexed_picture(8, 8, pixel);
+  four_bits.bits_per_pixel = 4;
+  PcxPicture no_width = fixtures::indexed_picture(8, 8, pixel);
+  no_width.xmin = 5;
+  no_width.xmax = 4;
+  PcxPicture upside_down = fixtures::indexed_picture(8, 8, pixel);
+  upside_down.ymin = 9;
+  const Case cases[] = {
+      {"321x200", fixtures::indexed_picture(321, 200, pixel), "320x200 is max size."},
+      {"320x201", fixtures::indexed_picture(320, 201, pixel), "320x200 is max size."},
+      {"4 bits", four_bits, "Only pictures of 1, 2 or 8 bits per pixel can be shown."},
+      {"width 0", no_width, "The picture has no pixels."},
+      {"height -1", upside_down, "The picture has no pixels."},
+  };
+  for (const Case &c : cases) {
+    Machine m("line IN.PCX\nline OUT.QSP\n");
+    fixtures::write_pcx(m.at("IN.PCX"), c.picture);
+    convert_pcx_to_qsp();
+    std::vector<std::string> rows = m.text_rows();
+    ASSERT_EQ(rows.size(), 8u) << c.name;
+    EXPECT_EQ(rows[6], c.reason) << c.name;
+    EXPECT_EQ(rows[7], "Image was not processed.") << c.name;
+    EXPECT_EQ(m.host->beeps, 1) << c.name;
+    EXPECT_EQ(dos::current_mode(), dos::Mode::Text80) << c.name;
+    EXPECT_EQ(fixtures::file_names(m.dir.path), std::vector<std::string>{"IN.PCX"}) << c.name;
+  }
+}
+
+std::array<uint8_t, 768> dac_now() {
+  std::array<uint8_t, 768> d{};
+  std::copy(dos::dac().begin(), dos::dac().end(), d.begin());
+  return d;
+}
+
+std::array<uint8_t, 768> default_dac(dos::Mode mode) {
+  dos::set_mode(mode);
+  std::array<uint8_t, 768> d = dac_now();
+  dos::set_mode(dos::Mode::Text80);
+  return d;
+}
+
+// Opens the picture as convert_pcx_to_qsp does and shows it.
+void show(const fs::path &file) {
+  read_pcx_header(file.filename().string(), Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes,
+                  Pcx.PcxPalette);
+  dos::seek(Pcx.PcxFile, 129);
+  show_pcx_picture();
+}
+
+TEST(PictorDisplay, VersionFiveIn256ColoursLoadsThePaletteDividedByFour) {
+  Machine m("");
+  fixtures::write_pcx(m.at("V5.PCX"), fixtures::indexed_picture(100, 50, pixel));
+  show(m.at("V5.PCX"));
+  std::array<uint8_t, 768> expected = fixtures::sample_palette();
+  for (auto &v : expected)
+    v = static_cast<uint8_t>(v / 4);
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
+  EXPECT_EQ(dac_now(), expected);
+  EXPECT_EQ(Pcx.PcxPalette, expected);
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      wrong += dos::read_pixel(x, y) != (x < 100 && y < 50 ? pixel(x, y) : 0);
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(PictorDisplay, OtherVersionsAndModesShowTheDefaultPalette) {
+  Machine m("");
+  // Version 3, 8 bits: the Colormap palette stays as read, the DAC gets the mode's default.
+  PcxPicture v3 = fixtures::indexed_picture(16, 4, pixel, false);
+  v3.version = 3;
+  for (int i = 0; i < 48; ++i)
+    v3.colormap[i] = static_cast<uint8_t>(200 + i);
+  fixtures::write_pcx(m.at("V3.PCX"), v3);
+  std::array<uint8_t, 768> vga256 = default_dac(dos::Mode::Vga256);
+  show(m.at("V3.PCX"));
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
+  EXPECT_EQ(dac_now(), vga256);
+  std::array<uint8_t, 768> as_read{};
+  std::copy(v3.colormap.begin(), v3.colormap.end(), as_read.begin());
+  EXPECT_EQ(Pcx.PcxPalette, as_read);
+  EXPECT_EQ(dos::read_pixel(5, 3), pixel(5, 3));
+
+  // Version 5 with a palette tail, but 1 bit a pixel: the tail is not loaded.
+  PcxPicture mono;
+  mono.bits_per_pixel = 1;
+  mono.xmax = 15;
+  mono.ymax = 1;
+  mono.bytes_per_line = 2;
+  mono.lines = {0xF0, 0x0F, 0x81, 0x42};
+  mono.palette = fixtures::sample_palette();
+  fixtures::write_pcx(m.at("MONO.PCX"), mono);
+  std::array<uint8_t, 768> vga2 = default_dac(dos::Mode::Vga2);
+  show(m.at("MONO.PCX"));
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Vga2);
+  EXPECT_EQ(dac_now(), vga2);
+  EXPECT_EQ(Pcx.PcxPalette, fixtures::sample_palette());
+}
+
+TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
+  Machine m("");
+  // 1 bit, 1 plane: 640x480 with 2 colours.
+  PcxPicture mono;
+  mono.bits_per_pixel = 1;
+  mono.xmax = 15;
+  mono.ymax = 1;
+  mono.bytes_per_line = 2;
+  mono.lines = {0xF0, 0x0F, 0x81, 0x42};
+  fixtures::write_pcx(m.at("MONO.PCX"), mono);
+  show(m.at("MONO.PCX"));
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Vga2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(dos::read_pixel(x, y), (mono.lines[2 * y + x / 8] >> (7 - x % 8)) & 1)
+          << x << "," << y;
+  EXPECT_EQ(dos::read_pixel(16, 0), 0);
+
+  // 1 bit, 4 planes: 640x480 with 16 colours; a pixel's bit in plane p is bit p of its colour.
+  PcxPicture planes;
+  planes.bits_per_pixel = 1;
+  planes.planes = 4;
+  planes.xmax = 7;
+  planes.ymax = 0;
+  planes.bytes_per_line = 1;
+  planes.lines = {0b10000001, 0b01000001, 0b00100001, 0b00010001};
+  fixtures::write_pcx(m.at("PLANES.PCX"), planes);
+  show(m.at("PLANES.PCX"));
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Vga16);
+  const int colours[8] = {1, 2, 4, 8, 0, 0, 0, 15};
+  for (int x = 0; x < 8; ++x)
+    EXPECT_EQ(dos::read_pixel(x, 0), colours[x]) << x;
+
+  // 2 bits: 320x200 with 4 colours, four pixels a byte from the high bits.
+  PcxPicture packed;
+  packed.bits_per_pixel = 2;
+  packed.xmax = 3;
+  packed.ymax = 0;
+  packed.bytes_per_line = 2;
+  packed.lines = {0b00011011, 0};
+  fixtures::write_pcx(m.at("CGA.PCX"), packed);
+  show(m.at("CGA.PCX"));
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Cga4);
+  for (int x = 0; x < 4; ++x)
+    EXPECT_EQ(dos::read_pixel(x, 0), x) << x;
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// tessera's menu items 4 and 5 end to end: the real program, headless, in a temporary folder
+// that is drive C: and the start folder, checked by the files it leaves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/e2e.h"
+#include "tests/terrain/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::indexed_picture;
+using Bytes = std::vector<uint8_t>;
+
+constexpr const char *HOLES = "key down 4\nkey enter\n";
+constexpr const char *LAND_PLOT = "key down 3\nkey enter\n";
+
+struct Workspace {
+  Workspace() { fixtures::write_menu_art(dir.path); }
+  fs::path at(const std::string &name) const { return dir.path / name; }
+  e2e::RunResult run(const std::string &script) const {
+    e2e::RunOptions options;
+    options.script = script;
+    options.cwd = dir.path;
+    return e2e::run(TESSERA_BIN, options);
+  }
+  e2e::TempDir dir;
+};
+
+int beeps(const e2e::RunResult &r) {
+  int n = 0;
+  for (std::size_t at = r.trace.find("beep"); at != std::string::npos;
+       at = r.trace.find("beep", at + 1))
+    ++n;
+  return n;
+}
+
+// The hole file as its layout describes it, with the elevation computed independently.
+Bytes expected_hole(const Bytes &header, const std::function<uint8_t(int, int)> &pixel,
+                    double factor) {
+  Bytes out(39505, 0);
+  std::copy(header.begin(), header.begin() + 783, out.begin());
+  for (int k = 0; k < 160; ++k) {
+    out[783 + 121 * k] = 120;
+    out[20143 + 121 * k] = 120;
+    for (int j = 0; j < 120; ++j) {
+      int i = 120 * k + j;
+      uint8_t v = pixel(i % 240, i / 240);
+      double e = std::nearbyint((v % 32 - 15) * factor + 128);
+      out[783 + 121 * k + 1 + j] = static_cast<uint8_t>(v >> 5);
+      out[20143 + 121 * k + 1 + j] = static_cast<uint8_t>(e > 255 ? 255 : e);
+    }
+  }
+  out[39503] = 149;
+  out[39504] = 128;
+  return out;
+}
+
+uint8_t pattern_a(int x, int y) {
+  return static_cast<uint8_t>(x + 3 * y);
+}
+uint8_t pattern_b(int x, int y) {
+  return static_cast<uint8_t>((x * y) % 251);
+}
+
+TEST(Holes, OnlyThePicturesPresentAreConverted) {
+  Workspace w;
+  Bytes header = fixtures::template_bytes(783 + 17); // longer templates give their first 783 bytes
+  e2e::write_file(w.at("hole.pre"), header);
+  fixtures::write_pcx(w.at("H3.pcx"), indexed_picture(240, 80, pattern_a));
+  fixtures::write_pcx(w.at("H7.pcx"), indexed_picture(240, 80, pattern_b));
+  e2e::RunResult r = w.run(std::string(HOLES) + "line 2.5\nkey esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  EXPECT_EQ(
+      fixtures::file_names(w.dir.path),
+      (std::vector<std::string>{"H3.H3", "H3.pcx", "H7.H7", "H7.pcx", "hole.pre", "plomvark.bl"}));
+  EXPECT_EQ(e2e::read_file(w.at("H3.H3")), expected_hole(header, pattern_a, 2.5));
+  EXPECT_EQ(e2e::read_file(w.at("H7.H7")), expected_hole(header, pattern_b, 2.5));
+  EXPECT_EQ(e2e::read_file(w.at("hole.pre")), header);
+  EXPECT_EQ(beeps(r), 0);
+}
+
+TEST(Holes, TwoDigitHolesOtherSizesEmptyPicturesAndOlderFiles) {
+  Workspace w;
+  Bytes header = fixtures::template_bytes(783);
+  e2e::write_file(w.at("hole.pre"), header);
+  fixtures::write_pcx(w.at("H10.pcx"), indexed_picture(240, 80, pattern_a));
+  Bytes longer(50000, 0x55);
+  e2e::write_file(w.at("H10.H10"), longer);
+  fixtures::write_pcx(w.at("H5.pcx"), indexed_picture(240, 81, pattern_a));
+  Bytes older = {1, 2, 3};
+  e2e::write_file(w.at("H5.H5"), older);
+  Bytes wrong_size = e2e::read_file(w.at("H5.pcx"));
+  e2e::write_file(w.at("H9.pcx"), {});
+  // The first reply holds a comma and is refused; 12 is taken as 8.
+  e2e::RunResult r = w.run(std::string(HOLES) + "line 1,2\nline 12\nkey esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  EXPECT_EQ(fixtures::file_names(w.dir.path),
+            (std::vector<std::string>{"H10.H10", "H10.pcx", "H5.H5", "H5.pcx", "hole.pre",
+                                      "plomvark.bl"}));
+  EXPECT_EQ(e2e::read_file(w.at("H10.H10")), expected_hole(header, pattern_a, 8.0));
+  EXPECT_EQ(e2e::read_file(w.at("H5.H5")), older);
+  EXPECT_EQ(e2e::read_file(w.at("H5.pcx")), wrong_size);
+}
+
+TEST(Holes, AMissingOrShortTemplateWritesNothing) {
+  for (std::size_t template_size : {std::size_t{0}, std::size_t{782}}) {
+    Workspace w;
+    if (template_size > 0)
+      e2e::write_file(w.at("hole.pre"), fixtures::template_bytes(template_size));
+    fixtures::write_pcx(w.at("H1.pcx"), indexed_picture(240, 80, pattern_a));
+    e2e::RunResult r = w.run(std::string(HOLES) + "line\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(beeps(r), 1);
+    std::vector<std::string> expected = {"H1.pcx", "plomvark.bl"};
+    if (template_size > 0)
+      expected.insert(expected.begin() + 1, "hole.pre");
+    EXPECT_EQ(fixtures::file_names(w.dir.path), expected) << template_size;
+  }
+}
+
+uint8_t land_pattern(int x, int y) {
+  return x == 7 && y == 3 ? 200 : static_cast<uint8_t>(x ^ y);
+}
+
+TEST(LandPlot, ByteLayoutAndStaging) {
+  Workspace w;
+  Bytes header = fixtures::template_bytes(900);
+  e2e::write_file(w.at("landplot.pre"), header);
+  fixtures::write_pcx(w.at("landplot.pcx"), indexed_picture(240, 120, land_pattern));
+  Bytes scratch = {'m', 'i', 'n', 'e'};
+  e2e::write_file(w.at("tmp.tmp"), scratch);
+  e2e::write_file(w.at("landplot.ldm"), Bytes(40000, 0x33));
+  e2e::RunResult r = w.run(std::string(LAND_PLOT) + "key esc\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  Bytes expected(header.begin(), header.begin() + 835);
+  expected[2] = 0x73;
+  expected[3] = 0x76;
+  for (int i = 0; i < 240 * 120; ++i) {
+    if (i % 120 == 0)
+      expected.push_back(120);
+    expected.push_back(land_pattern(i % 240, i / 240));
+  }
+  expected.insert(expected.end(), 446, 128);
+  expected.push_back(224);
+  expected.push_back(128);
+  Bytes written = e2e::read_file(w.at("landplot.ldm"));
+  ASSERT_EQ(written.size(), 30323u);
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(written[835], 120);
+  EXPECT_EQ(written[957], land_pattern(120, 0));
+  EXPECT_EQ(written[835 + 121 * 6 + 1 + 7], 200); // row 3, column 7: record 6, byte 7
+  EXPECT_EQ(e2e::read_file(w.at("tmp.tmp")), scratch);
+  EXPECT_EQ(fixtures::file_names(w.dir.path),
+            (std::vector<std::string>{"landplot.ldm", "landplot.pcx", "landplot.pre", "plomvark.bl",
+                                      "tmp.tmp"}));
+  EXPECT_EQ(beeps(r), 0);
+}
+
+TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {
+  const struct {
+    const char *name;
+    int width, height; // 0: no picture; -1: an empty one
+    std::size_t template_bytes;
+  } cases[] = {
+      {"missing picture", 0, 0, 835},    {"empty picture", -1, 0, 835},
+      {"240x121", 240, 121, 835},        {"241x120", 241, 120, 835},
+      {"missing template", 240, 120, 0}, {"short template", 240, 120, 834},
+  };
+  for (const auto &c : cases) {
+    Workspace w;
+    if (c.template_bytes > 0)
+      e2e::write_file(w.at("landplot.pre"), fixtures::template_bytes(c.template_bytes));
+    if (c.width > 0)
+      fixtures::write_pcx(w.at("landplot.pcx"), indexed_picture(c.width, c.height, land_pattern));
+    if (c.width < 0)
+      e2e::write_file(w.at("landplot.pcx"), {});
+    Bytes older = {9, 8, 7};
+    e2e::write_file(w.at("landplot.ldm"), older);
+    std::vector<std::string> before = fixtures::file_names(w.dir.path);
+    if (c.width < 0)
+      before.erase(std::find(before.begin(), before.end(), "landplot.pcx"));
+
+    fs::path dump = w.at("refusal.bin");
+    e2e::RunResult r =
+        w.run(std::string(LAND_PLOT) + "dump refusal.bin\nline any reply\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(beeps(r), 1) << c.name;
+    EXPECT_EQ(e2e::read_file(w.at("landplot.ldm")), older) << c.name;
+    // While the message waits, the picture's palette is in the DAC whenever there is one.
+    Bytes screen = e2e::read_file(dump);
+    ASSERT_EQ(screen.size(), 64000u + 768u) << c.name;
+    if (c.width > 0) {
+      Bytes palette;
+      for (uint8_t v : fixtures::sample_palette())
+        palette.push_back(static_cast<uint8_t>(v / 4));
+      EXPECT_EQ(Bytes(screen.begin() + 64000, screen.end()), palette) << c.name;
+    }
+    fs::remove(dump);
+    EXPECT_EQ(fixtures::file_names(w.dir.path), before) << c.name;
+  }
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// The terrain conversions run in-process on a headless machine, where the screen and the DAC
+// they leave can be looked at: what the user sees while a hole or the land plot is written, the
+// palettes, the prompts and the refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "convert/pcx_reader.h"
+#include "platform/display.h"
+#include "platform/drives.h"
+#include "platform/host.h"
+#include "shell/shared_state.h"
+#include "terrain/terrain.h"
+#include "tests/support/e2e.h"
+#include "tests/terrain/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::indexed_picture;
+
+// A fresh machine whose drive C: is a temporary folder, current and the home directory.
+struct Machine {
+  explicit Machine(const std::string &script) {
+    dos::reset_machine(script);
+    reset_shared_state();
+    dos::map_drive('C', dir.path);
+    dos::set_current_host_folder(dir.path);
+    Shared.HomeDir = "C:";
+  }
+  ~Machine() { dos::reset_machine(); }
+  // Lets the script carry out what follows the last key read (a snap or a dump).
+  void finish_script() {
+    try {
+      for (int i = 0; i < 4; ++i)
+        dos::inkey();
+    } catch (const dos::ScriptEnded &) {
+    }
+  }
+  fs::path at(const std::string &name) const { return dir.path / name; }
+  e2e::TempDir dir;
+};
+
+std::array<uint8_t, 768> six_bit(std::array<uint8_t, 768> p) {
+  for (auto &c : p)
+    c = static_cast<uint8_t>(c / 4);
+  return p;
+}
+
+std::array<uint8_t, 768> dac_now() {
+  std::array<uint8_t, 768> d{};
+  std::copy(dos::dac().begin(), dos::dac().end(), d.begin());
+  return d;
+}
+
+uint8_t hole_pixel(int x, int y) {
+  return static_cast<uint8_t>(32 * (x / 30) + (y * 31) / 79);
+}
+
+std::string snap_path(const std::string &name) {
+  return (fs::path(BUILD_DIR) / "tests" / "terrain" / name).string();
+}
+
+TEST(HolesOnScreen, TheLastHoleStaysShownWithItsPalette) {
+  Machine m("line 1\nsnap " + snap_path("hole_shown.png") + "\n");
+  e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
+  fixtures::write_pcx(m.at("H18.pcx"), indexed_picture(240, 80, hole_pixel));
+  convert_holes();
+
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
+  EXPECT_EQ(dac_now(), six_bit(fixtures::sample_palette()));
+  const uint8_t *screen = dos::screen_memory();
+  int wrong = 0, outside = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      if (y < 80 && x < 240)
+        wrong += screen[320 * y + x] != hole_pixel(x, y);
+      else if (y < 152 || y >= 160)
+        outside += screen[320 * y + x] != 0;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(fixtures::graphics_text(screen).substr(19 * 40, 40),
+            "Working on hole # 18                    ");
+  EXPECT_EQ(fs::file_size(m.at("H18.H18")), 39505u);
+  m.finish_script();
+  EXPECT_TRUE(fs::exists(snap_path("hole_shown.png")));
+}
+
+TEST(HolesOnScreen, ASkippedPictureLeavesItsPaletteAndNoPicture) {
+  Machine m("line 1\n");
+  e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
+  fixtures::write_pcx(m.at("H17.pcx"), indexed_picture(240, 80, hole_pixel));
+  fixtures::PcxPicture odd = indexed_picture(239, 80, hole_pixel);
+  std::array<uint8_t, 768> reversed{};
+  for (int i = 0; i < 768; ++i)
+    reversed[i] = static_cast<uint8_t>(255 - i % 256);
+  odd.palette = reversed;
+  fixtures::write_pcx(m.at("H18.pcx"), odd);
+  convert_holes();
+
+  EXPECT_EQ(dac_now(), six_bit(reversed));
+  EXPECT_TRUE(fs::exists(m.at("H17.H17")));
+  EXPECT_FALSE(fs::exists(m.at("H18.H18")));
+  const uint8_t *screen = dos::screen_memory();
+  int shown = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 240; ++x)
+      shown += screen[320 * y + x] != 0;
+  EXPECT_EQ(shown, 0);
+}
+
+TEST(HolesOnScreen, FactorPromptRefusesAReplyWithAComma) {
+  fs::path dump = snap_path("factor_prompt.bin");
+  Machine m("line 1,2\ndump " + dump.string() + "\nline 8\n");
+  e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
+  convert_holes();
+  EXPECT_EQ(Terrain.ElevationFactor, 8.0f);
+  std::vector<uint8_t> screen = e2e::read_file(dump);
+  ASSERT_EQ(screen.size(), 64000u + 768u);
+  std::string text = fixtures::graphics_text(screen.data());
+  EXPECT_EQ(text.substr(40, 120), "Enter an elevation factor ? 1,2         "
+                                  "Redo from start                         "
+                                  "Enter an elevation factor ?             ");
+}
+
+TEST(HolesOnScreen, AMissingTemplateIsRefusedBeforeTheFactorPrompt) {
+  for (bool short_template : {false, true}) {
+    Machine m("line\n");
+    if (short_template)
+      e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES - 1));
+    fixtures::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
+    convert_holes();
+    std::string text = fixtures::graphics_text(dos::screen_memory());
+    std::string expected = short_template ? "C:\\HOLE.PRE is shorter than 783 bytes. Press ENTER ? "
+                                          : "C:\\HOLE.PRE does not exist. Press ENTER ? ";
+    EXPECT_EQ(text.substr(40, expected.size()), expected) << short_template;
+    EXPECT_EQ(text.find("elevation"), std::string::npos);
+    EXPECT_EQ(fixtures::file_names(m.dir.path), short_template
+                                                    ? std::vector<std::string>{"H1.pcx", "hole.pre"}
+                                                    : std::vector<std::string>{"H1.pcx"});
+  }
+}
+
+uint8_t land_pixel(int x, int y) {
+  return static_cast<uint8_t>((x + 2 * y) % 256);
+}
+
+TEST(LandPlotOnScreen, ThePictureAndTheWritingLineStay) {
+  Machine m("snap " + snap_path("land_plot_shown.png") + "\n");
+  e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
+  fixtures::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, land_pixel));
+  convert_land_plot();
+
+  EXPECT_EQ(dac_now(), six_bit(fixtures::sample_palette()));
+  const uint8_t *screen = dos::screen_memory();
+  int wrong = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 240; ++x)
+      wrong += screen[320 * y + x] != land_pixel(x, y);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(fixtures::graphics_text(screen).substr(16 * 40, 40),
+            " Writing LANDPLOT.LDM                   ");
+  EXPECT_EQ(fs::file_size(m.at("landplot.ldm")), 30323u);
+  m.finish_script();
+}
+
+TEST(LandPlotOnScreen, RefusalsShowTheirMessage) {
+  const struct {
+    int width, height; // 0: no picture
+    int template_bytes;
+    const char *message;
+  } cases[] = {
+      {0, 0, 835, "LANDPLOT.PCX does not exist. Press ENTER ? "},
+      {241, 120, 835, "LANDPLOT.PCX must be 240x120. Press ENTER ? "},
+      {240, 120, 0, "LANDPLOT.PRE does not exist. Press ENTER ? "},
+      {240, 120, 834, "LANDPLOT.PRE is shorter than 835 bytes. Press ENTER ? "},
+  };
+  for (const auto &c : cases) {
+    Machine m("line\n");
+    if (c.template_bytes > 0)
+      e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(c.template_bytes));
+    if (c.width > 0)
+      fixtures::write_pcx(m.at("landplot.pcx"), indexed_picture(c.width, c.height, land_pixel));
+    convert_land_plot();
+    std::string text = fixtures::graphics_text(dos::screen_memory());
+    EXPECT_EQ(text.substr(0, std::string(c.message).size()), c.message);
+    EXPECT_FALSE(fs::exists(m.at("landplot.ldm"))) << c.message;
+  }
+}
+
+} // namespace
