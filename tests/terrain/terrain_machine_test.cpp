@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "shell/shared_state.h"
 #include "terrain/terrain.h"
 #include "tests/support/e2e.h"
@@ -137,9 +138,9 @@ TEST(HolesOnScreen, AMissingTemplateIsRefusedBeforeTheFactorPrompt) {
                                           : "C:\\HOLE.PRE does not exist. Press ENTER ? ";
     EXPECT_EQ(text.substr(40, expected.size()), expected) << short_template;
     EXPECT_EQ(text.find("elevation"), std::string::npos);
-    EXPECT_EQ(fixtures::file_names(m.dir.path), short_template
-                                                    ? std::vector<std::string>{"H1.pcx", "hole.pre"}
-                                                    : std::vector<std::string>{"H1.pcx"});
+    std::vector<std::string> files = {"H1.pcx"};
+    if (short_template) files.push_back("hole.pre");
+    EXPECT_EQ(fixtures::file_names(m.dir.path), files);
   }
 }
 
