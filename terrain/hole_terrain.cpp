@@ -69,6 +69,12 @@ std::string hole_base_name(int hole) {
   return "H" + std::to_string(hole);
 }
 
+bool read_hole_template() {
+  Terrain.HoleTemplate.clear();
+  return read_terrain_template(Shared.HomeDir + "\\hole.pre", Shared.HomeDir + "\\HOLE.PRE",
+                               HOLE_TEMPLATE_BYTES, Terrain.HoleTemplate);
+}
+
 } // namespace
 
 float elevation_factor_from_reply(std::string_view reply) {
@@ -95,41 +101,29 @@ void convert_hole_picture(const std::string &base_name, float elevation_factor) 
   picture.assign(HOLE_WIDTH * HOLE_HEIGHT, 0);
   for (int row = 0; row < HOLE_HEIGHT; ++row) {
     decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
-    // The first 240 decoded bytes; a line buffer that holds fewer leaves the rest 0.
-    std::size_t held = Pcx.ScanLineBuffer.size() > 4 ? Pcx.ScanLineBuffer.size() - 4 : 0;
-    std::size_t take = held < HOLE_WIDTH ? held : HOLE_WIDTH;
-    for (std::size_t c = 0; c < take; ++c)
-      picture[row * HOLE_WIDTH + c] = Pcx.ScanLineBuffer[4 + c];
+    copy_line_pixels(picture.data() + row * HOLE_WIDTH);
   }
   dos::close_all();
 
-  uint8_t *screen = dos::screen_memory();
-  for (int r = 0; r < HOLE_HEIGHT; ++r)
-    for (int c = 0; c < HOLE_WIDTH; ++c)
-      screen[320 * r + c] = picture[HOLE_WIDTH * r + c];
+  show_terrain_picture(picture, HOLE_HEIGHT);
 
-  std::vector<uint8_t> hole;
-  if (!read_terrain_template(Shared.HomeDir + "\\hole.pre", Shared.HomeDir + "\\HOLE.PRE",
-                             HOLE_TEMPLATE_BYTES, hole))
+  if (Terrain.HoleTemplate.size() != HOLE_TEMPLATE_BYTES && !read_hole_template())
     return;
+  std::vector<uint8_t> hole = Terrain.HoleTemplate;
 
   std::array<uint8_t, 256> elevation{};
   for (int v = 0; v < 256; ++v)
     elevation[v] = hole_elevation(static_cast<uint8_t>(v), elevation_factor);
 
+  // Class section; each pixel's byte in the picture buffer then becomes its elevation.
+  std::vector<uint8_t> classes(picture.size());
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    classes[i] = static_cast<uint8_t>(picture[i] / 32);
+    picture[i] = elevation[picture[i]];
+  }
   hole.reserve(HOLE_FILE_BYTES);
-  for (std::size_t i = 0; i < picture.size(); ++i) {
-    if (i % TERRAIN_RECORD_DATA == 0)
-      hole.push_back(TERRAIN_RECORD_MARKER);
-    uint8_t v = picture[i];
-    hole.push_back(static_cast<uint8_t>(v / 32));
-    picture[i] = elevation[v];
-  }
-  for (std::size_t i = 0; i < picture.size(); ++i) {
-    if (i % TERRAIN_RECORD_DATA == 0)
-      hole.push_back(TERRAIN_RECORD_MARKER);
-    hole.push_back(picture[i]);
-  }
+  append_terrain_records(hole, classes);
+  append_terrain_records(hole, picture);
   hole.push_back(HOLE_END_FIRST);
   hole.push_back(HOLE_END_SECOND);
   write_whole_file(base_name + "." + base_name, hole);
@@ -138,10 +132,8 @@ void convert_hole_picture(const std::string &base_name, float elevation_factor) 
 void convert_holes() {
   dos::set_mode(dos::Mode::Vga256);
   dos::locate(2, 1);
-  // Refused before the factor is asked for when no hole file could be written at all.
-  std::vector<uint8_t> template_bytes;
-  if (!read_terrain_template(Shared.HomeDir + "\\hole.pre", Shared.HomeDir + "\\HOLE.PRE",
-                             HOLE_TEMPLATE_BYTES, template_bytes)) {
+  // The template is read once for all holes, and refused before the factor is asked for.
+  if (!read_hole_template()) {
     dos::close_all();
     return;
   }
@@ -156,8 +148,7 @@ void convert_holes() {
     std::string base_name = hole_base_name(hole);
     Pcx.PicturePath = base_name + ".pcx";
 
-    if (picture_length(Pcx.PicturePath) != 0) {
-      open_picture();
+    if (open_terrain_picture()) {
       choose_display_mode();
       apply_pcx_palette(Pcx.PcxPalette);
       if (Pcx.PcxWidth == HOLE_WIDTH && Pcx.PcxHeight == HOLE_HEIGHT)

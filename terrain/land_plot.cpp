@@ -42,10 +42,7 @@ void stage_rows(std::vector<uint8_t> &picture) {
     std::vector<uint8_t> row(LAND_PLOT_WIDTH, 0);
     for (int r = 0; r < LAND_PLOT_HEIGHT; ++r) {
       decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
-      // The first 240 decoded bytes; a line buffer that holds fewer leaves the rest 0.
-      std::size_t held = Pcx.ScanLineBuffer.size() > 4 ? Pcx.ScanLineBuffer.size() - 4 : 0;
-      for (std::size_t c = 0; c < row.size(); ++c)
-        row[c] = c < held ? Pcx.ScanLineBuffer[4 + c] : 0;
+      copy_line_pixels(row.data());
       dos::put_bytes(file, row.data(), row.size());
     }
     dos::close_all();
@@ -74,21 +71,14 @@ void write_land_plot() {
   std::vector<uint8_t> &picture = Terrain.PictureBuffer;
   stage_rows(picture);
 
-  uint8_t *screen = dos::screen_memory();
-  for (int r = 0; r < LAND_PLOT_HEIGHT; ++r)
-    for (int c = 0; c < LAND_PLOT_WIDTH; ++c)
-      screen[320 * r + c] = picture[LAND_PLOT_WIDTH * r + c];
+  show_terrain_picture(picture, LAND_PLOT_HEIGHT);
 
   dos::locate(17, 2);
   dos::print_line("Writing LANDPLOT.LDM ");
   land_plot[2] = LAND_PLOT_FILE_BYTES & 0xFF;
   land_plot[3] = LAND_PLOT_FILE_BYTES >> 8;
   land_plot.reserve(LAND_PLOT_FILE_BYTES);
-  for (std::size_t i = 0; i < picture.size(); ++i) {
-    if (i % TERRAIN_RECORD_DATA == 0)
-      land_plot.push_back(TERRAIN_RECORD_MARKER);
-    land_plot.push_back(picture[i]);
-  }
+  append_terrain_records(land_plot, picture);
   land_plot.insert(land_plot.end(), LAND_PLOT_FILLER_BYTES, LAND_PLOT_FILLER);
   land_plot.push_back(LAND_PLOT_END_FIRST);
   land_plot.push_back(LAND_PLOT_END_SECOND);
@@ -98,12 +88,11 @@ void write_land_plot() {
 void convert_land_plot() {
   dos::set_mode(dos::Mode::Vga256);
   Pcx.PicturePath = "landplot.pcx";
-  if (picture_length(Pcx.PicturePath) == 0) {
+  if (!open_terrain_picture()) {
     refuse_with_prompt("LANDPLOT.PCX does not exist. Press ENTER ");
     dos::close_all();
     return;
   }
-  open_picture();
   apply_pcx_palette(Pcx.PcxPalette);
   if (Pcx.PcxWidth == LAND_PLOT_WIDTH && Pcx.PcxHeight == LAND_PLOT_HEIGHT)
     write_land_plot();

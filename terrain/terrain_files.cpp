@@ -4,23 +4,49 @@
 // created empty; a refusal is a beep, a message ending in "Press ENTER " and the question-mark line
 // input, whose reply is discarded. Terrain files are written whole through a replacement file,
 // so a failed write leaves the older file as it was and a longer older file never keeps a tail.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "convert/pcx_reader.h"
+#include "convert/picture_preview.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "terrain/terrain.h"
 
-int64_t picture_length(const std::string &path) {
-  if (!dos::file_exists(path))
-    return 0;
-  int file = dos::free_file();
-  dos::open_binary(file, path);
-  int64_t length = dos::file_length(file);
+bool open_terrain_picture() {
+  if (!dos::file_exists(Pcx.PicturePath))
+    return false;
+  open_picture();
+  if (dos::file_length(Pcx.PcxFile) != 0)
+    return true;
   dos::close_all();
-  if (length == 0)
-    dos::kill_files(path);
-  return length;
+  dos::kill_files(Pcx.PicturePath);
+  return false;
+}
+
+void copy_line_pixels(uint8_t *row) {
+  const std::vector<uint8_t> &line = Pcx.ScanLineBuffer;
+  std::size_t held = line.size() > 4 ? line.size() - 4 : 0;
+  std::size_t take = std::min<std::size_t>(held, TERRAIN_WIDTH);
+  std::copy_n(line.begin() + static_cast<std::ptrdiff_t>(line.size() - held), take, row);
+  std::fill(row + take, row + TERRAIN_WIDTH, 0);
+}
+
+void show_terrain_picture(const std::vector<uint8_t> &picture, int rows) {
+  uint8_t *screen = dos::screen_memory();
+  for (int r = 0; r < rows; ++r)
+    std::copy_n(picture.begin() + r * TERRAIN_WIDTH, TERRAIN_WIDTH, screen + 320 * r);
+}
+
+void append_terrain_records(std::vector<uint8_t> &out, const std::vector<uint8_t> &data) {
+  for (std::size_t i = 0; i < data.size(); i += TERRAIN_RECORD_DATA) {
+    out.push_back(TERRAIN_RECORD_MARKER);
+    std::size_t n = std::min<std::size_t>(TERRAIN_RECORD_DATA, data.size() - i);
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(i),
+               data.begin() + static_cast<std::ptrdiff_t>(i + n));
+  }
 }
 
 void refuse_with_prompt(const std::string &message) {
