@@ -2,6 +2,7 @@
 // checked by the QSP files it writes (and does not write).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -117,8 +118,9 @@ TEST(PictorFiles, QspNamesAreUsedAsTypedWithADotWhenTheyHaveNone) {
     fixtures::write_pcx(f.at("IN.PCX"), fixtures::indexed_picture(8, 2, pixel));
     e2e::RunResult r = f.run("IN.PCX", c.typed);
     ASSERT_EQ(r.status, 0) << c.typed << ": " << r.err;
-    EXPECT_EQ(fixtures::file_names(f.dir.path), (std::vector<std::string>{c.written, "IN.PCX"}))
-        << c.typed;
+    std::vector<std::string> expected = {c.written, "IN.PCX"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fixtures::file_names(f.dir.path), expected) << c.typed;
     EXPECT_EQ(e2e::read_file(f.at(c.written)).size(), 775u + 640u) << c.typed;
   }
 }
@@ -155,6 +157,9 @@ TEST(PictorFiles, AnOlderQspIsReplacedWhole) {
 // In the 640x480 modes the saved bytes are plane 0 of the mode's memory, 80 bytes a row.
 TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
   PcxPicture mono;
+  mono.version = 3;
+  for (int i = 0; i < 48; ++i)
+    mono.colormap[i] = static_cast<uint8_t>(i * 5);
   mono.bits_per_pixel = 1;
   mono.xmax = 15;
   mono.ymax = 1;
@@ -168,20 +173,27 @@ TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
   planes.bytes_per_line = 2;
   planes.lines = {0xAA, 0x55, 1, 2, 3, 4,  5,  6, //
                   0x11, 0x22, 7, 8, 9, 10, 11, 12};
-  for (int i = 0; i < 48; ++i)
-    planes.colormap[i] = static_cast<uint8_t>(i * 5);
+  planes.palette = fixtures::sample_palette(); // version 5: its tail, saved undivided
   const struct {
     const char *name;
     PcxPicture picture;
     Bytes rows; // plane 0 bytes of rows 0 and 1
+    Bytes palette;
   } cases[] = {
-      {"1 plane", mono, {0xF0, 0x0F, 0x81, 0x42}},
-      {"4 planes", planes, {0xAA, 0x55, 0x11, 0x22}},
+      {"1 plane",
+       mono,
+       {0xF0, 0x0F, 0x81, 0x42},
+       Bytes(mono.colormap.begin(), mono.colormap.end())},
+      {"4 planes",
+       planes,
+       {0xAA, 0x55, 0x11, 0x22},
+       Bytes(planes.palette->begin(), planes.palette->end())},
   };
   for (const auto &c : cases) {
     Folder f;
     fixtures::write_pcx(f.at("P.PCX"), c.picture);
-    ASSERT_EQ(f.run("P.PCX", "P.QSP").status, 0) << c.name;
+    e2e::RunResult r = f.run("P.PCX", "P.QSP");
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
     Bytes expected = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x80, 0x02};
     Bytes data(640, 0);
     data[0] = c.rows[0];
@@ -189,7 +201,7 @@ TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
     data[80] = c.rows[2];
     data[81] = c.rows[3];
     expected.insert(expected.end(), data.begin(), data.end());
-    expected.insert(expected.end(), c.picture.colormap.begin(), c.picture.colormap.end());
+    expected.insert(expected.end(), c.palette.begin(), c.palette.end());
     expected.resize(7 + 640 + 768, 0);
     EXPECT_EQ(e2e::read_file(f.at("P.QSP")), expected) << c.name;
   }

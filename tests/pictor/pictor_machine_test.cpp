@@ -194,6 +194,7 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
   Machine m("");
   // 1 bit, 1 plane: 640x480 with 2 colours.
   PcxPicture mono;
+  mono.version = 3;
   mono.bits_per_pixel = 1;
   mono.xmax = 15;
   mono.ymax = 1;
@@ -210,6 +211,7 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
 
   // 1 bit, 4 planes: 640x480 with 16 colours; a pixel's bit in plane p is bit p of its colour.
   PcxPicture planes;
+  planes.version = 3;
   planes.bits_per_pixel = 1;
   planes.planes = 4;
   planes.xmax = 7;
@@ -225,6 +227,7 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
 
   // 2 bits: 320x200 with 4 colours, four pixels a byte from the high bits.
   PcxPicture packed;
+  packed.version = 3;
   packed.bits_per_pixel = 2;
   packed.xmax = 3;
   packed.ymax = 0;
