@@ -5,6 +5,8 @@
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <iterator>
+#include <random>
 #include <sstream>
 
 #include "dos_fixture.h"
@@ -185,6 +187,35 @@ TEST_F(Command, CopyKeepsSourceAndReportsUnlessRedirected) {
   dos::run_command("COPY nothere.cdt x.cdt > NUL");
   EXPECT_FALSE(has("x.cdt"));
   EXPECT_NE(screen().find("File not found - nothere.cdt"), std::string::npos) << screen();
+}
+
+TEST_F(Command, ArbitraryLinesNeverEndTheProgram) {
+  // Whatever a user types at the drive prompt becomes a command line: none may throw or crash,
+  // and none may touch anything outside drive C:.
+  put("a.txt", "a");
+  fs::create_directories(root / "Sub");
+  fs::path outside = dostest::make_temp_folder(); // the host's current folder meanwhile
+  fs::path old_cwd = fs::current_path();
+  fs::current_path(outside);
+  ::setenv("TESSERA_PRINTER", (root / "printer.out").c_str(), 1);
+  const std::string pieces[] = {
+      "dir",   "del", "cd",    "copy", "COPY", "C:", "D:", ":",    " ",
+      "  ",    ">",   ">>",    "NUL",  "\\",   "..", ".",  "*",    "?",
+      "a.txt", "sub", "x.y.z", "/w",   "|",    ";",  "\r", "\xff", "LPT1"};
+  std::mt19937 random(2027);
+  for (int i = 0; i < 400; ++i) {
+    std::string line;
+    for (int n = 1 + int(random() % 6); n > 0; --n)
+      line += pieces[random() % std::size(pieces)] + (random() % 2 ? " " : "");
+    dos::run_command(line + ":\r");
+    dos::run_command(line);
+    if (!dos::change_drive('C') || !dos::change_directory("\\"))
+      FAIL() << "drive C: lost after " << line;
+  }
+  ::unsetenv("TESSERA_PRINTER");
+  fs::current_path(old_cwd);
+  EXPECT_TRUE(fs::is_empty(outside)) << "nothing is written outside the drive";
+  fs::remove_all(outside);
 }
 
 TEST_F(Command, EveryLineIsTraced) {
