@@ -26,6 +26,8 @@ public:
   virtual std::string date_string() = 0; // MM-DD-YYYY
   virtual std::string time_string() = 0; // HH:MM:SS
   virtual void beep() = 0;
+  // Line input is reading at the text cursor: the window host shows the cursor meanwhile.
+  virtual void show_text_cursor(bool on) { (void)on; }
   // Shows a fatal error's message to the user before the program ends (the window host: on the
   // text screen until a key or a few seconds; the headless host shows nothing).
   virtual void show_fatal_error(std::string_view message) { (void)message; }

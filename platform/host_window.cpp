@@ -202,6 +202,8 @@ public:
     wait(ERROR_SHOW_SECONDS);
   }
 
+  void show_text_cursor(bool on) override { cursor_on_ = on; }
+
   void shutdown() override { close(); }
 
 private:
@@ -372,10 +374,13 @@ private:
     uint64_t generation = display_generation();
     const uint8_t *memory = screen_memory();
     std::size_t size = memory != nullptr ? screen_memory_size() : 0;
-    bool moved = generation != seen_generation_ || size != memory_copy_.size() ||
+    Cursor cursor = current_cursor();
+    bool moved = generation != seen_generation_ || cursor != seen_cursor_ ||
+                 size != memory_copy_.size() ||
                  (size > 0 && std::memcmp(memory, memory_copy_.data(), size) != 0);
     if (moved) {
       seen_generation_ = generation;
+      seen_cursor_ = cursor;
       memory_copy_.assign(memory, memory + size);
       dirty_ = true;
     }
@@ -389,15 +394,51 @@ private:
     if (!force_present_ && now - last_present_ < FRAME_INTERVAL_MS)
       return;
     Frame frame = render_frame();
-    bool same =
-        frame.width == shown_.width && frame.height == shown_.height && frame.rgb == shown_.rgb;
+    Cursor cursor = current_cursor();
+    bool same = frame.width == shown_.width && frame.height == shown_.height &&
+                frame.rgb == shown_.rgb && cursor == shown_cursor_;
     dirty_ = false;
     if (same && !force_present_)
       return;
     force_present_ = false;
     last_present_ = now;
-    present(frame);
     shown_ = std::move(frame);
+    shown_cursor_ = cursor;
+    if (cursor.on) {
+      Frame with_cursor = shown_;
+      draw_cursor(with_cursor, cursor);
+      present(with_cursor);
+    } else {
+      present(shown_);
+    }
+  }
+
+  struct Cursor {
+    bool on = false;
+    int row = 0;
+    int column = 0;
+    bool operator==(const Cursor &) const = default;
+  };
+
+  Cursor current_cursor() const {
+    if (!cursor_on_)
+      return {};
+    return {true, cursor_row(), cursor_column()};
+  }
+
+  // The cursor as an underline: the cell's two lowest pixel rows inverted.
+  static void draw_cursor(Frame &frame, const Cursor &cursor) {
+    int columns = text_columns(), rows = text_rows();
+    if (columns <= 0 || rows <= 0)
+      return;
+    int cell_w = frame.width / columns, cell_h = frame.height / rows;
+    int column = std::clamp(cursor.column, 1, columns) - 1;
+    int row = std::clamp(cursor.row, 1, rows) - 1;
+    for (int y = (row + 1) * cell_h - 2; y < (row + 1) * cell_h; ++y) {
+      uint8_t *p = &frame.rgb[(static_cast<std::size_t>(y) * frame.width + column * cell_w) * 3];
+      for (int i = 0; i < cell_w * 3; ++i)
+        p[i] = static_cast<uint8_t>(~p[i]);
+    }
   }
 
   void present(const Frame &frame) {
@@ -442,6 +483,9 @@ private:
   bool audio_tried_ = false;
   fs::path start_folder_;
 
+  bool cursor_on_ = false;
+  Cursor seen_cursor_;
+  Cursor shown_cursor_;
   uint64_t seen_generation_ = ~uint64_t{0};
   std::vector<uint8_t> memory_copy_;
   bool dirty_ = true;

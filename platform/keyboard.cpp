@@ -42,6 +42,10 @@ Key read_one_key() {
 // too), Esc erases the whole line, Enter ends the line and moves to the next row. Extended keys
 // and other control characters are ignored.
 std::string read_typed_line() {
+  struct CursorShown { // shown while the line is read, however the reading ends
+    CursorShown() { host().show_text_cursor(true); }
+    ~CursorShown() { host().show_text_cursor(false); }
+  } cursor;
   std::string line;
   std::vector<std::pair<int, int>> cells; // where each typed character was echoed
   auto erase_last = [&] {

@@ -49,6 +49,8 @@ void probe() {
     dos::wait_seconds_or_key(0.1);
     dos::beep();
     dos::inkey();
+  } else if (what == "input") {
+    std::ofstream("REPLY.TXT") << dos::input_question("Name ");
   } else if (what == "poll") {
     for (;;)
       dos::inkey();
