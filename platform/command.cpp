@@ -168,20 +168,20 @@ struct Search {
   bool valid = false;
 };
 
-Search search_for(std::string_view spec, bool dir_style) {
+Search search_for(std::string_view path_arg, bool dir_style) {
   Search s;
   std::string folder = ".", pattern = "*.*";
-  PathInfo whole = inspect(spec.empty() ? "." : spec);
-  if (!spec.empty() && !(dir_style && whole.is_directory && !has_wildcards(spec))) {
-    PathParts parts = split_dos_path(spec);
+  PathInfo whole = inspect(path_arg.empty() ? "." : path_arg);
+  if (!path_arg.empty() && !(dir_style && whole.is_directory && !has_wildcards(path_arg))) {
+    PathParts parts = split_dos_path(path_arg);
     if (!parts.dir.empty())
       folder = parts.dir;
     if (!parts.name.empty())
       pattern = parts.name;
     if (dir_style && pattern.find('.') == std::string::npos)
       pattern += ".*";
-  } else if (!spec.empty()) {
-    folder = std::string(spec);
+  } else if (!path_arg.empty()) {
+    folder = std::string(path_arg);
   }
   s.dir = inspect(folder);
   auto fields = pattern_fields(pattern);
@@ -355,9 +355,9 @@ std::string volume_serial(char drive) {
   return buf;
 }
 
-std::string dir_listing(std::string_view spec) {
+std::string dir_listing(std::string_view path_arg) {
   Output o;
-  Search s = search_for(spec, true);
+  Search s = search_for(path_arg, true);
   if (!s.dir.error.empty() || !s.dir.is_directory) {
     o.line("Path not found");
     return o.out;

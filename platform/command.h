@@ -17,8 +17,8 @@ void run_command(std::string_view line);
 std::string volume_label(char drive);
 std::string volume_serial(char drive);
 
-// The listing dir prints for `spec` ("" for the current directory, a directory, or a path with
+// The listing dir prints for `path_arg` ("" for the current directory, a directory, or a path with
 // a pattern; a pattern without a dot is PATTERN.*), lines ending in CR LF.
-std::string dir_listing(std::string_view spec);
+std::string dir_listing(std::string_view path_arg);
 
 } // namespace dos

@@ -302,7 +302,7 @@ void open_binary(int number, std::string_view path) {
     f->writable = false;
   }
   if (f->fd < 0)
-    fail(host_error_message(errno));
+    fail(errno == ENOENT ? "Path not found" : host_error_message(errno)); // folder gone
   struct stat st;
   if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f->fd);
