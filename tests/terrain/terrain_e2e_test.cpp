@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -161,6 +162,29 @@ TEST(LandPlot, ByteLayoutAndStaging) {
             (std::vector<std::string>{"landplot.ldm", "landplot.pcx", "landplot.pre", "plomvark.bl",
                                       "tmp.tmp"}));
   EXPECT_EQ(beeps(r), 0);
+}
+
+// A land plot picture written by another program (Pillow) converts to the same pixels.
+TEST(LandPlot, APictureFromPillow) {
+  Workspace w;
+  e2e::write_file(w.at("landplot.pre"), fixtures::template_bytes(835));
+  e2e::write_text(w.at("make.py"),
+                  "from PIL import Image\n"
+                  "im = Image.new('P', (240, 120))\n"
+                  "im.putpalette([v for i in range(256) for v in (i, 255 - i, 7)])\n"
+                  "im.putdata([(x ^ y) % 256 if (x, y) != (7, 3) else 200\n"
+                  "            for y in range(120) for x in range(240)])\n"
+                  "im.save('landplot.pcx')\n");
+  std::string command = "cd '" + w.dir.path.string() + "' && /usr/bin/python3 make.py";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  fs::remove(w.at("make.py"));
+  ASSERT_EQ(w.run(std::string(LAND_PLOT) + "key esc\n").status, 0);
+  Bytes written = e2e::read_file(w.at("landplot.ldm"));
+  ASSERT_EQ(written.size(), 30323u);
+  int wrong = 0;
+  for (int i = 0; i < 240 * 120; ++i)
+    wrong += written[835 + i + i / 120 + 1] != land_pattern(i % 240, i / 240);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {

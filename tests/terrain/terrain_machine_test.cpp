@@ -139,7 +139,8 @@ TEST(HolesOnScreen, AMissingTemplateIsRefusedBeforeTheFactorPrompt) {
     EXPECT_EQ(text.substr(40, expected.size()), expected) << short_template;
     EXPECT_EQ(text.find("elevation"), std::string::npos);
     std::vector<std::string> files = {"H1.pcx"};
-    if (short_template) files.push_back("hole.pre");
+    if (short_template)
+      files.push_back("hole.pre");
     EXPECT_EQ(fixtures::file_names(m.dir.path), files);
   }
 }
