@@ -1,8 +1,8 @@
 // Hole terrain conversion (menu item 5). One elevation factor is asked for, then each of the
 // hole pictures H1.pcx .. H18.pcx in the current directory that is 240x80 becomes the hole file
 // Hn.Hn: the template header, a class section (palette index \ 32 of every pixel) and an
-// elevation section (the index's low five bits around level 15, scaled by the factor, around
-// 128), each as 160 TerrainRecords, then the bytes 149 and 128. A missing or empty picture is
+// elevation section (the level, index mod 32, less 15, times the factor, plus 128, rounded to
+// a byte), each as 160 TerrainRecords, then the bytes 149 and 128. A missing or empty picture is
 // skipped and leaves no file of its name; a picture of another size is skipped silently, its
 // palette left in the DAC.
 #include <array>

@@ -1,9 +1,9 @@
 // What both terrain conversions share: their templates, their refusals and the way they write.
 //
-// A picture or template is only opened when it exists and is long enough, so a missing one is never
-// created empty; a refusal is a beep, a message ending in "Press ENTER " and the question-mark line
-// input, whose reply is discarded. Terrain files are written whole through a replacement file,
-// so a failed write leaves the older file as it was and a longer older file never keeps a tail.
+// A picture or a template is opened only when it exists, so a missing one is never created empty.
+// A refusal is a beep, a message ending in "Press ENTER " and the question-mark line input, whose
+// reply is discarded. Terrain files are written whole through a replacement file, so a failed
+// write leaves the older file as it was and an older, longer file never keeps a stale tail.
 #include <algorithm>
 #include <string>
 #include <vector>
