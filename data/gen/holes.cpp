@@ -14,7 +14,15 @@ namespace {
 
 constexpr int W = 240, H = 80;
 
-enum Water { NO_WATER, POND_BEFORE_GREEN, LAKE_BELOW, CREEK_ACROSS, POND_BESIDE, LAKE_ABOVE };
+enum Water {
+  NO_WATER,
+  POND_BEFORE_GREEN,
+  LAKE_BELOW,
+  CREEK_ACROSS,
+  POND_BESIDE,
+  LAKE_ABOVE,
+  ISLAND_GREEN
+};
 
 struct HoleSpec {
   int par;
@@ -42,7 +50,7 @@ const HoleSpec holes[18] = {
     {5, 36, 44, -16, LAKE_BELOW, 2, 2, 4.0, 0.0},
     {4, 44, 34, 8, LAKE_ABOVE, 2, 1, 5.0, 1.5},
     {4, 40, 40, -6, POND_BESIDE, 3, 2, 3.5, -1.0},
-    {3, 38, 44, 0, POND_BEFORE_GREEN, 1, 0, 2.5, 0.0},
+    {3, 38, 42, 0, ISLAND_GREEN, 1, 0, 2.5, 0.0},
     {5, 44, 38, 12, CREEK_ACROSS, 3, 2, 5.0, 2.0},
     {4, 36, 40, -14, NO_WATER, 2, 2, 6.0, 3.5},
     {4, 42, 40, 10, LAKE_BELOW, 3, 1, 4.0, -0.5},
@@ -70,6 +78,8 @@ struct Nearest {
 
 Nearest nearest(const std::vector<Point> &line, double x, double y, size_t from = 0,
                 size_t to = 0) {
+  if (to == 0)
+    to = line.size();
   double best_d2 = 1e18;
   size_t best_k = from;
   for (size_t k = from; k < to; ++k) {
@@ -201,6 +211,12 @@ Image draw_hole(int number) {
         water = ellipse(x, y, p.x + 6, p.y + (spec.bend >= 0 ? -21 : 21), 16, 8, 0.2);
         break;
       }
+      case ISLAND_GREEN: // the green alone in a lake, reached over the water from the tee
+        water = ellipse(x, y, green.x - 6, green.y, 44, 30, 0.1);
+        if (ellipse(x, y, green.x, green.y, green_rx, green_ry, green_angle) < 1.4 + 0.05 * edge)
+          water = 9; // a collar of fairway around the green
+
+        break;
       case NO_WATER:
         break;
       }
