@@ -177,6 +177,18 @@ class TerrainLayout(unittest.TestCase):
                 self.assertLessEqual(max(levels), 29)
                 greens = sum(1 for v in px if v // 32 == self.GREEN)
                 self.assertGreater(greens, 150, "a putting green and a tee")
+                self.assertLess(self.trees_in_play(px), 20, "the way from tee to green is open")
+
+    def trees_in_play(self, px):
+        """Tree pixels among 101 points on the straight line from the tee boxes to the green."""
+        def centre(points):
+            return (sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points))
+        tees = [(i % 240, i // 240) for i, v in enumerate(px) if v // 32 == self.GREEN and i % 240 < 100]
+        green = [(i % 240, i // 240) for i, v in enumerate(px) if v // 32 == self.GREEN and i % 240 >= 100]
+        (tx, ty), (gx, gy) = centre(tees), centre(green)
+        return sum(1 for k in range(101)
+                   if px[240 * int(ty + (gy - ty) * k / 100) + int(tx + (gx - tx) * k / 100)] // 32
+                   == self.TREES)
 
     def test_holes_differ_and_have_water(self):
         pictures = [indices(name) for name in HOLES]
