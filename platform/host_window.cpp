@@ -28,8 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Uint32 IDLE_WAIT_MS = 16;      // how long an idle poll waits for an event
-constexpr Uint64 FRAME_INTERVAL_MS = 16; // at most about 60 presents a second
+constexpr Uint32 IDLE_WAIT_MS = 16;          // how long an idle poll waits for an event
+constexpr Uint64 BUSY_EVENT_INTERVAL_MS = 4; // how often a busy program's polls look at events
+constexpr Uint64 FRAME_INTERVAL_MS = 16;     // at most about 60 presents a second
 constexpr int BEEP_HZ = 800;
 constexpr int BEEP_RATE = 22050;
 constexpr double BEEP_SECONDS = 0.25;
@@ -145,7 +146,10 @@ public:
   void pump(bool idle) override {
     bool moved = screen_moved();
     if (!idle || moved || keys_waiting() > 0) {
-      drain_events();
+      // The program is busy: look at the window's events now and then, not at every poll
+      // (each look costs system calls).
+      if (SDL_GetTicks64() - last_drain_ >= BUSY_EVENT_INTERVAL_MS)
+        drain_events();
       present_if_due();
       return;
     }
@@ -289,6 +293,7 @@ private:
   }
 
   void drain_events() {
+    last_drain_ = SDL_GetTicks64();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0)
       handle(e);
@@ -491,6 +496,7 @@ private:
   bool dirty_ = true;
   bool force_present_ = true;
   Uint64 last_present_ = 0;
+  Uint64 last_drain_ = 0;
   Frame shown_;
 };
 
