@@ -42,7 +42,7 @@ Image draw_background() {
       // Clouds: puffs in bands, lit from above, their undersides in shade.
       auto cloud = [&](int yy) {
         const double band = smoothstep(1, 6, yy) * smoothstep(19, 11, yy);
-        return (fbm(x * 20.0 / W, yy / 6.0, seed + 4, 4, 20) + 0.2) * band;
+        return (fbm(x * 40.0 / W, yy / 5.0, seed + 4, 4, 40) + 0.15) * band;
       };
       const double c = cloud(y);
       if (c > 0.16) {
