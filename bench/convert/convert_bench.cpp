@@ -1,0 +1,196 @@
+// One call of each conversion on its real input size, and the PCX line decoder's throughput on
+// a 4000 x 4000 picture written by Pillow, set beside Pillow decoding the same file.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/background.h"
+#include "convert/pcx_reader.h"
+#include "convert/picture_preview.h"
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "shell/shared_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string PYTHON = "/usr/bin/python3";
+const std::string SCRIPT = std::string(SOURCE_DIR) + "/bench/convert/pillow_decode.py";
+
+fs::path work_folder() {
+  static fs::path dir = [] {
+    char name[] = "/tmp/tessera-bench-XXXXXX";
+    const char *made = mkdtemp(name);
+    if (made == nullptr) std::abort();
+    return fs::path(made);
+  }();
+  return dir;
+}
+
+void write(const fs::path &p, const std::vector<uint8_t> &bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A picture line by line as a writer encodes it (runs end with their line).
+std::vector<uint8_t> pcx_file(int width, int height, const std::vector<uint8_t> &pixels) {
+  std::vector<uint8_t> f(128, 0);
+  f[0] = 10;
+  f[1] = 5;
+  f[2] = 1;
+  f[3] = 8;
+  f[8] = static_cast<uint8_t>((width - 1) & 0xFF);
+  f[9] = static_cast<uint8_t>((width - 1) >> 8);
+  f[10] = static_cast<uint8_t>((height - 1) & 0xFF);
+  f[11] = static_cast<uint8_t>((height - 1) >> 8);
+  f[65] = 1;
+  f[66] = static_cast<uint8_t>(width & 0xFF);
+  f[67] = static_cast<uint8_t>(width >> 8);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t *line = pixels.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width;) {
+      int run = 1;
+      while (x + run < width && run < 63 && line[x + run] == line[x]) ++run;
+      if (run > 1 || line[x] >= 192) f.push_back(static_cast<uint8_t>(192 + run));
+      f.push_back(line[x]);
+      x += run;
+    }
+  }
+  f.push_back(12);
+  for (int i = 0; i < 768; ++i) f.push_back(static_cast<uint8_t>(i * 3));
+  return f;
+}
+
+std::vector<uint8_t> art(int width, int height) {
+  std::vector<uint8_t> p(static_cast<std::size_t>(width) * height);
+  std::mt19937 rng(5);
+  for (std::size_t i = 0; i < p.size();) {
+    const std::size_t n = 1 + rng() % 30;
+    const bool flat = rng() % 3 != 0;
+    const uint8_t v = static_cast<uint8_t>(rng());
+    for (std::size_t k = 0; k < n && i < p.size(); ++k, ++i)
+      p[i] = flat ? v : static_cast<uint8_t>(rng());
+  }
+  return p;
+}
+
+// The machine with the work folder as drive C: and the input files of every conversion.
+void set_up_machine() {
+  static bool files_made = false;
+  const fs::path dir = work_folder();
+  if (!files_made) {
+    write(dir / "BACK.PCX", pcx_file(1200, 47, art(1200, 47)));
+    write(dir / "VIEW.PCX", pcx_file(320, 200, art(320, 200)));
+    std::vector<uint8_t> dzv = {0x62, 0x73, 0x2A, 0xDE};
+    const std::vector<uint8_t> pixels = art(1200, 47);
+    for (int y = 0; y < 47; ++y)
+      for (int k = 0; k < 10; ++k) {
+        const int size = k < 9 ? 127 : 57;
+        dzv.push_back(static_cast<uint8_t>(size));
+        dzv.insert(dzv.end(), pixels.begin() + 1200 * y + 127 * k,
+                   pixels.begin() + 1200 * y + 127 * k + size);
+      }
+    write(dir / "ART.DZV", dzv);
+    std::vector<uint8_t> prc(2529, 0);
+    for (int i = 0; i < 768; ++i) prc.push_back(static_cast<uint8_t>(i % 64));
+    write(dir / "ART.PRC", prc);
+    files_made = true;
+  }
+  dos::reset_machine("");
+  dos::map_drive('C', dir);
+  dos::set_current_host_folder(dir);
+  reset_shared_state();
+}
+
+void BM_EncodeBackground(benchmark::State &state) {
+  set_up_machine();
+  for (auto _ : state) encode_background("C:\\BACK.PCX");
+}
+BENCHMARK(BM_EncodeBackground)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadAndShowBackground(benchmark::State &state) {
+  set_up_machine();
+  dos::set_mode(dos::Mode::Vga256);
+  Editor.BackgroundPath = "C:\\ART.DZV";
+  for (auto _ : state) {
+    load_background();
+    show_background();
+  }
+}
+BENCHMARK(BM_LoadAndShowBackground)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteBackgroundPcx(benchmark::State &state) {
+  set_up_machine();
+  for (auto _ : state) write_background_pcx("C:\\ART.PRC");
+}
+BENCHMARK(BM_WriteBackgroundPcx)->Unit(benchmark::kMicrosecond);
+
+void BM_PreviewPicture(benchmark::State &state) {
+  set_up_machine();
+  dos::set_mode(dos::Mode::Vga256);
+  Editor.EditorPicturePath = "C:\\VIEW.PCX";
+  for (auto _ : state) preview_picture();
+}
+BENCHMARK(BM_PreviewPicture)->Unit(benchmark::kMicrosecond);
+
+// Pillow's best time for one decode of the file, from a subprocess; 0 when it cannot run.
+double pillow_seconds(const fs::path &file) {
+  const std::string command = PYTHON + " '" + SCRIPT + "' time '" + file.string() + "' 5";
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return 0;
+  char buf[64] = {};
+  const bool got = std::fgets(buf, sizeof buf, pipe) != nullptr;
+  pclose(pipe);
+  return got ? std::atof(buf) : 0;
+}
+
+void BM_DecodeLarge(benchmark::State &state) {
+  const fs::path big = work_folder() / "BIG.PCX";
+  if (!fs::exists(big)) {
+    const std::string command = PYTHON + " '" + SCRIPT + "' make '" + big.string() + "' 4000 4000";
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("Pillow could not write the picture");
+      return;
+    }
+  }
+  set_up_machine();
+  int64_t pixels = 0;
+  const auto started = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    read_pcx_header("C:\\BIG.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
+    dos::seek(Pcx.PcxFile, 129);
+    choose_display_mode();
+    prepare_scan_line_buffer();
+    for (int y = 0; y < Pcx.PcxHeight; ++y)
+      decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
+    benchmark::DoNotOptimize(Pcx.ScanLineBuffer.data());
+    dos::close_all();
+    pixels += int64_t{Pcx.PcxWidth} * Pcx.PcxHeight;
+  }
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+  state.SetBytesProcessed(pixels);
+  const double pillow = pillow_seconds(big);
+  if (pillow > 0 && state.iterations() > 0) {
+    const double ours = spent.count() / static_cast<double>(state.iterations());
+    state.counters["pillow_MB/s"] =
+        static_cast<double>(pixels) / static_cast<double>(state.iterations()) / pillow / 1e6;
+    state.counters["x_pillow"] = pillow / ours;
+  }
+}
+BENCHMARK(BM_DecodeLarge)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+BENCHMARK_MAIN();

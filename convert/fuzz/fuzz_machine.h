@@ -1,0 +1,38 @@
+// The machine for a fuzz target: at power-on for every input, with a temporary folder (made once
+// per process) as drive C:, and the input written there as a file.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/drives.h"
+#include "platform/host.h"
+#include "shell/shared_state.h"
+
+namespace fuzz {
+
+inline const std::filesystem::path &folder() {
+  static const std::filesystem::path dir = [] {
+    std::string name = (std::filesystem::temp_directory_path() / "tessera-fuzz-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) std::abort();
+    return std::filesystem::path(name);
+  }();
+  return dir;
+}
+
+// Resets the machine and writes the input as the named file of drive C:.
+inline void start(const char *name, const uint8_t *data, std::size_t size) {
+  dos::reset_machine("");
+  dos::map_drive('C', folder());
+  dos::set_current_host_folder(folder());
+  reset_shared_state();
+  std::ofstream out(folder() / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+}
+
+} // namespace fuzz

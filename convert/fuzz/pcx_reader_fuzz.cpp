@@ -1,0 +1,45 @@
+// Fuzzes the PCX reader with whole files: the header (sizes and line lengths of any value), the
+// palette tail of version-5 files, the mode choice and line buffer, and the line decoder over
+// at most 64 lines, each decoded into the prepared buffer and into one of a size of its own.
+// The preview then draws from the same reader state.
+#include <algorithm>
+
+#include "convert/fuzz/fuzz_machine.h"
+#include "convert/pcx_reader.h"
+#include "convert/picture_preview.h"
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+  fuzz::start("F.PCX", data, size);
+  Pcx = PcxReaderState{};
+  // A run pending from an earlier picture, as a partly read picture leaves it.
+  if (size > 0 && data[size - 1] % 2 == 1) {
+    Pcx.RunRemaining = static_cast<int16_t>(data[size - 1] % 63);
+    Pcx.RunValue = static_cast<int16_t>(size % 256);
+  }
+  try {
+    read_pcx_header("C:\\F.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
+    choose_display_mode();
+    prepare_scan_line_buffer();
+    dos::seek(Pcx.PcxFile, 129);
+    std::vector<uint8_t> own(size % 300);
+    const int lines = std::clamp<int>(Pcx.PcxHeight, 0, 64);
+    for (int y = 0; y < lines; ++y) {
+      decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, y % 2 ? own : Pcx.ScanLineBuffer);
+      int16_t value = 0;
+      read_rle_byte(Pcx.PcxFile, value); // the byte stream and the line decoder interleaved
+    }
+    apply_pcx_palette(Pcx.PcxPalette);
+    dos::close_all();
+
+    dos::set_mode(dos::Mode::Vga256);
+    Editor.EditorPicturePath = "C:\\F.PCX";
+    preview_picture();
+  } catch (const dos::DosError &) {
+    // "Bad record number" for a version-5 file of 768 bytes or fewer.
+  }
+  dos::close_all();
+  return 0;
+}

@@ -1,0 +1,295 @@
+// Background files in-process: the encoder's file and refusals, the decoder's packets and
+// bounds, the strip window, and the background-to-PCX writer with its mended failures.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <set>
+
+#include "convert/background.h"
+#include "convert/pcx_reader.h"
+#include "palette/palette_editor.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "tests/convert/machine.h"
+#include "tests/convert/pcx_builder.h"
+
+namespace fs = std::filesystem;
+using pcxtest::PcxSpec;
+
+namespace {
+
+std::vector<uint8_t> expected_background(const std::vector<uint8_t> &pixels) {
+  return pcxtest::background_file(pixels);
+}
+
+std::set<std::string> folder_names(const fs::path &dir) {
+  std::set<std::string> names;
+  for (auto &e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+class Background : public Machine {};
+
+TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
+  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 3);
+  struct Case {
+    const char *name;
+    int16_t xmin, bytes_per_line;
+    const char *dzv;
+  };
+  const Case cases[] = {
+      {"PIC.PCX", 0, 1200, "PIC.DZV"},
+      {"MOVED.PCX", 100, 1200, "MOVED.DZV"}, // only width and height are tested
+      {"PADDED.PCX", 0, 1202, "PADDED.DZV"}, // only the first 1200 bytes of a line
+      {"LOWER.pcx", 0, 1200, "LOWER.DZV"},   // the extension is replaced in capitals
+  };
+  for (const Case &c : cases) {
+    start("");
+    PcxSpec s;
+    s.xmin = c.xmin;
+    s.bytes_per_line = c.bytes_per_line;
+    std::array<uint8_t, 768> tail{};
+    put(fs::path(c.name).stem().string() + ".PCX",
+        pcxtest::picture(s, pixels, 1200, 47, &tail));
+    encode_background(std::string("C:\\") + c.name);
+    EXPECT_EQ(Editor.BackgroundPath, std::string("C:\\") + c.dzv);
+    const std::vector<uint8_t> file = get(c.dzv);
+    EXPECT_EQ(file.size(), 56874u) << c.name;
+    EXPECT_TRUE(file == expected_background(pixels)) << c.name;
+    EXPECT_EQ(file[2] | file[3] << 8, 56874);
+    EXPECT_FALSE(dos::is_open(1));
+  }
+}
+
+TEST_F(Background, EncoderShowsLinesByExclusiveOr) {
+  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 5);
+  std::array<uint8_t, 768> tail{};
+  for (int i = 0; i < 768; ++i) tail[i] = static_cast<uint8_t>(i * 5);
+  put("PIC.PCX", pcxtest::picture(PcxSpec{}, pixels, 1200, 47, &tail));
+  encode_background("C:\\PIC.PCX");
+  ASSERT_EQ(dos::current_mode(), dos::Mode::Vga256);
+  for (int n = 0; n < 47; n += 23) {
+    for (int x : {0, 1, 160, 318, 319}) {
+      const int pixel = pixels[1200 * n + x];
+      const int shown = x == 0 || x == 319 ? pixel ^ 15 : pixel; // the outline's sides
+      EXPECT_EQ(dos::read_pixel(x, 152 + n), shown) << x << "," << n;
+    }
+  }
+  // The picture's palette, 6-bit, in the DAC.
+  EXPECT_EQ(dos::dac()[3], (3 * 5 & 0xFF) / 4);
+}
+
+TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
+  struct Case {
+    int width, height;
+    uint8_t bits, planes;
+    int16_t bytes_per_line;
+  };
+  const Case cases[] = {
+      {1199, 47, 8, 1, 1199}, {1201, 47, 8, 1, 1201}, {1200, 46, 8, 1, 1200},
+      {1200, 48, 8, 1, 1200}, {1200, 47, 1, 1, 150},  {1200, 47, 1, 4, 150},
+      {1200, 47, 8, 3, 1200}, {1200, 47, 4, 1, 600},  {1200, 47, 8, 1, 1000},
+  };
+  for (const Case &c : cases) {
+    start("key esc\nkey enter\n");
+    put("PIC.DZV", {1, 2, 3}); // an older background stays as it was
+    PcxSpec s;
+    s.bits = c.bits;
+    s.planes = c.planes;
+    s.bytes_per_line = c.bytes_per_line;
+    const std::vector<uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 9);
+    put("PIC.PCX", pcxtest::picture(s, pixels, c.width, c.height, nullptr));
+    encode_background("C:\\PIC.PCX");
+    EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{1, 2, 3})) << c.width << "x" << c.height;
+    EXPECT_EQ(dos::keys_waiting(), 0) << "the key that ended the message stays in the buffer";
+  }
+}
+
+TEST_F(Background, EncoderErrorsLeaveNoHalfWrittenFile) {
+  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 9);
+  const std::vector<uint8_t> picture = pcxtest::picture(PcxSpec{}, pixels, 1200, 47, nullptr);
+
+  // The background's name is taken by a directory.
+  start("key esc\n");
+  put("PIC.PCX", picture);
+  fs::create_directory(host("PIC.DZV"));
+  const auto before = folder_names(dir.path);
+  encode_background("C:\\PIC.PCX");
+  EXPECT_TRUE(fs::is_directory(host("PIC.DZV")));
+  EXPECT_EQ(folder_names(dir.path), before);
+  EXPECT_EQ(dos::keys_waiting(), 0);
+  fs::remove(host("PIC.DZV"));
+
+  // The disk fills (a file size limit) while an older background is replaced.
+  start("key esc\n");
+  put("PIC.DZV", {7, 7, 7});
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 20000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  encode_background("C:\\PIC.PCX");
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{7, 7, 7}));
+  EXPECT_EQ(folder_names(dir.path), (std::set<std::string>{"PIC.DZV", "PIC.PCX"}));
+  EXPECT_EQ(dos::keys_waiting(), 0);
+}
+
+class Decoder : public Machine {
+protected:
+  void load(const std::vector<uint8_t> &packets) {
+    std::vector<uint8_t> file = {0x62, 0x73, 0x2A, 0xDE};
+    file.insert(file.end(), packets.begin(), packets.end());
+    put("BACK.DZV", file);
+    Editor.BackgroundPath = "C:\\BACK.DZV";
+    load_background();
+  }
+};
+
+TEST_F(Decoder, Packets) {
+  struct Case {
+    std::vector<uint8_t> packets;
+    std::vector<uint8_t> stored; // the first bytes of the buffer; the next keeps 0x55
+  };
+  const std::vector<uint8_t> zeros129(129, 0);
+  const Case cases[] = {
+      {{255, 7}, {7, 7}},
+      {{128, 0}, zeros129},
+      {{0}, {}},
+      {{}, {}},
+      {{3, 1, 2, 3}, {1, 2, 3}},
+      {{2, 9, 8, 254, 200, 1, 4}, {9, 8, 200, 200, 200, 4}},
+      {{5, 1, 2}, {1, 2, 0, 0, 0}}, // cut inside a packet: the missing bytes are 0
+      {{3, 1, 2, 3, 255}, {1, 2, 3, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    start("");
+    dos::set_mode(dos::Mode::Vga256);
+    std::fill(Shared.BackgroundBuffer.begin(), Shared.BackgroundBuffer.end(), 0x55);
+    load(c.packets);
+    const std::vector<uint8_t> head(Shared.BackgroundBuffer.begin(),
+                                    Shared.BackgroundBuffer.begin() + c.stored.size());
+    EXPECT_EQ(head, c.stored);
+    EXPECT_EQ(Shared.BackgroundBuffer[c.stored.size()], 0x55);
+    EXPECT_FALSE(dos::is_open(1));
+  }
+}
+
+TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
+  dos::set_mode(dos::Mode::Vga256);
+  std::vector<uint8_t> packets;
+  for (int i = 0; i < 600; ++i) packets.insert(packets.end(), {128, static_cast<uint8_t>(i)});
+  load(packets); // 77,400 bytes decoded into 64,002
+  EXPECT_EQ(Shared.BackgroundBuffer.size(), 64002u);
+  EXPECT_EQ(Shared.BackgroundBuffer[64001], 496 % 256);
+
+  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 11);
+  std::fill(Shared.BackgroundBuffer.begin(), Shared.BackgroundBuffer.end(), 0x55);
+  const std::vector<uint8_t> file = expected_background(pixels);
+  put("BACK.DZV", file);
+  load_background();
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), Shared.BackgroundBuffer.begin()));
+  EXPECT_EQ(Shared.BackgroundBuffer[56400], 0x55);
+  // The loading text is gone again.
+  for (int x = 0; x < 320; x += 7) EXPECT_EQ(dos::read_pixel(x, 195), 0);
+}
+
+TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
+  dos::set_mode(dos::Mode::Vga256);
+  auto &b = Shared.BackgroundBuffer;
+  for (std::size_t i = 0; i < 56400; ++i) b[i] = static_cast<uint8_t>(i % 251 + 1);
+  struct Case {
+    int32_t offset;
+    int x, row;
+    int buffer_at; // -1: past the picture, colour 0
+  };
+  const Case cases[] = {
+      {0, 1, 0, 0},          {0, 318, 46, 1200 * 46 + 317}, {882, 318, 0, 1199},
+      {954, 246, 0, 1199},   {954, 247, 0, 1200},           {954, 318, 5, 1200 * 6 + 71},
+      {1272, 1, 0, 1272},    {1272, 1, 46, -1},             {1681, 318, 45, 1200 * 45 + 1998},
+  };
+  for (const Case &c : cases) {
+    Editor.ScrollOffset = c.offset;
+    show_background();
+    const int expected = c.buffer_at < 0 ? 0 : b[static_cast<std::size_t>(c.buffer_at)];
+    EXPECT_EQ(dos::read_pixel(c.x, 144 + c.row), expected) << c.offset << " " << c.x;
+  }
+  // Bytes after the picture that an earlier load left show as they are.
+  b[56472] = 200;
+  Editor.ScrollOffset = 1272;
+  show_background();
+  EXPECT_EQ(dos::read_pixel(1, 190), 200);
+}
+
+class Writer : public Machine {
+protected:
+  // A palette file of 1,000 bytes whose last 768 hold 6-bit values 0..63, and a background.
+  void make_inputs(const std::vector<uint8_t> &pixels) {
+    std::vector<uint8_t> prc(232, 0xAB);
+    for (int i = 0; i < 768; ++i) prc.push_back(static_cast<uint8_t>(i * 7 % 64));
+    palette6.assign(prc.end() - 768, prc.end());
+    put("HOLE1.PRC", prc);
+    put("HOLE1.DZV", expected_background(pixels));
+  }
+  std::vector<uint8_t> expected_pcx(const std::vector<uint8_t> &pixels) const {
+    return pcxtest::background_pcx(pixels, palette6);
+  }
+  std::vector<uint8_t> palette6;
+};
+
+TEST_F(Writer, PictureBytes) {
+  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 13);
+  make_inputs(pixels);
+  write_background_pcx("C:\\HOLE1.PRC");
+  EXPECT_EQ(Editor.BackgroundPath, "C:\\HOLE1.DZV");
+  const std::vector<uint8_t> first = get("HOLE1.PCX");
+  EXPECT_TRUE(first == expected_pcx(pixels));
+  EXPECT_TRUE(std::equal(palette6.begin(), palette6.end(), Shared.WorkPalette.begin()));
+  EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
+  // A second run gives the same file.
+  write_background_pcx("C:\\HOLE1.PRC");
+  EXPECT_TRUE(get("HOLE1.PCX") == first);
+
+  // All pixels below 192: 128 + 56,400 + 1 + 768 bytes; 191 stays one byte, 192 takes two.
+  std::vector<uint8_t> low(56400, 191);
+  low[5] = 192;
+  make_inputs(low);
+  write_background_pcx("C:\\HOLE1.PRC");
+  EXPECT_EQ(get("HOLE1.PCX").size(), 57297u + 1);
+}
+
+TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
+  for (bool empty : {false, true}) {
+    start("key esc\nkey enter\n");
+    make_inputs(std::vector<uint8_t>(56400, 3));
+    fs::remove(host("HOLE1.DZV"));
+    if (empty) put("HOLE1.DZV", {});
+    put("HOLE1.PCX", {1, 2, 3});
+    std::fill(Shared.BackgroundBuffer.begin(), Shared.BackgroundBuffer.end(), 77);
+    write_background_pcx("C:\\HOLE1.PRC");
+    EXPECT_EQ(get("HOLE1.PCX"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(fs::exists(host("HOLE1.DZV")), empty) << "no empty background left behind";
+    EXPECT_EQ(dos::keys_waiting(), 0);
+    EXPECT_TRUE(std::equal(palette6.begin(), palette6.end(), Shared.WorkPalette.begin()));
+    EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
+  }
+}
+
+TEST_F(Writer, PictureThatCannotBeWrittenIsReported) {
+  start("key esc\n");
+  make_inputs(std::vector<uint8_t>(56400, 200));
+  fs::create_directory(host("HOLE1.PCX"));
+  const auto before = folder_names(dir.path);
+  write_background_pcx("C:\\HOLE1.PRC");
+  EXPECT_TRUE(fs::is_directory(host("HOLE1.PCX")));
+  EXPECT_EQ(folder_names(dir.path), before);
+  EXPECT_EQ(dos::keys_waiting(), 0);
+  EXPECT_TRUE(std::equal(palette6.begin(), palette6.end(), Shared.WorkPalette.begin()));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// tessera run headless: menu item 2 on pictures of the right and wrong kinds, menu item 3, and
+// the keys that dismiss the tools' messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/convert/pcx_builder.h"
+#include "tests/support/e2e.h"
+
+namespace fs = std::filesystem;
+using pcxtest::PcxSpec;
+
+namespace {
+
+// The menu art file: a memory image of a blank 320 x 200 screen and a grey palette.
+void install_menu_art(const fs::path &dir) {
+  std::vector<uint8_t> art = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA};
+  art.resize(7 + 64000, 0);
+  for (int i = 0; i < 768; ++i) art.push_back(static_cast<uint8_t>(i / 3 % 64));
+  e2e::write_file(dir / "PLOMVARK.BL", art);
+}
+
+struct Run {
+  e2e::TempDir dir;
+  Run() { install_menu_art(dir.path); }
+  e2e::RunResult operator()(const std::string &script) {
+    e2e::RunOptions o;
+    o.script = script;
+    o.cwd = dir.path;
+    o.env["SDL_AUDIODRIVER"] = "dummy";
+    return e2e::run(TESSERA_BIN, o);
+  }
+  fs::path at(const std::string &name) const { return dir.path / name; }
+};
+
+// Menu item 2 or 3, then the first file of the picker.
+std::string pick_item(int item) {
+  std::string s;
+  for (int i = 1; i < item; ++i) s += "key down\n";
+  return s + "key enter\nkey down 2\nkey enter\n";
+}
+
+TEST(ConvertEndToEnd, EncoderWritesTheBackground) {
+  Run run;
+  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 21);
+  std::array<uint8_t, 768> tail{};
+  e2e::write_file(run.at("PIC.PCX"), pcxtest::picture(PcxSpec{}, pixels, 1200, 47, &tail));
+  const e2e::RunResult r = run(pick_item(2) + "key esc\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(e2e::read_file(run.at("PIC.DZV")) == pcxtest::background_file(pixels));
+}
+
+TEST(ConvertEndToEnd, EncoderRefusalTakesItsKey) {
+  struct Case {
+    int width, height;
+    uint8_t bits;
+    int16_t bytes_per_line;
+  };
+  const Case cases[] = {{1201, 47, 8, 1201}, {1200, 46, 8, 1200}, {1200, 47, 1, 150}};
+  for (const Case &c : cases) {
+    Run run;
+    PcxSpec s;
+    s.bits = c.bits;
+    s.bytes_per_line = c.bytes_per_line;
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 5);
+    e2e::write_file(run.at("PIC.PCX"), pcxtest::picture(s, pixels, c.width, c.height, nullptr));
+    // Esc dismisses the message; left in the buffer it would end the program at the menu.
+    const e2e::RunResult r = run(pick_item(2) + "snap refused.png\nkey esc\n");
+    EXPECT_EQ(r.status, 3) << c.width << "x" << c.height << " " << r.err;
+    EXPECT_FALSE(fs::exists(run.at("PIC.DZV")));
+    EXPECT_TRUE(fs::exists(run.at("refused.png")));
+  }
+}
+
+TEST(ConvertEndToEnd, WriterMakesThePictureOfTheBackground) {
+  Run run;
+  std::vector<uint8_t> palette6;
+  std::vector<uint8_t> prc(100, 0);
+  for (int i = 0; i < 768; ++i) palette6.push_back(static_cast<uint8_t>(i % 64));
+  prc.insert(prc.end(), palette6.begin(), palette6.end());
+  e2e::write_file(run.at("ART.PRC"), prc);
+  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 23);
+  e2e::write_file(run.at("ART.DZV"), pcxtest::background_file(pixels));
+  const e2e::RunResult r = run(pick_item(3) + "key esc\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(e2e::read_file(run.at("ART.PCX")) == pcxtest::background_pcx(pixels, palette6));
+}
+
+TEST(ConvertEndToEnd, WriterWithoutBackgroundWritesNothing) {
+  Run run;
+  e2e::write_file(run.at("ART.PRC"), std::vector<uint8_t>(768, 9));
+  e2e::write_file(run.at("ART.PCX"), {1, 2, 3});
+  const e2e::RunResult r = run(pick_item(3) + "snap missing.png\nkey esc\n");
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(e2e::read_file(run.at("ART.PCX")), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(fs::exists(run.at("ART.DZV")));
+}
+
+} // namespace

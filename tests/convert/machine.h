@@ -1,0 +1,36 @@
+// In-process fixture: the machine at power-on with a temporary folder as drive C: (current),
+// tessera's program-wide state cleared, and helpers for the files in that folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/pcx_reader.h"
+#include "palette/palette_editor.h"
+#include "platform/drives.h"
+#include "platform/host.h"
+#include "shell/shared_state.h"
+#include "tests/support/e2e.h"
+
+class Machine : public ::testing::Test {
+protected:
+  void SetUp() override { start(""); }
+  // Starts again with a key script.
+  void start(const std::string &script) {
+    dos::reset_machine(script);
+    dos::map_drive('C', dir.path);
+    dos::set_current_host_folder(dir.path);
+    reset_shared_state();
+    Pcx = PcxReaderState{};
+    Editor = EditorState{};
+  }
+  std::filesystem::path host(const std::string &name) const { return dir.path / name; }
+  void put(const std::string &name, const std::vector<uint8_t> &bytes) const {
+    e2e::write_file(host(name), bytes);
+  }
+  std::vector<uint8_t> get(const std::string &name) const { return e2e::read_file(host(name)); }
+
+  e2e::TempDir dir;
+};

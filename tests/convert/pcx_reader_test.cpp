@@ -1,0 +1,288 @@
+// The PCX reader in-process: the run-length stream, the line decoder against the byte stream,
+// the header and palette, the mode choice, the line buffer and the palette load.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "convert/pcx_reader.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "tests/convert/machine.h"
+#include "tests/convert/pcx_builder.h"
+
+using pcxtest::PcxSpec;
+
+namespace {
+
+class PcxReader : public Machine {
+protected:
+  // A picture file whose pixel data are exactly `data` (after a header of `spec`).
+  void open_stream(const std::vector<uint8_t> &data, const std::string &name = "PIC.PCX") {
+    std::vector<uint8_t> file = pcxtest::header(PcxSpec{});
+    file.insert(file.end(), data.begin(), data.end());
+    put(name, file);
+    read_pcx_header("C:\\" + name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
+    dos::seek(Pcx.PcxFile, 129);
+  }
+  std::vector<int> rle_bytes(int n) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) {
+      int16_t b = -1;
+      read_rle_byte(Pcx.PcxFile, b);
+      v.push_back(b);
+    }
+    return v;
+  }
+  std::vector<int> line(int count) {
+    Pcx.ScanLineBuffer.assign(4 + static_cast<std::size_t>(count), 0xEE);
+    decode_pcx_line(Pcx.PcxFile, static_cast<int16_t>(count), Pcx.ScanLineBuffer);
+    return std::vector<int>(Pcx.ScanLineBuffer.begin() + 4, Pcx.ScanLineBuffer.end());
+  }
+};
+
+TEST_F(PcxReader, RunBytesAndLiterals) {
+  struct Case {
+    std::vector<uint8_t> data;
+    int take;
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases = {
+      {{193, 9, 5}, 2, {9, 5}},                    // 193: one copy
+      {{192, 9, 5}, 2, {9, 5}},                    // 192: one copy, not zero
+      {{0, 100, 191}, 3, {0, 100, 191}},           // literals
+      {{194, 200, 7}, 3, {200, 200, 7}},           // a value of 192 or more inside a run
+      {{3}, 3, {3, 0, 0}},                         // past the end: zeros
+      {{200, 4}, 9, {4, 4, 4, 4, 4, 4, 4, 4, 0}},  // 8 copies then the end
+  };
+  for (const Case &c : cases) {
+    start("");
+    open_stream(c.data);
+    EXPECT_EQ(rle_bytes(c.take), c.expected);
+  }
+  start("");
+  open_stream({255, 42, 1});
+  std::vector<int> expected(63, 42);
+  expected.push_back(1);
+  EXPECT_EQ(rle_bytes(64), expected);
+  EXPECT_EQ(Pcx.RunRemaining, 0);
+}
+
+TEST_F(PcxReader, RunCarriesIntoNextLine) {
+  // A run of 10 starting 4 bytes before the end of a 6-byte line.
+  open_stream({1, 2, 202, 77, 3, 4});
+  EXPECT_EQ(line(6), (std::vector<int>{1, 2, 77, 77, 77, 77}));
+  EXPECT_EQ(Pcx.RunRemaining, 6);
+  EXPECT_EQ(line(8), (std::vector<int>{77, 77, 77, 77, 77, 77, 3, 4}));
+  EXPECT_EQ(Pcx.RunRemaining, 0);
+}
+
+TEST_F(PcxReader, RunStateSurvivesOpeningAnotherPicture) {
+  open_stream({205, 8});
+  line(3); // 10 pending
+  open_stream({1, 2, 3}, "OTHER.PCX");
+  EXPECT_EQ(line(12), (std::vector<int>{8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 1, 2}));
+}
+
+// The line decoder must give exactly what the byte stream gives: the bytes, the run state and
+// the file position, over lines of many lengths, for streams with runs across lines, 192-runs,
+// truncation and bytes past the end.
+TEST_F(PcxReader, LineDecoderAgreesWithByteStream) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 60; ++round) {
+    std::vector<uint8_t> data(rng() % 3000);
+    for (auto &b : data) {
+      const unsigned r = rng() % 10;
+      b = static_cast<uint8_t>(r < 6 ? rng() % 192 : r < 9 ? 192 + rng() % 64 : rng() % 256);
+    }
+    std::vector<int> lengths;
+    for (int i = 0; i < 12; ++i) lengths.push_back(static_cast<int>(rng() % 400));
+
+    start("");
+    open_stream(data);
+    std::vector<std::vector<int>> by_line;
+    std::vector<std::pair<int, int>> states;
+    std::vector<int64_t> positions;
+    for (int n : lengths) {
+      by_line.push_back(line(n));
+      states.emplace_back(Pcx.RunRemaining, Pcx.RunValue);
+      positions.push_back(dos::file_position(Pcx.PcxFile));
+    }
+    start("");
+    open_stream(data);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      ASSERT_EQ(rle_bytes(lengths[i]), by_line[i]) << "round " << round << " line " << i;
+      ASSERT_EQ(std::make_pair<int, int>(Pcx.RunRemaining, Pcx.RunValue), states[i]);
+      ASSERT_EQ(dos::file_position(Pcx.PcxFile), positions[i]);
+    }
+  }
+}
+
+TEST_F(PcxReader, LineDecoderKeepsBytesAfterCountAndStaysInsideBuffer) {
+  open_stream({1, 2, 3, 4, 5, 6});
+  Pcx.ScanLineBuffer.assign(10, 0xEE);
+  decode_pcx_line(Pcx.PcxFile, 3, Pcx.ScanLineBuffer);
+  EXPECT_EQ(Pcx.ScanLineBuffer, (std::vector<uint8_t>{0xEE, 0xEE, 0xEE, 0xEE, 1, 2, 3, 0xEE,
+                                                      0xEE, 0xEE}));
+  // A buffer with room for 2 bytes: 3 are taken from the stream, 2 stored.
+  Pcx.ScanLineBuffer.assign(6, 0);
+  decode_pcx_line(Pcx.PcxFile, 3, Pcx.ScanLineBuffer);
+  EXPECT_EQ(Pcx.ScanLineBuffer, (std::vector<uint8_t>{0, 0, 0, 0, 4, 5}));
+  EXPECT_EQ(rle_bytes(1), (std::vector<int>{0})); // the file is at its end
+}
+
+TEST_F(PcxReader, HeaderSizesAndPalette) {
+  std::array<uint8_t, 768> tail;
+  for (int i = 0; i < 768; ++i) tail[i] = static_cast<uint8_t>(255 - i % 256);
+  PcxSpec s;
+  for (int i = 0; i < 48; ++i) s.colormap[i] = static_cast<uint8_t>(i + 1);
+  s.xmin = 10;
+  s.xmax = 329;
+  s.ymin = 5;
+  s.ymax = 4;
+  s.planes = 4;
+  s.bytes_per_line = 40;
+
+  std::array<uint8_t, 768> colormap_only{};
+  for (int i = 0; i < 48; ++i) colormap_only[i] = static_cast<uint8_t>(i + 1);
+  struct Case {
+    uint8_t version;
+    bool with_tail;
+    uint8_t marker;
+    const std::array<uint8_t, 768> &expected;
+  };
+  const Case cases[] = {
+      {5, true, 12, tail},          // the tail replaces the palette
+      {3, true, 12, colormap_only}, // other versions never look at the end
+      {5, true, 13, colormap_only}, // no marker: the header colours and 240 black entries
+  };
+  for (const Case &c : cases) {
+    start("");
+    s.version = c.version;
+    std::vector<uint8_t> file = pcxtest::header(s);
+    file.insert(file.end(), 100, 7);
+    file.push_back(c.marker);
+    file.insert(file.end(), tail.begin(), tail.end());
+    put("PIC.PCX", file);
+    Pcx.PcxPalette.fill(99);
+    read_pcx_header("C:\\PIC.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
+    EXPECT_EQ(Pcx.PcxPalette, c.expected) << int(c.version) << " " << int(c.marker);
+    EXPECT_EQ(Pcx.PcxWidth, 320);
+    EXPECT_EQ(Pcx.PcxHeight, 0);
+    EXPECT_EQ(Pcx.PcxLineBytes, 160);
+    EXPECT_TRUE(dos::is_open(Pcx.PcxFile));
+  }
+}
+
+TEST_F(PcxReader, EmptyAndShortFiles) {
+  put("EMPTY.PCX", {});
+  read_pcx_header("C:\\EMPTY.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
+  EXPECT_EQ(Pcx.PcxWidth, 1);
+  EXPECT_EQ(Pcx.PcxHeight, 1);
+  EXPECT_EQ(Pcx.PcxLineBytes, 0);
+  EXPECT_EQ(Pcx.PcxPalette, (std::array<uint8_t, 768>{}));
+
+  // A version-5 file of 768 bytes or fewer cannot be positioned at its tail; 769 can.
+  for (std::size_t size : {128u, 768u, 769u}) {
+    start("");
+    PcxSpec s;
+    std::vector<uint8_t> file = pcxtest::header(s);
+    file.resize(size, 0);
+    put("SHORT.PCX", file);
+    auto read = [] {
+      read_pcx_header("C:\\SHORT.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes,
+                      Pcx.PcxPalette);
+    };
+    if (size <= 768) {
+      try {
+        read();
+        ADD_FAILURE() << size << " bytes accepted";
+      } catch (const dos::DosError &e) {
+        EXPECT_STREQ(e.what(), "Bad record number");
+      }
+    } else {
+      EXPECT_NO_THROW(read());
+    }
+  }
+}
+
+TEST_F(PcxReader, DisplayModeChoice) {
+  struct Case {
+    uint8_t bits, planes;
+    dos::Mode mode;
+    int16_t max_x, max_y, max_colour, pixel_bits;
+  };
+  const Case cases[] = {
+      {1, 4, dos::Mode::Vga16, 639, 479, 15, 1}, {1, 1, dos::Mode::Vga2, 639, 479, 1, 1},
+      {1, 3, dos::Mode::Vga2, 639, 479, 1, 1},   {2, 1, dos::Mode::Cga4, 319, 199, 3, 2},
+      {8, 1, dos::Mode::Vga256, 319, 199, 255, 8}, {8, 3, dos::Mode::Vga256, 319, 199, 255, 8},
+  };
+  for (const Case &c : cases) {
+    Pcx.PcxHeader.BitsPerPixel = c.bits;
+    Pcx.PcxHeader.NPlanes = c.planes;
+    choose_display_mode();
+    const DisplayModeRecord &m = Pcx.DisplayMode;
+    EXPECT_EQ(m.Mode, static_cast<int16_t>(c.mode)) << int(c.bits) << "/" << int(c.planes);
+    EXPECT_EQ(m.MaxX, c.max_x);
+    EXPECT_EQ(m.MaxY, c.max_y);
+    EXPECT_EQ(m.MaxColour, c.max_colour);
+    EXPECT_EQ(m.PixelBits, c.pixel_bits);
+  }
+  // An unsupported depth leaves the last choice.
+  Pcx.PcxHeader.BitsPerPixel = 4;
+  choose_display_mode();
+  EXPECT_EQ(Pcx.DisplayMode.Mode, static_cast<int16_t>(dos::Mode::Vga256));
+}
+
+TEST_F(PcxReader, ScanLineBufferHeader) {
+  struct Case {
+    uint8_t bits;
+    int16_t width, line_bytes;
+    bool choose;
+    int word0;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {8, 240, 240, true, 1920, 2 * (120 + 3)},
+      {8, 1200, 1200, true, 2560, 2 * (600 + 3)}, // never past the right edge of the screen
+      {8, 241, 241, true, 1928, 2 * (121 + 3)},
+      {1, 640, 320, true, 640, 2 * (160 + 3)},
+      {8, 240, 240, false, 0, 2 * (120 + 3)}, // no mode chosen yet
+      {8, 10, 0, true, 80, 6},
+  };
+  for (const Case &c : cases) {
+    Pcx = PcxReaderState{};
+    Pcx.PcxHeader.BitsPerPixel = c.bits;
+    Pcx.PcxWidth = c.width;
+    Pcx.PcxLineBytes = c.line_bytes;
+    if (c.choose) choose_display_mode();
+    Pcx.ScanLineBuffer.assign(5000, 0xAA);
+    prepare_scan_line_buffer();
+    const auto &b = Pcx.ScanLineBuffer;
+    ASSERT_EQ(b.size(), c.size) << c.width;
+    EXPECT_EQ(b[0] | b[1] << 8, c.word0) << c.width;
+    EXPECT_EQ(b[2] | b[3] << 8, 1);
+    EXPECT_TRUE(std::all_of(b.begin() + 4, b.end(), [](uint8_t v) { return v == 0; }));
+  }
+}
+
+TEST_F(PcxReader, PaletteLoadDividesInPlace) {
+  dos::set_mode(dos::Mode::Vga256);
+  std::array<uint8_t, 768> palette{};
+  palette[0] = 255;
+  palette[1] = 4;
+  palette[2] = 3;
+  palette[765] = 128;
+  palette[766] = 252;
+  palette[767] = 7;
+  apply_pcx_palette(palette);
+  EXPECT_EQ(palette[0], 63);
+  EXPECT_EQ(palette[1], 1);
+  EXPECT_EQ(palette[2], 0);
+  EXPECT_EQ(palette[765], 32);
+  EXPECT_EQ(palette[766], 63);
+  EXPECT_EQ(palette[767], 1);
+  const auto dac = dos::dac();
+  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), dac.begin()));
+}
+
+} // namespace
