@@ -20,7 +20,7 @@ const std::string PYTHON = "/usr/bin/python3";
 const std::string CONVERT = "/usr/bin/convert";
 const std::string ORACLE = std::string(SOURCE_DIR) + "/tests/convert/pcx_oracle.py";
 
-std::string quoted(const std::filesystem::path &p) { return "'" + p.string() + "'"; }
+std::string shell_arg(const std::filesystem::path &p) { return "'" + p.string() + "'"; }
 
 void run(const std::string &command) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -46,7 +46,7 @@ struct Read {
 Read pillow_read(const std::filesystem::path &file, const std::filesystem::path &scratch) {
   Read r;
   const auto out = scratch / "pillow.bin";
-  run(PYTHON + " " + quoted(ORACLE) + " read " + quoted(file) + " " + quoted(out));
+  run(PYTHON + " " + shell_arg(ORACLE) + " read " + shell_arg(file) + " " + shell_arg(out));
   const std::vector<uint8_t> b = e2e::read_file(out);
   EXPECT_GE(b.size(), 9u + 768u);
   if (b.size() < 9 + 768) return r;
@@ -62,12 +62,12 @@ Read pillow_read(const std::filesystem::path &file, const std::filesystem::path 
 
 Read magick_read(const std::filesystem::path &file, const std::filesystem::path &scratch) {
   Read r;
-  std::istringstream size(output_of("/usr/bin/identify -format '%w %h %z' " + quoted(file)));
+  std::istringstream size(output_of("/usr/bin/identify -format '%w %h %z' " + shell_arg(file)));
   int depth = 0;
   size >> r.width >> r.height >> depth;
   EXPECT_EQ(depth, 8) << file;
   const auto out = scratch / "magick.rgb";
-  run(CONVERT + " " + quoted(file) + " -depth 8 rgb:" + quoted(out));
+  run(CONVERT + " " + shell_arg(file) + " -depth 8 rgb:" + shell_arg(out));
   r.rgb = e2e::read_file(out);
   return r;
 }
@@ -99,13 +99,17 @@ class Interop : public Machine {};
 // preview area, and odd widths (Pillow pads those lines, ImageMagick does not).
 class PeerPictures : public Machine, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
+std::string size_name(const ::testing::TestParamInfo<std::pair<int, int>> &size) {
+  return std::to_string(size.param.first) + "x" + std::to_string(size.param.second);
+}
+
 TEST_P(PeerPictures, DecodeAsThePeersReadThem) {
   const auto [w, h] = GetParam();
   const std::string tag = std::to_string(w) + "x" + std::to_string(h);
-  run(PYTHON + " " + quoted(ORACLE) + " write " + quoted(host("PIL.PCX")) + " " +
+  run(PYTHON + " " + shell_arg(ORACLE) + " write " + shell_arg(host("PIL.PCX")) + " " +
       std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(w + h) + " " +
-      quoted(host("PIC.PNG")));
-  run(CONVERT + " " + quoted(host("PIC.PNG")) + " " + quoted(host("MAGICK.PCX")));
+      shell_arg(host("PIC.PNG")));
+  run(CONVERT + " " + shell_arg(host("PIC.PNG")) + " " + shell_arg(host("MAGICK.PCX")));
   for (const char *name : {"PIL.PCX", "MAGICK.PCX"}) {
     const Read ours = our_read(std::string("C:\\") + name);
     const Read pil = pillow_read(host(name), dir.path);
@@ -126,10 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PeerPictures,
                                            std::pair{240, 120}, std::pair{320, 200},
                                            std::pair{202, 142}, std::pair{241, 50},
                                            std::pair{1, 1}, std::pair{63, 3}),
-                         [](const auto &info) {
-                           return std::to_string(info.param.first) + "x" +
-                                  std::to_string(info.param.second);
-                         });
+                         size_name);
 
 TEST_F(Interop, BackgroundPicturesAreReadByPillowAndImageMagick) {
   std::vector<uint8_t> prc;

@@ -19,7 +19,7 @@ protected:
   // A picture file whose pixel data are exactly `data` (after a header of `spec`).
   void open_stream(const std::vector<uint8_t> &data, const std::string &name = "PIC.PCX") {
     std::vector<uint8_t> file = pcxtest::header(PcxSpec{});
-    file.insert(file.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), std::back_inserter(file));
     put(name, file);
     read_pcx_header("C:\\" + name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
     dos::seek(Pcx.PcxFile, 129);
@@ -111,7 +111,8 @@ TEST_F(PcxReader, LineDecoderAgreesWithByteStream) {
     open_stream(data);
     for (std::size_t i = 0; i < lengths.size(); ++i) {
       ASSERT_EQ(rle_bytes(lengths[i]), by_line[i]) << "round " << round << " line " << i;
-      ASSERT_EQ(std::make_pair<int, int>(Pcx.RunRemaining, Pcx.RunValue), states[i]);
+      const std::pair<int, int> state(Pcx.RunRemaining, Pcx.RunValue);
+      ASSERT_EQ(state, states[i]);
       ASSERT_EQ(dos::file_position(Pcx.PcxFile), positions[i]);
     }
   }
