@@ -102,6 +102,7 @@ TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
     s.planes = c.planes;
     s.bytes_per_line = c.bytes_per_line;
     const std::vector<uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 9);
+    s.version = 3;
     put("PIC.PCX", pcxtest::picture(s, pixels, c.width, c.height, nullptr));
     encode_background("C:\\PIC.PCX");
     EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{1, 2, 3})) << c.width << "x" << c.height;

@@ -18,7 +18,9 @@ class PcxReader : public Machine {
 protected:
   // A picture file whose pixel data are exactly `data` (after a header of `spec`).
   void open_stream(const std::vector<uint8_t> &data, const std::string &name = "PIC.PCX") {
-    std::vector<uint8_t> file = pcxtest::header(PcxSpec{});
+    PcxSpec spec;
+    spec.version = 3; // no palette tail to look for
+    std::vector<uint8_t> file = pcxtest::header(spec);
     std::copy(data.begin(), data.end(), std::back_inserter(file));
     put(name, file);
     read_pcx_header("C:\\" + name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);

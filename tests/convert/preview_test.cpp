@@ -65,6 +65,7 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
 
 TEST_F(Preview, OpenPictureLeavesModeAndRunState) {
   PcxSpec s;
+  s.version = 3;
   s.bits = 1;
   s.planes = 4;
   s.bytes_per_line = 30;
