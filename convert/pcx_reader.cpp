@@ -10,6 +10,7 @@
 #include "convert/pcx_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/files.h"
@@ -67,6 +68,13 @@ std::vector<uint8_t> EncodedBlock;
 std::vector<uint8_t> SpareLine;
 
 constexpr uint64_t TOP_BITS = 0x8080808080808080ULL;
+constexpr uint64_t EACH_BYTE = 0x0101010101010101ULL;
+// The main loop stores 8 literals or 64 copies of a run at a time, so it runs while the line
+// has room for that (a run yields at most 63 copies); the end of the line goes byte by byte.
+constexpr std::ptrdiff_t WIDE_ROOM = 72;
+
+// The run bytes among eight stream bytes: bit 7 of each byte whose two top bits are set.
+inline uint64_t run_bytes(uint64_t w) { return w & (w << 1) & TOP_BITS; }
 
 // Decodes n bytes into out from in, which holds at least 2n + 8 readable bytes (a line never
 // takes more than two encoded bytes per decoded byte). Returns the encoded bytes used and
@@ -76,19 +84,29 @@ std::size_t decode_block(const uint8_t *in, uint8_t *out, std::size_t n, int16_t
   const uint8_t *p = in;
   uint8_t *o = out;
   uint8_t *const end = out + n;
-  while (o < end) {
-    // Eight literals at a time: a byte is a run byte when both of its top bits are set.
-    while (end - o >= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      if ((w & (w << 1) & TOP_BITS) != 0)
-        break;
-      std::memcpy(o, &w, 8);
-      o += 8;
-      p += 8;
+
+  while (end - o >= WIDE_ROOM) {
+    // The literals before the first run byte of the next eight: all eight are stored, as many
+    // as are literals count.
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    std::memcpy(o, &w, 8);
+    const int literals = std::countr_zero(run_bytes(w)) >> 3;
+    o += literals;
+    p += literals;
+    if (literals < 8) {
+      const uint8_t b = p[0];
+      const uint8_t v = p[1];
+      const uint64_t copies = v * EACH_BYTE;
+      for (int k = 0; k < 64; k += 8) std::memcpy(o + k, &copies, 8);
+      o += b > 192 ? b - 192 : 1;
+      p += 2;
+      remaining = b > 192 ? 0 : -1;
+      value = v;
     }
-    if (o == end)
-      break;
+  }
+
+  while (o < end) {
     const uint8_t b = *p++;
     if (b < 192) {
       *o++ = b;
