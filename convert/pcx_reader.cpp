@@ -85,26 +85,32 @@ std::size_t decode_block(const uint8_t *in, uint8_t *out, std::size_t n, int16_t
   uint8_t *o = out;
   uint8_t *const end = out + n;
 
+  // Each step takes the literals before the first run byte among the next eight stream bytes
+  // (all eight are stored, as many as are literals count), then the run that follows them, if
+  // one does. A step without a run stores the 64 copies all the same and does not count them,
+  // so the loop has no branch that depends on the picture.
+  int last_remaining = remaining;
+  int last_value = value;
   while (end - o >= WIDE_ROOM) {
-    // The literals before the first run byte of the next eight: all eight are stored, as many
-    // as are literals count.
     uint64_t w;
     std::memcpy(&w, p, 8);
     std::memcpy(o, &w, 8);
     const int literals = std::countr_zero(run_bytes(w)) >> 3;
     o += literals;
     p += literals;
-    if (literals < 8) {
-      const uint8_t b = p[0];
-      const uint8_t v = p[1];
-      const uint64_t copies = v * EACH_BYTE;
-      for (int k = 0; k < 64; k += 8) std::memcpy(o + k, &copies, 8);
-      o += b > 192 ? b - 192 : 1;
-      p += 2;
-      remaining = b > 192 ? 0 : -1;
-      value = v;
-    }
+    const int is_run = literals < 8;
+    const uint8_t b = p[0];
+    const uint8_t v = p[1];
+    const uint64_t copies = v * EACH_BYTE;
+    for (int k = 0; k < 64; k += 8) std::memcpy(o + k, &copies, 8);
+    o += is_run * (b > 192 ? b - 192 : 1);
+    p += 2 * is_run;
+    // A run of 192 leaves RunRemaining at -1; any other run here ends inside the line.
+    last_remaining = is_run ? (b > 192 ? 0 : -1) : last_remaining;
+    last_value = is_run ? v : last_value;
   }
+  remaining = static_cast<int16_t>(last_remaining);
+  value = static_cast<int16_t>(last_value);
 
   while (o < end) {
     const uint8_t b = *p++;
