@@ -68,6 +68,7 @@ std::vector<uint8_t> EncodedBlock;
 std::vector<uint8_t> SpareLine;
 
 constexpr uint64_t TOP_BITS = 0x8080808080808080ULL;
+constexpr uint64_t TOP_BIT = 1ULL << 63;
 constexpr uint64_t EACH_BYTE = 0x0101010101010101ULL;
 // The main loop stores 8 literals or 64 copies of a run at a time, so it runs while the line
 // has room for that (a run yields at most 63 copies); the end of the line goes byte by byte.
@@ -95,19 +96,23 @@ std::size_t decode_block(const uint8_t *in, uint8_t *out, std::size_t n, int16_t
     uint64_t w;
     std::memcpy(&w, p, 8);
     std::memcpy(o, &w, 8);
-    const int literals = std::countr_zero(run_bytes(w)) >> 3;
+    const uint64_t runs = run_bytes(w);
+    // Without a run byte the top bit stands in: seven literals are counted, the eighth is
+    // taken again by the next step.
+    const int literals = std::countr_zero(runs | TOP_BIT) >> 3;
+    const int is_run = runs != 0;
     o += literals;
     p += literals;
-    const int is_run = literals < 8;
-    const uint8_t b = p[0];
+    const int b = p[0];
     const uint8_t v = p[1];
     const uint64_t copies = v * EACH_BYTE;
     for (int k = 0; k < 64; k += 8) std::memcpy(o + k, &copies, 8);
-    o += is_run * (b > 192 ? b - 192 : 1);
+    const int is_192 = b == 192;
+    o += (b - 192 + is_192) & -is_run;
     p += 2 * is_run;
     // A run of 192 leaves RunRemaining at -1; any other run here ends inside the line.
-    last_remaining = is_run ? (b > 192 ? 0 : -1) : last_remaining;
-    last_value = is_run ? v : last_value;
+    last_remaining = (-is_192 & -is_run) | (last_remaining & (is_run - 1));
+    last_value = (v & -is_run) | (last_value & (is_run - 1));
   }
   remaining = static_cast<int16_t>(last_remaining);
   value = static_cast<int16_t>(last_value);
