@@ -99,20 +99,20 @@ std::size_t decode_block(const uint8_t *in, uint8_t *out, std::size_t n, int16_t
     const uint64_t runs = run_bytes(w);
     // Without a run byte the top bit stands in: seven literals are counted, the eighth is
     // taken again by the next step.
-    const int literals = std::countr_zero(runs | TOP_BIT) >> 3;
-    const int is_run = runs != 0;
+    const uint64_t literals = static_cast<uint64_t>(std::countr_zero(runs | TOP_BIT)) >> 3;
+    const uint64_t is_run = runs != 0;
     o += literals;
     p += literals;
-    const int b = p[0];
+    const uint64_t b = p[0];
     const uint8_t v = p[1];
+    p += 2 * is_run;
     const uint64_t copies = v * EACH_BYTE;
     for (int k = 0; k < 64; k += 8) std::memcpy(o + k, &copies, 8);
-    const int is_192 = b == 192;
-    o += (b - 192 + is_192) & -is_run;
-    p += 2 * is_run;
+    const uint64_t is_192 = b == 192;
+    o += (b - 192 + is_192) & (0 - is_run);
     // A run of 192 leaves RunRemaining at -1; any other run here ends inside the line.
-    last_remaining = (-is_192 & -is_run) | (last_remaining & (is_run - 1));
-    last_value = (v & -is_run) | (last_value & (is_run - 1));
+    last_remaining = is_run ? -static_cast<int>(is_192) : last_remaining;
+    last_value = is_run ? v : last_value;
   }
   remaining = static_cast<int16_t>(last_remaining);
   value = static_cast<int16_t>(last_value);
