@@ -29,14 +29,23 @@ namespace {
 const std::string PYTHON = "/usr/bin/python3";
 const std::string SCRIPT = std::string(SOURCE_DIR) + "/bench/convert/pillow_decode.py";
 
-fs::path work_folder() {
-  static fs::path dir = [] {
+// A temporary folder for the run, removed when the benchmarks end.
+struct WorkFolder {
+  fs::path path;
+  WorkFolder() {
     char name[] = "/tmp/tessera-bench-XXXXXX";
-    const char *made = mkdtemp(name);
-    if (made == nullptr) std::abort();
-    return fs::path(made);
-  }();
-  return dir;
+    if (mkdtemp(name) == nullptr) std::abort();
+    path = name;
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+fs::path work_folder() {
+  static WorkFolder folder;
+  return folder.path;
 }
 
 void write(const fs::path &p, const std::vector<uint8_t> &bytes) {
@@ -156,10 +165,16 @@ double pillow_seconds(const fs::path &file) {
   return got ? std::atof(buf) : 0;
 }
 
+const char *const KINDS[] = {"mixed", "flat", "noise"};
+
 void BM_DecodeLarge(benchmark::State &state) {
-  const fs::path big = work_folder() / "BIG.PCX";
+  const char *kind = KINDS[state.range(0)];
+  state.SetLabel(kind);
+  const std::string name = std::string(kind) + ".PCX";
+  const fs::path big = work_folder() / name;
   if (!fs::exists(big)) {
-    const std::string command = PYTHON + " '" + SCRIPT + "' make '" + big.string() + "' 4000 4000";
+    const std::string command =
+        PYTHON + " '" + SCRIPT + "' make '" + big.string() + "' 4000 4000 " + kind;
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("Pillow could not write the picture");
       return;
@@ -169,7 +184,7 @@ void BM_DecodeLarge(benchmark::State &state) {
   int64_t pixels = 0;
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    read_pcx_header("C:\\BIG.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
+    read_pcx_header("C:\\" + name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
     dos::seek(Pcx.PcxFile, 129);
     choose_display_mode();
     prepare_scan_line_buffer();
@@ -189,7 +204,7 @@ void BM_DecodeLarge(benchmark::State &state) {
     state.counters["x_pillow"] = pillow / ours;
   }
 }
-BENCHMARK(BM_DecodeLarge)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DecodeLarge)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -1,6 +1,9 @@
 """Pillow's side of the decoder benchmark.
 
-  make OUT.pcx WIDTH HEIGHT   a 256-colour picture of flat stretches and noise, saved by Pillow
+  make OUT.pcx WIDTH HEIGHT KIND
+      a 256-colour picture saved by Pillow; KIND is "mixed" (stretches of one colour and of
+      noise, about a quarter of the pixels noise), "flat" (mostly stretches of one colour, as
+      painted art) or "noise" (every pixel random: the worst case for run-length encoding)
   time IN.pcx REPEATS         the best time of one full decode (open and load), in seconds
 """
 import random
@@ -10,10 +13,13 @@ import time
 from PIL import Image
 
 
-def make_row(rng, width):
+FLAT_SHARE = {"mixed": 0.6, "flat": 0.95, "noise": 0.0}
+
+
+def make_row(rng, width, kind):
     row = bytearray()
     while len(row) < width:
-        if rng.random() < 0.6:
+        if rng.random() < FLAT_SHARE[kind]:
             row += bytes([rng.randrange(256)]) * rng.randrange(1, 41)
         else:
             row += bytes(rng.randrange(256) for _ in range(rng.randrange(1, 21)))
@@ -24,7 +30,7 @@ def main():
     if sys.argv[1] == "make":
         width, height = int(sys.argv[3]), int(sys.argv[4])
         rng = random.Random(4000)
-        rows = [make_row(rng, width) for _ in range(64)]
+        rows = [make_row(rng, width, sys.argv[5]) for _ in range(64)]
         data = b"".join(rows[(y * 7 + y // 64) % 64] for y in range(height))
         image = Image.frombytes("P", (width, height), data)
         image.putpalette([rng.randrange(256) for _ in range(768)])
