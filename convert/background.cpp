@@ -122,33 +122,31 @@ void encode_background(const std::string &path) {
 namespace {
 
 // Decodes the packets that follow the four header bytes into buffer, storing nothing past its
-// end. A read at the end of the data delivers 0 and ends the loop after that packet.
+// end (decoding stops there). A read at the end of the data delivers 0 and ends the loop after
+// that packet.
 void decode_packets(const uint8_t *data, std::size_t size, std::vector<uint8_t> &buffer) {
-  std::size_t i = 0;
-  std::size_t p = 0;
+  std::size_t i = 0; // next byte of the data
+  std::size_t p = 0; // write position
   const std::size_t cap = buffer.size();
-  bool at_end = false;
-  auto next = [&]() -> uint8_t {
-    if (i < size)
-      return data[i++];
-    at_end = true;
-    return 0;
-  };
-  while (!at_end && p < cap) {
-    const uint8_t c = next();
+  while (p < cap) {
+    if (i >= size) return; // the count read finds the end: a literal packet of no bytes
+    const uint8_t c = data[i++];
     if (c < 128) {
-      for (int k = 0; k < c; ++k) {
-        const uint8_t v = next();
-        if (p < cap)
-          buffer[p] = v;
-        ++p;
-      }
+      // c literals; those past the end of the data are 0, and the loop then ends.
+      const std::size_t there = std::min<std::size_t>(c, size - i);
+      const std::size_t stored = std::min<std::size_t>(c, cap - p);
+      std::memcpy(buffer.data() + p, data + i, std::min(there, stored));
+      if (stored > there) std::memset(buffer.data() + p + there, 0, stored - there);
+      i += there;
+      p += c;
+      if (there < c) return;
     } else {
-      const uint8_t v = next();
+      const bool at_end = i >= size;
+      const uint8_t v = at_end ? 0 : data[i++];
       const std::size_t copies = 257u - c;
-      if (p < cap)
-        std::memset(buffer.data() + p, v, std::min(copies, cap - p));
+      std::memset(buffer.data() + p, v, std::min(copies, cap - p));
       p += copies;
+      if (at_end) return;
     }
   }
 }

@@ -86,17 +86,20 @@ void write_background_pcx(const std::string &path) {
   dos::locate(18, 2);
   dos::print("WRITING " + picture);
 
-  std::vector<uint8_t> bytes(sizeof header);
+  // The whole picture is made in memory and written with one call.
+  std::vector<uint8_t> bytes(sizeof header + 2 * BACKGROUND_PIXELS + 1 + 768);
   std::memcpy(bytes.data(), &header, sizeof header);
-  bytes.reserve(sizeof header + 2 * BACKGROUND_PIXELS + 1 + 768);
+  uint8_t *o = bytes.data() + sizeof header;
   for (int i = 0; i < BACKGROUND_PIXELS; ++i) {
     const uint8_t b = Shared.BackgroundBuffer[static_cast<std::size_t>(i)];
-    if (b > 191)
-      bytes.push_back(0xC1);
-    bytes.push_back(b);
+    *o = 0xC1; // a run of one, kept only before a byte of 192 or more
+    o += b > 191;
+    *o++ = b;
   }
-  bytes.push_back(PCX_PALETTE_MARKER);
-  bytes.insert(bytes.end(), Shared.WorkPalette.begin(), Shared.WorkPalette.end());
+  *o++ = PCX_PALETTE_MARKER;
+  std::memcpy(o, Shared.WorkPalette.data(), Shared.WorkPalette.size());
+  o += Shared.WorkPalette.size();
+  bytes.resize(static_cast<std::size_t>(o - bytes.data()));
   Shared.WorkPalette = Shared.SavedPalette;
 
   try {
