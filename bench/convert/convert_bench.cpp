@@ -29,12 +29,18 @@ namespace {
 const std::string PYTHON = "/usr/bin/python3";
 const std::string SCRIPT = std::string(SOURCE_DIR) + "/bench/convert/pillow_decode.py";
 
-// A temporary folder for the run, removed when the benchmarks end.
+// A temporary folder for the run, removed when the benchmarks end: in TESSERA_BENCH_DIR, else
+// in memory (/dev/shm) where there is such a folder, so that the figures are those of the
+// conversions and not of the disk's write-back, else in /tmp.
 struct WorkFolder {
   fs::path path;
   WorkFolder() {
-    char name[] = "/tmp/tessera-bench-XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
+    const char *base = std::getenv("TESSERA_BENCH_DIR");
+    std::string parent = base != nullptr && *base != 0 ? base
+                         : fs::is_directory("/dev/shm") ? "/dev/shm"
+                                                         : "/tmp";
+    std::string name = parent + "/tessera-bench-XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) std::abort();
     path = name;
   }
   ~WorkFolder() {
