@@ -129,24 +129,28 @@ void decode_packets(const uint8_t *data, std::size_t size, std::vector<uint8_t> 
   std::size_t p = 0; // write position
   const std::size_t cap = buffer.size();
   while (p < cap) {
-    if (i >= size) return; // the count read finds the end: a literal packet of no bytes
+    if (i >= size)
+      return; // the count read finds the end: a literal packet of no bytes
     const uint8_t c = data[i++];
     if (c < 128) {
       // c literals; those past the end of the data are 0, and the loop then ends.
       const std::size_t there = std::min<std::size_t>(c, size - i);
       const std::size_t stored = std::min<std::size_t>(c, cap - p);
       std::memcpy(buffer.data() + p, data + i, std::min(there, stored));
-      if (stored > there) std::memset(buffer.data() + p + there, 0, stored - there);
+      if (stored > there)
+        std::memset(buffer.data() + p + there, 0, stored - there);
       i += there;
       p += c;
-      if (there < c) return;
+      if (there < c)
+        return;
     } else {
       const bool at_end = i >= size;
       const uint8_t v = at_end ? 0 : data[i++];
       const std::size_t copies = 257u - c;
       std::memset(buffer.data() + p, v, std::min(copies, cap - p));
       p += copies;
-      if (at_end) return;
+      if (at_end)
+        return;
     }
   }
 }

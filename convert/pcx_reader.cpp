@@ -75,7 +75,9 @@ constexpr uint64_t EACH_BYTE = 0x0101010101010101ULL;
 constexpr std::ptrdiff_t WIDE_ROOM = 72;
 
 // The run bytes among eight stream bytes: bit 7 of each byte whose two top bits are set.
-inline uint64_t run_bytes(uint64_t w) { return w & (w << 1) & TOP_BITS; }
+inline uint64_t run_bytes(uint64_t w) {
+  return w & (w << 1) & TOP_BITS;
+}
 
 // Decodes n bytes into out from in, which holds at least 2n + 8 readable bytes (a line never
 // takes more than two encoded bytes per decoded byte). Returns the encoded bytes used and
@@ -107,7 +109,8 @@ std::size_t decode_block(const uint8_t *in, uint8_t *out, std::size_t n, int16_t
     const uint8_t v = p[1];
     p += 2 * is_run;
     const uint64_t copies = v * EACH_BYTE;
-    for (int k = 0; k < 64; k += 8) std::memcpy(o + k, &copies, 8);
+    for (int k = 0; k < 64; k += 8)
+      std::memcpy(o + k, &copies, 8);
     const uint64_t is_192 = b == 192;
     o += (b - 192 + is_192) & (0 - is_run);
     // A run of 192 leaves RunRemaining at -1; any other run here ends inside the line.

@@ -36,11 +36,12 @@ struct WorkFolder {
   fs::path path;
   WorkFolder() {
     const char *base = std::getenv("TESSERA_BENCH_DIR");
-    std::string parent = base != nullptr && *base != 0 ? base
+    std::string parent = base != nullptr && *base != 0  ? base
                          : fs::is_directory("/dev/shm") ? "/dev/shm"
-                                                         : "/tmp";
+                                                        : "/tmp";
     std::string name = parent + "/tessera-bench-XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) std::abort();
+    if (mkdtemp(name.data()) == nullptr)
+      std::abort();
     path = name;
   }
   ~WorkFolder() {
@@ -56,7 +57,8 @@ fs::path work_folder() {
 
 void write(const fs::path &p, const std::vector<uint8_t> &bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A picture line by line as a writer encodes it (runs end with their line).
@@ -77,14 +79,17 @@ std::vector<uint8_t> pcx_file(int width, int height, const std::vector<uint8_t> 
     const uint8_t *line = pixels.data() + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width;) {
       int run = 1;
-      while (x + run < width && run < 63 && line[x + run] == line[x]) ++run;
-      if (run > 1 || line[x] >= 192) f.push_back(static_cast<uint8_t>(192 + run));
+      while (x + run < width && run < 63 && line[x + run] == line[x])
+        ++run;
+      if (run > 1 || line[x] >= 192)
+        f.push_back(static_cast<uint8_t>(192 + run));
       f.push_back(line[x]);
       x += run;
     }
   }
   f.push_back(12);
-  for (int i = 0; i < 768; ++i) f.push_back(static_cast<uint8_t>(i * 3));
+  for (int i = 0; i < 768; ++i)
+    f.push_back(static_cast<uint8_t>(i * 3));
   return f;
 }
 
@@ -119,7 +124,8 @@ void set_up_machine() {
       }
     write(dir / "ART.DZV", dzv);
     std::vector<uint8_t> prc(2529, 0);
-    for (int i = 0; i < 768; ++i) prc.push_back(static_cast<uint8_t>(i % 64));
+    for (int i = 0; i < 768; ++i)
+      prc.push_back(static_cast<uint8_t>(i % 64));
     write(dir / "ART.PRC", prc);
     files_made = true;
   }
@@ -131,7 +137,8 @@ void set_up_machine() {
 
 void BM_EncodeBackground(benchmark::State &state) {
   set_up_machine();
-  for (auto _ : state) encode_background("C:\\BACK.PCX");
+  for (auto _ : state)
+    encode_background("C:\\BACK.PCX");
 }
 BENCHMARK(BM_EncodeBackground)->Unit(benchmark::kMicrosecond);
 
@@ -148,7 +155,8 @@ BENCHMARK(BM_LoadAndShowBackground)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteBackgroundPcx(benchmark::State &state) {
   set_up_machine();
-  for (auto _ : state) write_background_pcx("C:\\ART.PRC");
+  for (auto _ : state)
+    write_background_pcx("C:\\ART.PRC");
 }
 BENCHMARK(BM_WriteBackgroundPcx)->Unit(benchmark::kMicrosecond);
 
@@ -156,7 +164,8 @@ void BM_PreviewPicture(benchmark::State &state) {
   set_up_machine();
   dos::set_mode(dos::Mode::Vga256);
   Editor.EditorPicturePath = "C:\\VIEW.PCX";
-  for (auto _ : state) preview_picture();
+  for (auto _ : state)
+    preview_picture();
 }
 BENCHMARK(BM_PreviewPicture)->Unit(benchmark::kMicrosecond);
 
@@ -164,7 +173,8 @@ BENCHMARK(BM_PreviewPicture)->Unit(benchmark::kMicrosecond);
 double pillow_seconds(const fs::path &file) {
   const std::string command = PYTHON + " '" + SCRIPT + "' time '" + file.string() + "' 5";
   FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return 0;
+  if (pipe == nullptr)
+    return 0;
   char buf[64] = {};
   const bool got = std::fgets(buf, sizeof buf, pipe) != nullptr;
   pclose(pipe);

@@ -19,7 +19,8 @@ namespace fuzz {
 inline const std::filesystem::path &folder() {
   static const std::filesystem::path dir = [] {
     std::string name = (std::filesystem::temp_directory_path() / "tessera-fuzz-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) std::abort();
+    if (mkdtemp(name.data()) == nullptr)
+      std::abort();
     return std::filesystem::path(name);
   }();
   return dir;

@@ -28,7 +28,8 @@ std::vector<uint8_t> expected_background(const std::vector<uint8_t> &pixels) {
 
 std::set<std::string> folder_names(const fs::path &dir) {
   std::set<std::string> names;
-  for (auto &e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  for (auto &e : fs::directory_iterator(dir))
+    names.insert(e.path().filename().string());
   return names;
 }
 
@@ -53,8 +54,7 @@ TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
     s.xmin = c.xmin;
     s.bytes_per_line = c.bytes_per_line;
     std::array<uint8_t, 768> tail{};
-    put(fs::path(c.name).stem().string() + ".PCX",
-        pcxtest::picture(s, pixels, 1200, 47, &tail));
+    put(fs::path(c.name).stem().string() + ".PCX", pcxtest::picture(s, pixels, 1200, 47, &tail));
     encode_background(std::string("C:\\") + c.name);
     EXPECT_EQ(Editor.BackgroundPath, std::string("C:\\") + c.dzv);
     const std::vector<uint8_t> file = get(c.dzv);
@@ -68,7 +68,8 @@ TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
 TEST_F(Background, EncoderShowsLinesByExclusiveOr) {
   const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 5);
   std::array<uint8_t, 768> tail{};
-  for (int i = 0; i < 768; ++i) tail[i] = static_cast<uint8_t>(i * 5);
+  for (int i = 0; i < 768; ++i)
+    tail[i] = static_cast<uint8_t>(i * 5);
   put("PIC.PCX", pcxtest::picture(PcxSpec{}, pixels, 1200, 47, &tail));
   encode_background("C:\\PIC.PCX");
   ASSERT_EQ(dos::current_mode(), dos::Mode::Vga256);
@@ -184,7 +185,8 @@ TEST_F(Decoder, Packets) {
 TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
   dos::set_mode(dos::Mode::Vga256);
   std::vector<uint8_t> packets;
-  for (int i = 0; i < 600; ++i) packets.insert(packets.end(), {128, static_cast<uint8_t>(i)});
+  for (int i = 0; i < 600; ++i)
+    packets.insert(packets.end(), {128, static_cast<uint8_t>(i)});
   load(packets); // 77,400 bytes decoded into 64,002
   EXPECT_EQ(Shared.BackgroundBuffer.size(), 64002u);
   EXPECT_EQ(Shared.BackgroundBuffer[64001], 496 % 256);
@@ -197,22 +199,30 @@ TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
   EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), Shared.BackgroundBuffer.begin()));
   EXPECT_EQ(Shared.BackgroundBuffer[56400], 0x55);
   // The loading text is gone again.
-  for (int x = 0; x < 320; x += 7) EXPECT_EQ(dos::read_pixel(x, 195), 0);
+  for (int x = 0; x < 320; x += 7)
+    EXPECT_EQ(dos::read_pixel(x, 195), 0);
 }
 
 TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
   dos::set_mode(dos::Mode::Vga256);
   auto &b = Shared.BackgroundBuffer;
-  for (std::size_t i = 0; i < 56400; ++i) b[i] = static_cast<uint8_t>(i % 251 + 1);
+  for (std::size_t i = 0; i < 56400; ++i)
+    b[i] = static_cast<uint8_t>(i % 251 + 1);
   struct Case {
     int32_t offset;
     int x, row;
     int buffer_at; // -1: past the picture, colour 0
   };
   const Case cases[] = {
-      {0, 1, 0, 0},          {0, 318, 46, 1200 * 46 + 317}, {882, 318, 0, 1199},
-      {954, 246, 0, 1199},   {954, 247, 0, 1200},           {954, 318, 5, 1200 * 6 + 71},
-      {1272, 1, 0, 1272},    {1272, 1, 46, -1},             {1681, 318, 45, 1200 * 45 + 1998},
+      {0, 1, 0, 0},
+      {0, 318, 46, 1200 * 46 + 317},
+      {882, 318, 0, 1199},
+      {954, 246, 0, 1199},
+      {954, 247, 0, 1200},
+      {954, 318, 5, 1200 * 6 + 71},
+      {1272, 1, 0, 1272},
+      {1272, 1, 46, -1},
+      {1681, 318, 45, 1200 * 45 + 1998},
   };
   for (const Case &c : cases) {
     Editor.ScrollOffset = c.offset;
@@ -232,7 +242,8 @@ protected:
   // A palette file of 1,000 bytes whose last 768 hold 6-bit values 0..63, and a background.
   void make_inputs(const std::vector<uint8_t> &pixels) {
     std::vector<uint8_t> prc(232, 0xAB);
-    for (int i = 0; i < 768; ++i) prc.push_back(static_cast<uint8_t>(i * 7 % 64));
+    for (int i = 0; i < 768; ++i)
+      prc.push_back(static_cast<uint8_t>(i * 7 % 64));
     palette6.assign(prc.end() - 768, prc.end());
     put("HOLE1.PRC", prc);
     put("HOLE1.DZV", expected_background(pixels));
@@ -269,7 +280,8 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
     start("key esc\nkey enter\n");
     make_inputs(std::vector<uint8_t>(56400, 3));
     fs::remove(host("HOLE1.DZV"));
-    if (empty) put("HOLE1.DZV", {});
+    if (empty)
+      put("HOLE1.DZV", {});
     put("HOLE1.PCX", {1, 2, 3});
     std::fill(Shared.BackgroundBuffer.begin(), Shared.BackgroundBuffer.end(), 77);
     write_background_pcx("C:\\HOLE1.PRC");

@@ -16,13 +16,14 @@ namespace {
 void install_menu_art(const fs::path &dir) {
   std::vector<uint8_t> art = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA};
   art.resize(7 + 64000, 0);
-  for (int i = 0; i < 768; ++i) art.push_back(static_cast<uint8_t>(i / 3 % 64));
+  for (int i = 0; i < 768; ++i)
+    art.push_back(static_cast<uint8_t>(i / 3 % 64));
   e2e::write_file(dir / "PLOMVARK.BL", art);
 }
 
-struct Run {
+struct Tessera {
   e2e::TempDir dir;
-  Run() { install_menu_art(dir.path); }
+  Tessera() { install_menu_art(dir.path); }
   e2e::RunResult operator()(const std::string &script) {
     e2e::RunOptions o;
     o.script = script;
@@ -36,12 +37,13 @@ struct Run {
 // Menu item 2 or 3, then the first file of the picker.
 std::string pick_item(int item) {
   std::string s;
-  for (int i = 1; i < item; ++i) s += "key down\n";
+  for (int i = 1; i < item; ++i)
+    s += "key down\n";
   return s + "key enter\nkey down 2\nkey enter\n";
 }
 
 TEST(ConvertEndToEnd, EncoderWritesTheBackground) {
-  Run run;
+  Tessera run;
   const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 21);
   std::array<uint8_t, 768> tail{};
   e2e::write_file(run.at("PIC.PCX"), pcxtest::picture(PcxSpec{}, pixels, 1200, 47, &tail));
@@ -58,8 +60,10 @@ TEST(ConvertEndToEnd, EncoderRefusalTakesItsKey) {
   };
   const Case cases[] = {{1201, 47, 8, 1201}, {1200, 46, 8, 1200}, {1200, 47, 1, 150}};
   for (const Case &c : cases) {
-    Run run;
+    Tessera run;
     PcxSpec s;
+    s.version = 3;
+    s.colormap[45] = s.colormap[46] = s.colormap[47] = 255; // colour 15 white, for the snap
     s.bits = c.bits;
     s.bytes_per_line = c.bytes_per_line;
     std::vector<uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 5);
@@ -73,10 +77,11 @@ TEST(ConvertEndToEnd, EncoderRefusalTakesItsKey) {
 }
 
 TEST(ConvertEndToEnd, WriterMakesThePictureOfTheBackground) {
-  Run run;
+  Tessera run;
   std::vector<uint8_t> palette6;
   std::vector<uint8_t> prc(100, 0);
-  for (int i = 0; i < 768; ++i) palette6.push_back(static_cast<uint8_t>(i % 64));
+  for (int i = 0; i < 768; ++i)
+    palette6.push_back(static_cast<uint8_t>(i % 64));
   prc.insert(prc.end(), palette6.begin(), palette6.end());
   e2e::write_file(run.at("ART.PRC"), prc);
   const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 23);
@@ -87,7 +92,7 @@ TEST(ConvertEndToEnd, WriterMakesThePictureOfTheBackground) {
 }
 
 TEST(ConvertEndToEnd, WriterWithoutBackgroundWritesNothing) {
-  Run run;
+  Tessera run;
   e2e::write_file(run.at("ART.PRC"), std::vector<uint8_t>(768, 9));
   e2e::write_file(run.at("ART.PCX"), {1, 2, 3});
   const e2e::RunResult r = run(pick_item(3) + "snap missing.png\nkey esc\n");

@@ -20,7 +20,9 @@ const std::string PYTHON = "/usr/bin/python3";
 const std::string CONVERT = "/usr/bin/convert";
 const std::string ORACLE = std::string(SOURCE_DIR) + "/tests/convert/pcx_oracle.py";
 
-std::string shell_arg(const std::filesystem::path &p) { return "'" + p.string() + "'"; }
+std::string shell_arg(const std::filesystem::path &p) {
+  return "'" + p.string() + "'";
+}
 
 void run(const std::string &command) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -29,9 +31,11 @@ void run(const std::string &command) {
 std::string output_of(const std::string &command) {
   std::string out;
   FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
+  if (pipe == nullptr)
+    return out;
   char buf[256];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr)
+    out += buf;
   pclose(pipe);
   return out;
 }
@@ -49,14 +53,16 @@ Read pillow_read(const std::filesystem::path &file, const std::filesystem::path 
   run(PYTHON + " " + shell_arg(ORACLE) + " read " + shell_arg(file) + " " + shell_arg(out));
   const std::vector<uint8_t> b = e2e::read_file(out);
   EXPECT_GE(b.size(), 9u + 768u);
-  if (b.size() < 9 + 768) return r;
+  if (b.size() < 9 + 768)
+    return r;
   std::memcpy(&r.width, b.data(), 4);
   std::memcpy(&r.height, b.data() + 4, 4);
   EXPECT_EQ(b[8], 'P') << "Pillow reads it as a palette picture";
   r.palette.assign(b.begin() + 9, b.begin() + 9 + 768);
   r.indices.assign(b.begin() + 9 + 768, b.end());
   for (uint8_t i : r.indices)
-    for (int k = 0; k < 3; ++k) r.rgb.push_back(r.palette[3 * i + k]);
+    for (int k = 0; k < 3; ++k)
+      r.rgb.push_back(r.palette[3 * i + k]);
   return r;
 }
 
@@ -89,7 +95,8 @@ Read our_read(const std::string &dos_path) {
   }
   dos::close_all();
   for (uint8_t i : r.indices)
-    for (int k = 0; k < 3; ++k) r.rgb.push_back(r.palette[3 * i + k]);
+    for (int k = 0; k < 3; ++k)
+      r.rgb.push_back(r.palette[3 * i + k]);
   return r;
 }
 
@@ -128,13 +135,14 @@ TEST_P(PeerPictures, DecodeAsThePeersReadThem) {
 INSTANTIATE_TEST_SUITE_P(Sizes, PeerPictures,
                          ::testing::Values(std::pair{1200, 47}, std::pair{240, 80},
                                            std::pair{240, 120}, std::pair{320, 200},
-                                           std::pair{202, 142}, std::pair{241, 50},
-                                           std::pair{1, 1}, std::pair{63, 3}),
+                                           std::pair{202, 142}, std::pair{241, 50}, std::pair{1, 1},
+                                           std::pair{63, 3}),
                          size_name);
 
 TEST_F(Interop, BackgroundPicturesAreReadByPillowAndImageMagick) {
   std::vector<uint8_t> prc;
-  for (int i = 0; i < 768; ++i) prc.push_back(static_cast<uint8_t>((i * 11 + i / 3) % 64));
+  for (int i = 0; i < 768; ++i)
+    prc.push_back(static_cast<uint8_t>((i * 11 + i / 3) % 64));
   prc[0] = 0;
   prc[1] = 1;
   prc[2] = 63;
@@ -152,10 +160,12 @@ TEST_F(Interop, BackgroundPicturesAreReadByPillowAndImageMagick) {
   write_background_pcx("C:\\ART.PRC");
 
   std::vector<uint8_t> levels;
-  for (uint8_t c : prc) levels.push_back(c == 0 ? 0 : static_cast<uint8_t>(4 * c + 3));
+  for (uint8_t c : prc)
+    levels.push_back(c == 0 ? 0 : static_cast<uint8_t>(4 * c + 3));
   std::vector<uint8_t> rgb;
   for (uint8_t p : pixels)
-    for (int k = 0; k < 3; ++k) rgb.push_back(levels[3 * p + k]);
+    for (int k = 0; k < 3; ++k)
+      rgb.push_back(levels[3 * p + k]);
 
   const Read pil = pillow_read(host("ART.PCX"), dir.path);
   EXPECT_EQ(pil.width, 1200);

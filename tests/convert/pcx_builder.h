@@ -46,7 +46,8 @@ inline void encode_line(std::vector<uint8_t> &out, const uint8_t *line, std::siz
   std::size_t i = 0;
   while (i < n) {
     std::size_t run = 1;
-    while (i + run < n && run < 63 && line[i + run] == line[i]) ++run;
+    while (i + run < n && run < 63 && line[i + run] == line[i])
+      ++run;
     if (run > 1 || line[i] >= 192) {
       out.push_back(static_cast<uint8_t>(192 + run));
       out.push_back(line[i]);
@@ -63,7 +64,8 @@ inline std::vector<uint8_t> picture(PcxSpec s, const std::vector<uint8_t> &pixel
                                     int height, const std::array<uint8_t, 768> *tail) {
   s.xmax = static_cast<int16_t>(s.xmin + width - 1);
   s.ymax = static_cast<int16_t>(s.ymin + height - 1);
-  if (s.bytes_per_line == 0) s.bytes_per_line = static_cast<int16_t>(width);
+  if (s.bytes_per_line == 0)
+    s.bytes_per_line = static_cast<int16_t>(width);
   std::vector<uint8_t> file = header(s);
   std::vector<uint8_t> line(static_cast<std::size_t>(s.bytes_per_line), 0);
   for (int y = 0; y < height; ++y) {
@@ -109,20 +111,22 @@ inline std::vector<uint8_t> background_file(const std::vector<uint8_t> &pixels) 
 // The picture the background-to-PCX writer makes of a background and a 6-bit palette.
 inline std::vector<uint8_t> background_pcx(const std::vector<uint8_t> &pixels,
                                            const std::vector<uint8_t> &palette6) {
-  static const uint8_t ega[48] = {0,   0,   0,   0,   0,   170, 0,   170, 0,   0,   170, 170,
-                                  170, 0,   0,   170, 0,   170, 170, 85,  0,   170, 170, 170,
-                                  85,  85,  85,  85,  85,  255, 85,  255, 85,  85,  255, 255,
-                                  255, 85,  85,  255, 85,  255, 255, 255, 85,  255, 255, 255};
+  static const uint8_t ega[48] = {0,   0,  0,  0,   0,  170, 0,   170, 0,  0,   170, 170,
+                                  170, 0,  0,  170, 0,  170, 170, 85,  0,  170, 170, 170,
+                                  85,  85, 85, 85,  85, 255, 85,  255, 85, 85,  255, 255,
+                                  255, 85, 85, 255, 85, 255, 255, 255, 85, 255, 255, 255};
   std::vector<uint8_t> f = {10, 5, 1, 8, 0, 0, 0, 0, 0xAF, 0x04, 46, 0, 0x40, 0x01, 200, 0};
   f.insert(f.end(), ega, ega + 48);
   f.insert(f.end(), {0, 1, 0xB0, 0x04, 0, 0, 0, 0, 0, 0});
   f.resize(128, 0);
   for (uint8_t p : pixels) {
-    if (p >= 192) f.push_back(0xC1);
+    if (p >= 192)
+      f.push_back(0xC1);
     f.push_back(p);
   }
   f.push_back(12);
-  for (uint8_t c : palette6) f.push_back(c == 0 ? 0 : static_cast<uint8_t>(4 * c + 3));
+  for (uint8_t c : palette6)
+    f.push_back(c == 0 ? 0 : static_cast<uint8_t>(4 * c + 3));
   return f;
 }
 

@@ -49,12 +49,12 @@ TEST_F(PcxReader, RunBytesAndLiterals) {
     std::vector<int> expected;
   };
   const std::vector<Case> cases = {
-      {{193, 9, 5}, 2, {9, 5}},                    // 193: one copy
-      {{192, 9, 5}, 2, {9, 5}},                    // 192: one copy, not zero
-      {{0, 100, 191}, 3, {0, 100, 191}},           // literals
-      {{194, 200, 7}, 3, {200, 200, 7}},           // a value of 192 or more inside a run
-      {{3}, 3, {3, 0, 0}},                         // past the end: zeros
-      {{200, 4}, 9, {4, 4, 4, 4, 4, 4, 4, 4, 0}},  // 8 copies then the end
+      {{193, 9, 5}, 2, {9, 5}},                   // 193: one copy
+      {{192, 9, 5}, 2, {9, 5}},                   // 192: one copy, not zero
+      {{0, 100, 191}, 3, {0, 100, 191}},          // literals
+      {{194, 200, 7}, 3, {200, 200, 7}},          // a value of 192 or more inside a run
+      {{3}, 3, {3, 0, 0}},                        // past the end: zeros
+      {{200, 4}, 9, {4, 4, 4, 4, 4, 4, 4, 4, 0}}, // 8 copies then the end
   };
   for (const Case &c : cases) {
     start("");
@@ -97,7 +97,8 @@ TEST_F(PcxReader, LineDecoderAgreesWithByteStream) {
       b = static_cast<uint8_t>(r < 6 ? rng() % 192 : r < 9 ? 192 + rng() % 64 : rng() % 256);
     }
     std::vector<int> lengths;
-    for (int i = 0; i < 12; ++i) lengths.push_back(static_cast<int>(rng() % 400));
+    for (int i = 0; i < 12; ++i)
+      lengths.push_back(static_cast<int>(rng() % 400));
 
     start("");
     open_stream(data);
@@ -124,8 +125,8 @@ TEST_F(PcxReader, LineDecoderKeepsBytesAfterCountAndStaysInsideBuffer) {
   open_stream({1, 2, 3, 4, 5, 6});
   Pcx.ScanLineBuffer.assign(10, 0xEE);
   decode_pcx_line(Pcx.PcxFile, 3, Pcx.ScanLineBuffer);
-  EXPECT_EQ(Pcx.ScanLineBuffer, (std::vector<uint8_t>{0xEE, 0xEE, 0xEE, 0xEE, 1, 2, 3, 0xEE,
-                                                      0xEE, 0xEE}));
+  EXPECT_EQ(Pcx.ScanLineBuffer,
+            (std::vector<uint8_t>{0xEE, 0xEE, 0xEE, 0xEE, 1, 2, 3, 0xEE, 0xEE, 0xEE}));
   // A buffer with room for 2 bytes: 3 are taken from the stream, 2 stored.
   Pcx.ScanLineBuffer.assign(6, 0);
   decode_pcx_line(Pcx.PcxFile, 3, Pcx.ScanLineBuffer);
@@ -135,9 +136,11 @@ TEST_F(PcxReader, LineDecoderKeepsBytesAfterCountAndStaysInsideBuffer) {
 
 TEST_F(PcxReader, HeaderSizesAndPalette) {
   std::array<uint8_t, 768> tail;
-  for (int i = 0; i < 768; ++i) tail[i] = static_cast<uint8_t>(255 - i % 256);
+  for (int i = 0; i < 768; ++i)
+    tail[i] = static_cast<uint8_t>(255 - i % 256);
   PcxSpec s;
-  for (int i = 0; i < 48; ++i) s.colormap[i] = static_cast<uint8_t>(i + 1);
+  for (int i = 0; i < 48; ++i)
+    s.colormap[i] = static_cast<uint8_t>(i + 1);
   s.xmin = 10;
   s.xmax = 329;
   s.ymin = 5;
@@ -146,7 +149,8 @@ TEST_F(PcxReader, HeaderSizesAndPalette) {
   s.bytes_per_line = 40;
 
   std::array<uint8_t, 768> colormap_only{};
-  for (int i = 0; i < 48; ++i) colormap_only[i] = static_cast<uint8_t>(i + 1);
+  for (int i = 0; i < 48; ++i)
+    colormap_only[i] = static_cast<uint8_t>(i + 1);
   struct Case {
     uint8_t version;
     bool with_tail;
@@ -215,8 +219,8 @@ TEST_F(PcxReader, DisplayModeChoice) {
     int16_t max_x, max_y, max_colour, pixel_bits;
   };
   const Case cases[] = {
-      {1, 4, dos::Mode::Vga16, 639, 479, 15, 1}, {1, 1, dos::Mode::Vga2, 639, 479, 1, 1},
-      {1, 3, dos::Mode::Vga2, 639, 479, 1, 1},   {2, 1, dos::Mode::Cga4, 319, 199, 3, 2},
+      {1, 4, dos::Mode::Vga16, 639, 479, 15, 1},   {1, 1, dos::Mode::Vga2, 639, 479, 1, 1},
+      {1, 3, dos::Mode::Vga2, 639, 479, 1, 1},     {2, 1, dos::Mode::Cga4, 319, 199, 3, 2},
       {8, 1, dos::Mode::Vga256, 319, 199, 255, 8}, {8, 3, dos::Mode::Vga256, 319, 199, 255, 8},
   };
   for (const Case &c : cases) {
@@ -257,7 +261,8 @@ TEST_F(PcxReader, ScanLineBufferHeader) {
     Pcx.PcxHeader.BitsPerPixel = c.bits;
     Pcx.PcxWidth = c.width;
     Pcx.PcxLineBytes = c.line_bytes;
-    if (c.choose) choose_display_mode();
+    if (c.choose)
+      choose_display_mode();
     Pcx.ScanLineBuffer.assign(5000, 0xAA);
     prepare_scan_line_buffer();
     const auto &b = Pcx.ScanLineBuffer;
