@@ -94,12 +94,12 @@ Image draw_land_plot() {
         level = ground + 7 * value_noise(x / 1.6, y / 1.6, seed + 3) - 1;
       }
       // Two lakes.
-      const double lake1 = std::hypot((x - 58) / 14.0, (y - 104) / 7.0) + 0.15 * edge;
-      const double lake2 = std::hypot((x - 186) / 12.0, (y - 106) / 7.0) + 0.15 * edge;
+      const double lake1 = std::hypot((x - 58) / 17.0, (y - 104) / 8.0) + 0.15 * edge;
+      const double lake2 = std::hypot((x - 188) / 15.0, (y - 106) / 8.0) + 0.15 * edge;
       const double lake = std::min(lake1, lake2);
       if (lake < 1) {
         cls = WATER;
-        level = GROUND_LEVEL - 3 - 4 * std::sqrt(1 - lake);
+        level = GROUND_LEVEL - 2 - 3 * std::sqrt(1 - lake);
       }
       if (fairway < 3.2 + 0.6 * edge) {
         cls = FAIRWAY;
