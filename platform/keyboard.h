@@ -39,11 +39,13 @@ void wait_for_key();
 // Returns true when a key ended the wait.
 bool wait_seconds_or_key(double seconds);
 
-// Line input at the cursor with echo; Backspace erases, Enter ends with a line break.
-// The plain form takes the whole line as typed.
+// Line input at the cursor with echo; Backspace erases the last character, Esc the whole line,
+// Enter ends with a line break; other control keys and extended keys are ignored; at most 255
+// characters. The plain form takes the whole line as typed.
 std::string input_line(std::string_view prompt);
 // The question-mark form: prompt, "? ", then the line; a reply holding a comma is refused with
-// "Redo from start" on a line of its own and the prompt again.
+// "Redo from start" on a line of its own and the prompt again. Blanks around the reply are
+// dropped.
 std::string input_question(std::string_view prompt);
 // The question-mark form for a whole number: also refuses anything that is not a whole number
 // in -32768..32767 (blanks around it allowed; an empty reply is 0).
