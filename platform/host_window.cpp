@@ -190,10 +190,13 @@ public:
     if (audio_ == 0)
       return;
     int samples = static_cast<int>(BEEP_RATE * BEEP_SECONDS);
+    // Beeps in quick succession follow each other, but no more than two wait their turn.
+    if (SDL_GetQueuedAudioSize(audio_) > 2 * samples * sizeof(Sint16))
+      return;
+    // A square wave, as the speaker makes: high for the first half of each period.
     std::vector<Sint16> wave(static_cast<std::size_t>(samples));
-    int half_period = BEEP_RATE / (2 * BEEP_HZ);
     for (int i = 0; i < samples; ++i)
-      wave[static_cast<std::size_t>(i)] = (i / std::max(1, half_period)) % 2 ? 6000 : -6000;
+      wave[static_cast<std::size_t>(i)] = (i * 2 * BEEP_HZ / BEEP_RATE) % 2 ? -6000 : 6000;
     SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
     SDL_PauseAudioDevice(audio_, 0);
   }

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Ending {
   const char *probe;
@@ -42,18 +47,20 @@ TEST(RunProgram, MapsEveryEndToItsStatusAndCleansUp) {
   }
 }
 
-// The window host on SDL's offscreen driver: it opens, presents, beeps without a sound device
-// and closes cleanly. Without any display it is refused instead of waiting unseen. (SDL's own
-// software renderer: the offscreen driver's GL path leaks inside the GL library, which the
-// sanitizer run would report.)
+// The window host on SDL's offscreen driver: it opens, presents, beeps and closes cleanly; the
+// beep goes to SDL's disk audio driver, so its sound can be checked. Without any display the
+// window is refused instead of waiting unseen. (SDL's own software renderer: the offscreen
+// driver's GL path leaks inside the GL library, which the sanitizer run would report.)
 TEST(RunProgram, WindowHostRunsOffscreenAndIsRefusedWithoutADisplay) {
   e2e::TempDir dir;
   e2e::RunOptions options;
   options.cwd = dir.path;
+  fs::path sound = dir.path / "beep.raw";
   options.env = {{"TESSERA_KEYS", ""},
                  {"HOST_PROBE", "window"},
                  {"SDL_VIDEODRIVER", "offscreen"},
-                 {"SDL_AUDIODRIVER", "dummy"},
+                 {"SDL_AUDIODRIVER", "disk"},
+                 {"SDL_DISKAUDIOFILE", sound.string()},
                  {"SDL_RENDER_DRIVER", "software"},
                  {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
   e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
@@ -61,6 +68,20 @@ TEST(RunProgram, WindowHostRunsOffscreenAndIsRefusedWithoutADisplay) {
   EXPECT_EQ(r.trace, "beep\n");
   auto out = e2e::read_file(dir.path / "OUT.TXT");
   EXPECT_EQ(std::string(out.begin(), out.end()), "new\r\n");
+
+  // 16-bit mono at 22,050 a second: a quarter second of a square wave, 800 periods a second.
+  auto bytes = e2e::read_file(sound);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  auto first = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+  auto last = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) { return v != 0; });
+  ASSERT_NE(first, samples.end());
+  double seconds = static_cast<double>(last.base() - first) / 22050;
+  int sign_changes = 0;
+  for (auto it = first; it + 1 < last.base(); ++it)
+    sign_changes += (it[0] > 0) != (it[1] > 0);
+  EXPECT_NEAR(seconds, 0.25, 0.005);
+  EXPECT_NEAR(sign_changes / 2.0 / seconds, 800, 10);
 
   options.env.erase("SDL_VIDEODRIVER");
   r = e2e::run(HOST_PROBE_BIN, options);
