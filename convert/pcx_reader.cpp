@@ -145,8 +145,9 @@ void decode_pcx_line(int file, int16_t count, std::vector<uint8_t> &buffer) {
   std::size_t n = static_cast<std::size_t>(count);
   // Bytes past the end of the caller's buffer are taken from the stream but not stored.
   const std::size_t room = buffer.size() > 4 ? buffer.size() - 4 : 0;
+  const bool direct = room >= n;
   uint8_t *out;
-  if (room >= n) {
+  if (direct) {
     out = buffer.data() + 4;
   } else {
     SpareLine.resize(n);
@@ -188,7 +189,7 @@ void decode_pcx_line(int file, int16_t count, std::vector<uint8_t> &buffer) {
     }
   }
 
-  if (line != buffer.data() + 4 && room > 0)
+  if (!direct && room > 0)
     std::memcpy(buffer.data() + 4, line, room);
 }
 

@@ -132,6 +132,12 @@ TEST_F(PcxReader, LineDecoderKeepsBytesAfterCountAndStaysInsideBuffer) {
   decode_pcx_line(Pcx.PcxFile, 3, Pcx.ScanLineBuffer);
   EXPECT_EQ(Pcx.ScanLineBuffer, (std::vector<uint8_t>{0, 0, 0, 0, 4, 5}));
   EXPECT_EQ(rle_bytes(1), (std::vector<int>{0})); // the file is at its end
+  // No buffer at all: the bytes are still taken.
+  open_stream({7, 8, 9}, "OTHER.PCX");
+  std::vector<uint8_t> none;
+  decode_pcx_line(Pcx.PcxFile, 2, none);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(rle_bytes(2), (std::vector<int>{9, 0})); // then the end of the file
 }
 
 TEST_F(PcxReader, HeaderSizesAndPalette) {
