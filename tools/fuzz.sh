@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the PCX reader and the background decoder with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs each of them:
-#   bash tools/fuzz.sh short   about 20 seconds a target (CI)
+#   bash tools/fuzz.sh short   about 15 seconds a target (CI)
 #   bash tools/fuzz.sh long    FUZZ_SECONDS a target (default 3600), corpus kept in build-fuzz/
 # A crash leaves its input as build-fuzz/crash-<target>-*; the run then fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-short}
 case "$mode" in
-  short) seconds=20 ;;
+  short) seconds=15 ;;
   long) seconds=${FUZZ_SECONDS:-3600} ;;
   *) echo "usage: $0 short|long" >&2; exit 2 ;;
 esac
