@@ -193,26 +193,30 @@ void decode_pcx_line(int file, int16_t count, std::vector<uint8_t> &buffer) {
     std::memcpy(buffer.data() + 4, line, room);
 }
 
-void choose_display_mode() {
+namespace {
+void set_display_mode(dos::Mode mode, int16_t max_x, int16_t max_y, int16_t max_colour,
+                      int16_t pixel_bits) {
   DisplayModeRecord &m = Pcx.DisplayMode;
+  m.Mode = static_cast<int16_t>(mode);
+  m.MaxX = max_x;
+  m.MaxY = max_y;
+  m.MaxColour = max_colour;
+  m.PixelBits = pixel_bits;
+}
+} // namespace
+
+void choose_display_mode() {
   const uint8_t bits = Pcx.PcxHeader.BitsPerPixel;
-  auto set = [&m](dos::Mode mode, int16_t max_x, int16_t max_y, int16_t max_colour,
-                  int16_t pixel_bits) {
-    m.Mode = static_cast<int16_t>(mode);
-    m.MaxX = max_x;
-    m.MaxY = max_y;
-    m.MaxColour = max_colour;
-    m.PixelBits = pixel_bits;
-  };
   if (bits == 1 && Pcx.PcxHeader.NPlanes == 4) {
-    set(dos::Mode::Vga16, 639, 479, 15, 1);
+    set_display_mode(dos::Mode::Vga16, 639, 479, 15, 1);
   } else if (bits == 1) {
-    set(dos::Mode::Vga2, 639, 479, 1, 1);
+    set_display_mode(dos::Mode::Vga2, 639, 479, 1, 1);
   } else if (bits == 2) {
-    set(dos::Mode::Cga4, 319, 199, 3, 2);
+    set_display_mode(dos::Mode::Cga4, 319, 199, 3, 2);
   } else if (bits == 8) {
-    set(dos::Mode::Vga256, 319, 199, 255, 8);
+    set_display_mode(dos::Mode::Vga256, 319, 199, 255, 8);
   }
+  // Any other depth leaves the last choice.
 }
 
 void prepare_scan_line_buffer() {
