@@ -92,13 +92,17 @@ TEST(ConvertEndToEnd, WriterMakesThePictureOfTheBackground) {
 }
 
 TEST(ConvertEndToEnd, WriterWithoutBackgroundWritesNothing) {
-  Tessera run;
-  e2e::write_file(run.at("ART.PRC"), std::vector<uint8_t>(768, 9));
-  e2e::write_file(run.at("ART.PCX"), {1, 2, 3});
-  const e2e::RunResult r = run(pick_item(3) + "snap missing.png\nkey esc\n");
-  EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_EQ(e2e::read_file(run.at("ART.PCX")), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_FALSE(fs::exists(run.at("ART.DZV")));
+  for (bool empty : {false, true}) {
+    Tessera run;
+    e2e::write_file(run.at("ART.PRC"), std::vector<uint8_t>(768, 9));
+    e2e::write_file(run.at("ART.PCX"), {1, 2, 3});
+    if (empty)
+      e2e::write_file(run.at("ART.DZV"), {});
+    const e2e::RunResult r = run(pick_item(3) + "snap missing.png\nkey esc\n");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(e2e::read_file(run.at("ART.PCX")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(fs::exists(run.at("ART.DZV")), empty) << "no empty background is left behind";
+  }
 }
 
 } // namespace
