@@ -171,28 +171,41 @@ std::string entry_text(int index, const Bytes &palette) {
 }
 
 TEST(PaletteFiles, PrintSendsTheFiftyFiveLineListing) {
-  Workspace ws;
-  auto r =
-      ws.run(open_editor() + "key right 5\nkey pgdn\nkey f6\n" + close_editor("N") + leave_menu,
-             {{"TESSERA_CLOCK", "2027-03-04 05:06:07"}});
-  ASSERT_EQ(r.status, 0) << r.err;
-  Bytes pal = original_palette();
-  Rgb darker = rgb_of(pal, 5); // PgDn on entry 5: the listing shows WorkPalette as edited
-  for (int &v : darker)
-    v = v > 0 ? v - 1 : 0;
-  set_rgb(pal, 5, darker);
-  std::string expected = "Palette for C:\\TEST.PRC 03-04-2027 05:06:07\r\n";
-  for (int i = 0; i < 5; ++i)
-    expected += "   #    r  g  b ";
-  expected += "\r\n" + std::string(80, '-') + "\r\n";
-  for (int j = 0; j <= 50; ++j) {
+  // The listing's seconds are rounded to the nearest, carrying into the minutes.
+  struct Clock {
+    const char *start;
+    const char *wait; // before F6
+    const char *shown;
+  };
+  for (const Clock &c :
+       {Clock{"05:06:07", "", "05:06:07"}, Clock{"05:06:59", "wait 0.7\n", "05:07:00"}}) {
+    SCOPED_TRACE(c.start);
+    Workspace ws;
+    auto r = ws.run(open_editor() + "key right 5\nkey pgdn\n" + c.wait + "key f6\n" +
+                        close_editor("N") + leave_menu,
+                    {{"TESSERA_CLOCK", std::string("2027-03-04 ") + c.start}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Bytes pal = original_palette();
+    Rgb darker = rgb_of(pal, 5); // PgDn on entry 5: the listing shows WorkPalette as edited
+    for (int &v : darker)
+      v = v > 0 ? v - 1 : 0;
+    set_rgb(pal, 5, darker);
+    std::string expected = "Palette for C:\\TEST.PRC 03-04-2027 " + std::string(c.shown) + "\r\n";
     for (int i = 0; i < 5; ++i)
-      expected += entry_text(5 * j + i, pal);
-    expected += "\r\n";
+      expected += "   #    r  g  b ";
+    expected += "\r\n" + std::string(80, '-') + "\r\n";
+    for (int j = 0; j <= 50; ++j) {
+      for (int i = 0; i < 5; ++i)
+        expected += entry_text(5 * j + i, pal);
+      expected += "\r\n";
+    }
+    expected += entry_text(255, pal) + "\x0C";
+    const Bytes printed = e2e::read_file(ws.printer);
+    const std::string listing(printed.begin(), printed.end());
+    const std::size_t title_end = expected.find("\r\n");
+    EXPECT_EQ(listing.substr(0, title_end), expected.substr(0, title_end));
+    EXPECT_EQ(listing, expected);
   }
-  expected += entry_text(255, pal) + "\x0C";
-  const Bytes printed = e2e::read_file(ws.printer);
-  EXPECT_EQ(std::string(printed.begin(), printed.end()), expected);
 }
 
 TEST(PaletteFiles, DescriptionEditorKeysAndTheRewrittenFile) {
