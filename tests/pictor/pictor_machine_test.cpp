@@ -69,6 +69,7 @@ uint8_t pixel(int x, int y) {
 
 TEST(Pictor, PromptsThenTheTextScreenAfterwards) {
   fs::path dump = fs::path(BUILD_DIR) / "tests" / "pictor" / "prompts.bin";
+  fs::remove(dump); // only this run's dump may pass
   Machine m("line P.PCX\ndump " + dump.string() + "\nline OUT\n");
   fixtures::write_pcx(m.at("P.PCX"), fixtures::indexed_picture(10, 10, pixel));
   convert_pcx_to_qsp();

@@ -109,6 +109,27 @@ TEST(Holes, TwoDigitHolesOtherSizesEmptyPicturesAndOlderFiles) {
   EXPECT_EQ(e2e::read_file(w.at("H5.pcx")), wrong_size);
 }
 
+// A 240x80 picture of 1 bit a pixel decodes 30 bytes a line: they are taken as palette indices
+// as they stand, and the 210 bytes the line does not hold are 0.
+TEST(Holes, ShortLinesAreTakenAsTheyStandAndFilledWithZero) {
+  Workspace w;
+  Bytes header = fixtures::template_bytes(783);
+  e2e::write_file(w.at("hole.pre"), header);
+  fixtures::PcxPicture mono;
+  mono.bits_per_pixel = 1;
+  mono.xmax = 239;
+  mono.ymax = 79;
+  mono.bytes_per_line = 30;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 30; ++x)
+      mono.lines.push_back(pattern_a(x, y));
+  fixtures::write_pcx(w.at("H2.pcx"), mono);
+  ASSERT_EQ(w.run(std::string(HOLES) + "line 1\nkey esc\n").status, 0);
+  EXPECT_EQ(e2e::read_file(w.at("H2.H2")),
+            expected_hole(
+                header, [](int x, int y) { return x < 30 ? pattern_a(x, y) : 0; }, 1.0));
+}
+
 TEST(Holes, AMissingOrShortTemplateWritesNothing) {
   for (std::size_t template_size : {std::size_t{0}, std::size_t{782}}) {
     Workspace w;
@@ -185,6 +206,10 @@ TEST(LandPlot, APictureFromPillow) {
   for (int i = 0; i < 240 * 120; ++i)
     wrong += written[835 + i + i / 120 + 1] != land_pattern(i % 240, i / 240);
   EXPECT_EQ(wrong, 0);
+  // The scratch file (tmp.tmp, free here) is gone again.
+  EXPECT_EQ(
+      fixtures::file_names(w.dir.path),
+      (std::vector<std::string>{"landplot.ldm", "landplot.pcx", "landplot.pre", "plomvark.bl"}));
 }
 
 TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {

@@ -59,12 +59,17 @@ uint8_t hole_pixel(int x, int y) {
   return static_cast<uint8_t>(32 * (x / 30) + (y * 31) / 79);
 }
 
+// Where a test leaves a picture of the screen to look at; a copy from an earlier run is removed
+// first, so that a check on the file sees this run's.
 std::string snap_path(const std::string &name) {
-  return (fs::path(BUILD_DIR) / "tests" / "terrain" / name).string();
+  fs::path path = fs::path(BUILD_DIR) / "tests" / "terrain" / name;
+  fs::remove(path);
+  return path.string();
 }
 
 TEST(HolesOnScreen, TheLastHoleStaysShownWithItsPalette) {
-  Machine m("line 1\nsnap " + snap_path("hole_shown.png") + "\n");
+  const std::string snap = snap_path("hole_shown.png");
+  Machine m("line 1\nsnap " + snap + "\n");
   e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
   fixtures::write_pcx(m.at("H18.pcx"), indexed_picture(240, 80, hole_pixel));
   convert_holes();
@@ -86,7 +91,7 @@ TEST(HolesOnScreen, TheLastHoleStaysShownWithItsPalette) {
             "Working on hole # 18                    ");
   EXPECT_EQ(fs::file_size(m.at("H18.H18")), 39505u);
   m.finish_script();
-  EXPECT_TRUE(fs::exists(snap_path("hole_shown.png")));
+  EXPECT_TRUE(fs::exists(snap));
 }
 
 TEST(HolesOnScreen, ASkippedPictureLeavesItsPaletteAndNoPicture) {
