@@ -198,8 +198,8 @@ bool at_root(const PathInfo &dir) {
 // The files (not directories) a del or copy argument matches.
 std::vector<DirEntry> matching_files(const Search &s) {
   std::vector<DirEntry> out;
-  for (DirEntry &e : list_directory(s.dir.dos))
-    if (!e.is_directory && fields_match(s.fields, name_fields(e.name)))
+  for (DirEntry &e : list_directory(s.dir.dos, s.fields))
+    if (!e.is_directory)
       out.push_back(std::move(e));
   return out;
 }
@@ -235,9 +235,11 @@ void del_command(const std::vector<std::string> &args, Output &o) {
   std::vector<DirEntry> files = matching_files(s);
   if (files.empty())
     return o.error("File not found");
-  for (const DirEntry &e : files)
+  for (const DirEntry &e : files) {
     if (::unlink(e.host.c_str()) != 0)
       return o.error("Access denied");
+    folder_changed(e.host.parent_path());
+  }
 }
 
 std::string join(const PathInfo &dir, std::string_view name) {
@@ -382,9 +384,7 @@ std::string dir_listing(std::string_view path_arg) {
         o.line(entry_line(dot, true, 0, modified(host)));
         ++count;
       }
-    for (const DirEntry &e : list_directory(s.dir.dos)) {
-      if (!fields_match(s.fields, name_fields(e.name)))
-        continue;
+    for (const DirEntry &e : list_directory(s.dir.dos, s.fields)) {
       o.line(entry_line(e.name, e.is_directory, e.size, e.modified));
       ++count;
       bytes += e.size;
@@ -432,9 +432,12 @@ void run_command(std::string_view line) {
       if (info.error.empty() && !info.is_directory)
         host = info.host.string();
     }
-    if (!host.empty())
+    if (!host.empty()) {
       fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC),
                   0666);
+      if (fd >= 0)
+        folder_changed(fs::path(host).parent_path());
+    }
     if (fd < 0) {
       print_line("File creation error");
       return;

@@ -1,13 +1,20 @@
 // DOS drives over host folders. Each mapped drive keeps its canonical host root and its current
 // directory as host names below that root; the DOS names are worked out from the folders'
-// listings when needed, so aliases follow the files that are there. ".." is taken on the DOS
+// listings, so aliases follow the files that are there. Each folder's table of names is kept
+// until the folder changes (through this process, or as its times show), so a lookup costs a
+// stat per folder on its path rather than a listing. ".." is taken on the DOS
 // names and never handed to the host, and a symbolic link that leads out of its drive (or
 // nowhere) is not shown, so no DOS path reaches outside its drive's folder.
 #include "platform/drives.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <system_error>
 
 #include "platform/dos_names.h"
@@ -67,13 +74,71 @@ struct Listed {
   bool is_directory = false;
 };
 
-// The visible entries of a host folder with their DOS names (sorted host order); false when the
-// folder cannot be read.
-bool list_host(const fs::path &folder, const fs::path &root, std::vector<Listed> &out) {
+// What a folder looked like when its table was made; any change to its entries changes these.
+struct FolderStamp {
+  int64_t modified = 0; // ns
+  int64_t changed = 0;  // ns
+  int64_t size = 0;
+  uint64_t links = 0;
+};
+
+// A host folder's DOS name table: its visible entries in sorted host order with their DOS
+// names. A table is kept until the folder's stamp changes or this process changes the folder
+// (folder_changed). A folder that holds symbolic links is listed afresh on every lookup, since
+// where a link leads can change without the folder changing.
+struct FolderTable {
+  FolderStamp stamp;
+  int64_t listed_at = 0; // ns, host clock
+  bool keep = false;
+  std::vector<Listed> entries;
+};
+
+using FolderKey = std::pair<uint64_t, uint64_t>; // device, inode
+std::map<FolderKey, FolderTable> folder_tables;
+
+// A change another program makes in the same timestamp tick as the change before it leaves the
+// folder's times as they were. So a table made less than this long after the folder last
+// changed is trusted only until that change is this old, and is then made once more.
+constexpr int64_t SETTLE_NS = 2'000'000'000;
+
+int64_t nanoseconds(const timespec &t) {
+  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+int64_t host_now() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  return nanoseconds(t);
+}
+
+bool same(const FolderStamp &a, const FolderStamp &b) {
+  return a.modified == b.modified && a.changed == b.changed && a.size == b.size &&
+         a.links == b.links;
+}
+
+FolderKey key_of(const struct stat &st) {
+  return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+FolderStamp stamp_of(const struct stat &st) {
+  return {nanoseconds(st.st_mtim), nanoseconds(st.st_ctim), int64_t(st.st_size),
+          uint64_t(st.st_nlink)};
+}
+
+// Whether a kept table still shows the folder as `stamp` finds it.
+bool up_to_date(const FolderTable &table, const FolderStamp &stamp, int64_t now) {
+  int64_t last_change = std::max(stamp.modified, stamp.changed);
+  bool settled = table.listed_at - last_change > SETTLE_NS;
+  return table.keep && same(table.stamp, stamp) && (settled || now - last_change <= SETTLE_NS);
+}
+
+// Lists a host folder into `table`; false when it cannot be read.
+bool list_host(const fs::path &folder, const fs::path &root, FolderTable &table) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec)
     return false;
+  table.keep = true;
   std::vector<std::string> names;
   std::vector<std::pair<std::string, bool>> kinds;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -82,37 +147,65 @@ bool list_host(const fs::path &folder, const fs::path &root, std::vector<Listed>
     if (name.empty() || name[0] == '.')
       continue;
     std::error_code ec2;
+    bool is_directory = false;
     if (e.is_symlink(ec2)) {
+      table.keep = false;
       fs::path target = fs::canonical(e.path(), ec2);
       if (ec2 || !(target == root || inside(target, root)))
         continue;
+      fs::file_status st = fs::status(target, ec2);
+      if (ec2 || !(fs::is_regular_file(st) || fs::is_directory(st)))
+        continue;
+      is_directory = fs::is_directory(st);
+    } else {
+      // The entry's type as the listing gave it: no system call per entry.
+      is_directory = e.is_directory(ec2);
+      bool regular = !ec2 && !is_directory && e.is_regular_file(ec2);
+      if (ec2 || !(is_directory || regular))
+        continue;
     }
-    fs::file_status st = e.status(ec2);
-    if (ec2 || !(fs::is_regular_file(st) || fs::is_directory(st)))
-      continue;
     names.push_back(name);
-    kinds.emplace_back(name, fs::is_directory(st));
+    kinds.emplace_back(name, is_directory);
   }
   if (ec)
     return false;
   std::sort(kinds.begin(), kinds.end());
-  out.clear();
+  table.entries.clear();
   for (NameAssignment &a : assign_dos_names(std::move(names))) {
     auto k = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(a.host, false));
-    out.push_back({a.host, a.dos, k != kinds.end() && k->second});
+    table.entries.push_back({a.host, a.dos, k != kinds.end() && k->second});
   }
   return true;
+}
+
+// The name table of a host folder, listed only when the kept one may be out of date; nullptr
+// when the folder cannot be read. The table stays valid until the next call.
+const FolderTable *folder_table(const fs::path &folder, const fs::path &root) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return nullptr;
+  FolderStamp stamp = stamp_of(st);
+  FolderTable &table = folder_tables[key_of(st)];
+  int64_t now = host_now();
+  if (up_to_date(table, stamp, now))
+    return &table;
+  table.stamp = stamp;
+  table.listed_at = now;
+  if (!list_host(folder, root, table)) {
+    table.keep = false;
+    return nullptr;
+  }
+  return &table;
 }
 
 // DOS names of the host parts below a drive's root (an entry that vanished shows upper-cased).
 std::vector<std::string> dos_names_of(const Drive &d, const std::vector<std::string> &parts) {
   std::vector<std::string> out;
   fs::path folder = d.root;
-  std::vector<Listed> listing;
   for (const std::string &part : parts) {
     std::string shown;
-    if (list_host(folder, d.root, listing))
-      for (const Listed &l : listing)
+    if (const FolderTable *table = folder_table(folder, d.root))
+      for (const Listed &l : table->entries)
         if (l.host == part)
           shown = l.dos;
     if (shown.empty())
@@ -170,17 +263,25 @@ PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts 
     info.error = "Path not found";
     return info;
   }
-  std::vector<std::string> parts = parsed.absolute ? std::vector<std::string>{} : d->cwd;
+  std::vector<std::string> parts, names; // host and DOS names of what exists
+  if (!parsed.absolute) {
+    parts = d->cwd;
+    names = dos_names_of(*d, parts);
+  }
   std::string missing; // the last name, as spelled, when it does not exist
-  std::vector<Listed> listing;
+  bool listed = false; // the last part was found in its folder's table (its kind is known)
+  bool listed_directory = false;
   for (std::size_t i = 0; i < parsed.parts.size(); ++i) {
     const std::string &c = parsed.parts[i];
     bool last = i + 1 == parsed.parts.size();
     if (c == ".")
       continue;
     if (c == "..") {
-      if (!parts.empty())
+      if (!parts.empty()) {
         parts.pop_back();
+        names.pop_back();
+      }
+      listed = false;
       continue;
     }
     auto name = normalize_83(c);
@@ -188,13 +289,14 @@ PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts 
       info.error = last ? "Bad file name" : "Path not found";
       return info;
     }
-    if (!list_host(host_of(*d, parts), d->root, listing)) {
+    const FolderTable *table = folder_table(host_of(*d, parts), d->root);
+    if (!table) {
       info.error = "Path not found";
       return info;
     }
-    auto found = std::find_if(listing.begin(), listing.end(),
+    auto found = std::find_if(table->entries.begin(), table->entries.end(),
                               [&](const Listed &l) { return l.dos == *name; });
-    if (found == listing.end()) {
+    if (found == table->entries.end()) {
       if (!last) {
         info.error = "Path not found";
         return info;
@@ -207,14 +309,21 @@ PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts 
       return info;
     }
     parts.push_back(found->host);
+    names.push_back(found->dos);
+    listed = true;
+    listed_directory = found->is_directory;
   }
-  std::vector<std::string> names = dos_names_of(*d, parts);
   info.host = host_of(*d, parts);
   if (missing.empty()) {
-    std::error_code ec;
-    fs::file_status st = fs::status(info.host, ec);
-    info.exists = !ec && (fs::is_directory(st) || fs::is_regular_file(st));
-    info.is_directory = info.exists && fs::is_directory(st);
+    if (listed) {
+      info.exists = true;
+      info.is_directory = listed_directory;
+    } else {
+      std::error_code ec;
+      fs::file_status st = fs::status(info.host, ec);
+      info.exists = !ec && (fs::is_directory(st) || fs::is_regular_file(st));
+      info.is_directory = info.exists && fs::is_directory(st);
+    }
     if (!info.exists) {
       info.error = "Path not found";
       return info;
@@ -260,6 +369,7 @@ void map_drive(char letter, const fs::path &folder) {
 }
 
 void unmap_all_drives() {
+  folder_tables.clear();
   for (Drive &d : drives_state.drive)
     d = Drive{};
   drives_state.current = 'C';
@@ -310,6 +420,33 @@ void set_current_host_folder(const fs::path &folder) {
   drives_state.current = char('A' + (best - drives_state.drive.data()));
 }
 
+void folder_changed(const fs::path &folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0)
+    folder_tables.erase(key_of(st));
+  else
+    folder_tables.clear();
+}
+
+void keep_names_across(const fs::path &folder, const std::function<void()> &change) {
+  struct stat before {};
+  FolderTable *table = nullptr;
+  if (::stat(folder.c_str(), &before) == 0) {
+    auto it = folder_tables.find(key_of(before));
+    if (it != folder_tables.end() && up_to_date(it->second, stamp_of(before), host_now()))
+      table = &it->second;
+  }
+  change();
+  struct stat after {};
+  if (!table || ::stat(folder.c_str(), &after) != 0 || key_of(after) != key_of(before)) {
+    folder_changed(folder);
+    return;
+  }
+  // What another program may have changed meanwhile is seen when the table settles.
+  table->stamp = stamp_of(after);
+  table->listed_at = host_now();
+}
+
 char current_drive() {
   return drives_state.current;
 }
@@ -346,25 +483,30 @@ bool change_directory(std::string_view dos_path) {
   return true;
 }
 
-std::vector<DirEntry> list_directory(std::string_view dos_dir) {
+std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view pattern11) {
   PathInfo info = locate(dos_dir);
   if (!info.error.empty() || !info.is_directory)
     fail("Path not found");
-  std::vector<Listed> listing;
-  if (!list_host(info.host, drive_of(info.drive)->root, listing))
+  const FolderTable *table = folder_table(info.host, drive_of(info.drive)->root);
+  if (!table)
     fail("Path not found");
   std::vector<DirEntry> out;
-  for (const Listed &l : listing) {
+  for (const Listed &l : table->entries) {
+    if (!pattern11.empty() && !fields_match(pattern11, name_fields(l.dos)))
+      continue;
     DirEntry e;
     e.name = l.dos;
     e.host = info.host / l.host;
     e.is_directory = l.is_directory;
-    std::error_code ec;
-    if (!e.is_directory) {
-      auto size = fs::file_size(e.host, ec);
-      e.size = ec ? 0 : size;
+    struct stat st {};
+    if (::stat(e.host.c_str(), &st) == 0) {
+      e.size = e.is_directory ? 0 : uint64_t(st.st_size);
+      e.modified =
+          std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(
+              std::chrono::nanoseconds(nanoseconds(st.st_mtim))));
+    } else {
+      e.modified = fs::file_time_type::min(); // vanished since the listing
     }
-    e.modified = fs::last_write_time(e.host, ec);
     out.push_back(std::move(e));
   }
   std::sort(out.begin(), out.end(), entry_before);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ void unmap_all_drives();
 void init_drives_from_environment();
 // Makes the host folder current (its drive and directory); "Path not found" if unmapped.
 void set_current_host_folder(const std::filesystem::path &folder);
+
+// Tells the DOS name tables that this process created, deleted, renamed or replaced something
+// in a host folder, so the next lookup there lists it afresh. (Changes made by others are seen
+// through the folder's modification time.)
+void folder_changed(const std::filesystem::path &folder);
+// Makes a change to a host folder that leaves its DOS names as they were (a hidden file created
+// or removed, a file replaced by a new version under its own host name); a table that was up
+// to date before the change is kept rather than listed again.
+void keep_names_across(const std::filesystem::path &folder, const std::function<void()> &change);
 
 char current_drive(); // 'C'
 bool drive_mapped(char letter);
@@ -41,9 +51,10 @@ struct DirEntry {
   uint64_t size = 0;
   std::filesystem::file_time_type modified;
 };
-// The entries of a DOS directory in name order (without "." and ".."). Throws DosError
+// The entries of a DOS directory in name order (without "." and ".."), only those whose names
+// match `pattern11` (the fixed fields of pattern_fields) when it is given. Throws DosError
 // "Path not found" when it does not exist.
-std::vector<DirEntry> list_directory(std::string_view dos_dir);
+std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view pattern11 = {});
 
 // Resolves a DOS path to a host path. For an existing file or directory: its host path. For a
 // missing last component (creating a file): the parent's host path joined with the name as the

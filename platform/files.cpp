@@ -3,7 +3,9 @@
 // creates) the file in place; a new version (open_binary_replace, open_output, the copy
 // command) is written to a hidden temporary beside its target and renamed over it only when it
 // is closed without an error, so an older file is never replaced by a half-written one. The
-// printer appends to a host file.
+// printer appends to a host file, opened at the first byte printed, so a program that opens the
+// printer and prints nothing leaves no file behind. Every change to a folder's entries is told
+// to the drives' name tables (folder_changed).
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -32,16 +34,40 @@ enum class Access { Binary, Input, Output, Printer };
 constexpr std::size_t BUFFER_SIZE = 64 * 1024;
 constexpr int PRINTER_WIDTH = 80;
 
+// The buffers of closed files, kept for the next files opened: programs open and close files
+// often, and a fresh 64 KiB buffer each time costs memory calls to the host and page faults.
+struct SpareBuffers {
+  std::vector<std::vector<uint8_t>> kept;
+};
+SpareBuffers spare_buffers;
+constexpr std::size_t SPARE_BUFFERS_KEPT = 4;
+
+std::vector<uint8_t> take_buffer() {
+  if (spare_buffers.kept.empty())
+    return std::vector<uint8_t>(BUFFER_SIZE);
+  std::vector<uint8_t> b = std::move(spare_buffers.kept.back());
+  spare_buffers.kept.pop_back();
+  return b;
+}
+
 struct OpenFile {
+  OpenFile() = default;
+  OpenFile(const OpenFile &) = delete;
+  OpenFile &operator=(const OpenFile &) = delete;
+  ~OpenFile() {
+    if (spare_buffers.kept.size() < SPARE_BUFFERS_KEPT)
+      spare_buffers.kept.push_back(std::move(buf));
+  }
+
   Access access = Access::Binary;
   int fd = -1;
   fs::path target; // the host file
   fs::path temp;   // non-empty: the new version being written, renamed over target at close
   bool writable = true;
-  std::vector<uint8_t> buf = std::vector<uint8_t>(BUFFER_SIZE);
-  int64_t buf_start = 0;    // file offset of buf[0]
-  std::size_t buf_len = 0;  // valid bytes in buf
-  std::size_t dirty_lo = 0; // bytes buf[dirty_lo, dirty_hi) still to be written
+  std::vector<uint8_t> buf = take_buffer(); // holds only the bytes buf_len and dirty_* say
+  int64_t buf_start = 0;                    // file offset of buf[0]
+  std::size_t buf_len = 0;                  // valid bytes in buf
+  std::size_t dirty_lo = 0;                 // bytes buf[dirty_lo, dirty_hi) still to be written
   std::size_t dirty_hi = 0;
   int64_t pos = 0; // 0-based offset of the next byte
   int64_t length = 0;
@@ -89,10 +115,23 @@ int finish(OpenFile &f, bool commit) {
     err = errno;
   f.fd = -1;
   if (!f.temp.empty()) {
-    if (commit && err == 0 && ::rename(f.temp.c_str(), f.target.c_str()) != 0)
-      err = errno;
+    fs::path folder = f.target.parent_path();
+    if (commit && err == 0) {
+      auto move = [&] {
+        if (::rename(f.temp.c_str(), f.target.c_str()) != 0)
+          err = errno;
+      };
+      // A new version of an existing file leaves the folder's DOS names as they were.
+      struct stat st;
+      if (::lstat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        keep_names_across(folder, move);
+      } else {
+        move();
+        folder_changed(folder);
+      }
+    }
     if (!commit || err != 0)
-      ::unlink(f.temp.c_str());
+      keep_names_across(folder, [&] { ::unlink(f.temp.c_str()); }); // hidden
   }
   return err;
 }
@@ -158,9 +197,14 @@ void open_temporary(OpenFile &f, const fs::path &target) {
   std::string pattern = (f.target.parent_path() / ".tessera-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  int fd = -1;
+  int err = 0;
+  keep_names_across(f.target.parent_path(), [&] { // the temporary is hidden
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    err = errno;
+  });
   if (fd < 0)
-    fail(host_error_message(errno));
+    fail(host_error_message(err));
   struct stat st;
   mode_t mode;
   if (::stat(f.target.c_str(), &st) == 0) {
@@ -175,15 +219,25 @@ void open_temporary(OpenFile &f, const fs::path &target) {
   f.temp = name.data();
 }
 
+// Opening the printer only takes the file number; the printer file is opened at the first
+// write (start_printing).
 void open_printer(int number) {
   auto f = std::make_unique<OpenFile>();
   f->access = Access::Printer;
-  f->target = printer_file();
-  f->fd = ::open(f->target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (f->fd < 0)
-    fail("Device timeout");
   f->width = PRINTER_WIDTH;
   install(number, std::move(f));
+}
+
+// Opens the printer file for appending; one that cannot be opened ends printer file `number`
+// with "Device timeout".
+void start_printing(int number, OpenFile &f) {
+  f.target = printer_file();
+  f.fd = ::open(f.target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (f.fd < 0) {
+    files_state.file[std::size_t(number)].reset();
+    fail("Device timeout");
+  }
+  folder_changed(f.target.parent_path());
 }
 
 void open_replacement(int number, std::string_view path, Access access) {
@@ -296,6 +350,8 @@ void open_binary(int number, std::string_view path) {
   auto f = std::make_unique<OpenFile>();
   f->target = info.host;
   f->fd = ::open(info.host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (f->fd >= 0 && !info.exists)
+    folder_changed(info.host.parent_path());
   if (f->fd < 0 && info.exists && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     // A file we may only read still opens; a write to it ends with "Permission denied".
     f->fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -454,6 +510,8 @@ void put_bytes(int number, const uint8_t *src, std::size_t count) {
   OpenFile &f = slot(number, {Access::Binary, Access::Output, Access::Printer});
   if (!f.writable)
     fail("Permission denied");
+  if (f.access == Access::Printer && f.fd < 0 && count > 0)
+    start_printing(number, f);
   while (count > 0) {
     int64_t end = f.buf_start + int64_t(f.buf_len);
     if (f.pos < f.buf_start || f.pos > end || f.pos - f.buf_start >= int64_t(BUFFER_SIZE)) {
@@ -562,11 +620,12 @@ void kill_files(std::string_view pattern) {
   if (!fields)
     fail(parts.name.empty() ? "File not found" : "Bad file name");
   bool any = false;
-  for (const DirEntry &e : list_directory(parts.dir.empty() ? "." : parts.dir)) {
-    if (e.is_directory || !fields_match(*fields, name_fields(e.name)))
+  for (const DirEntry &e : list_directory(parts.dir.empty() ? "." : parts.dir, *fields)) {
+    if (e.is_directory)
       continue;
     if (::unlink(e.host.c_str()) != 0)
       fail(host_error_message(errno));
+    folder_changed(e.host.parent_path());
     any = true;
   }
   if (!any)
@@ -584,6 +643,8 @@ void replace_file(std::string_view from, std::string_view to) {
     fail("Rename across disks");
   if (::rename(source.host.c_str(), target.host.c_str()) != 0)
     fail(host_error_message(errno));
+  folder_changed(source.host.parent_path());
+  folder_changed(target.host.parent_path());
 }
 
 bool file_exists(std::string_view path) {

@@ -1,10 +1,13 @@
-// Byte-by-byte reading through the file services, as the PCX and terrain readers do it.
+// Byte-by-byte reading through the file services, as the PCX and terrain readers do it, and DOS
+// name lookups in a folder like a course's: 18 hole pictures, their terrain files, a template
+// and a few long names that need aliases.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -65,5 +68,50 @@ void GetBytesOf768(benchmark::State &state) {
   dos::reset_dos();
 }
 BENCHMARK(GetBytesOf768)->Unit(benchmark::kMillisecond);
+
+struct CourseFolder {
+  fs::path path;
+  CourseFolder() {
+    std::string pattern = (fs::temp_directory_path() / "dos-bench-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+    std::vector<std::string> names = {"hole.pre", "Course notes.txt", "landplot.pcx",
+                                      "landplot.pre", "archive.tar.gz"};
+    for (int n = 1; n <= 18; ++n) {
+      names.push_back("H" + std::to_string(n) + ".pcx");
+      names.push_back("H" + std::to_string(n) + ".H" + std::to_string(n));
+    }
+    for (const std::string &name : names)
+      std::ofstream(path / name) << name;
+    dos::reset_dos();
+    dos::map_drive('C', path);
+    dos::set_current_host_folder(path);
+  }
+  ~CourseFolder() {
+    dos::reset_dos();
+    fs::remove_all(path);
+  }
+};
+
+// A lookup in a folder nothing has changed.
+void LookUpName(benchmark::State &state) {
+  CourseFolder folder;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dos::file_exists("H17.PCX"));
+}
+BENCHMARK(LookUpName)->Unit(benchmark::kMicrosecond);
+
+// A new file created and deleted again through the platform, each followed by a lookup: the
+// folder's names are worked out afresh each time.
+void CreateAndDelete(benchmark::State &state) {
+  CourseFolder folder;
+  for (auto _ : state) {
+    dos::open_binary(1, "NEW.TMP");
+    dos::close_file(1);
+    benchmark::DoNotOptimize(dos::file_exists("H17.PCX"));
+    dos::kill_files("NEW.TMP");
+    benchmark::DoNotOptimize(dos::file_exists("H17.PCX"));
+  }
+}
+BENCHMARK(CreateAndDelete)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "dos_fixture.h"
 #include "platform/command.h"
@@ -247,6 +249,77 @@ TEST_F(Command, AnythingElseIsRefusedAndNeverReachesAShell) {
   dos::reset_display();
   dos::run_command("DiR");
   EXPECT_NE(screen().find(" Directory of C:\\\n"), std::string::npos) << screen();
+}
+
+// The DOS names of a folder in listing order.
+std::vector<std::string> names_in(std::string_view dos_dir) {
+  std::vector<std::string> out;
+  for (const dos::DirEntry &e : dos::list_directory(dos_dir))
+    out.push_back(e.name);
+  return out;
+}
+
+using Names = std::vector<std::string>;
+
+TEST_F(Command, ChangesThroughThePlatformAreSeenByTheNextLookup) {
+  put("Long name one.txt", "1");
+  put("sub/old.txt", "2");
+  EXPECT_EQ(names_in("."), (Names{"LONGNA~1.TXT", "SUB"}));
+  dos::open_binary(1, "NEW.BIN"); // created by byte access
+  dos::close_file(1);
+  EXPECT_TRUE(dos::file_exists("new.bin"));
+  dos::open_output(1, "SUB\\OUT.TXT"); // a new file through its replacement
+  dos::write_text(1, "x");
+  dos::close_file(1);
+  EXPECT_TRUE(dos::file_exists("sub\\out.txt"));
+  dos::replace_file("SUB\\OUT.TXT", "MOVED.TXT");
+  EXPECT_FALSE(dos::file_exists("SUB\\OUT.TXT"));
+  EXPECT_EQ(names_in("SUB"), (Names{"OLD.TXT"}));
+  dos::kill_files("new.bin");
+  EXPECT_FALSE(dos::file_exists("NEW.BIN"));
+  dos::run_command("copy moved.txt sub > nul");
+  EXPECT_TRUE(dos::file_exists("SUB\\MOVED.TXT"));
+  dos::run_command("del sub\\old.txt");
+  EXPECT_EQ(names_in("SUB"), (Names{"MOVED.TXT"}));
+  dos::run_command("dir > list.txt");
+  EXPECT_EQ(names_in("."), (Names{"LIST.TXT", "LONGNA~1.TXT", "MOVED.TXT", "SUB"}));
+  EXPECT_NE(get("list.txt").find("LIST     TXT"), std::string::npos);
+  // A new version of an existing file keeps every name as it was.
+  dos::open_binary_replace(1, "LONGNA~1.TXT");
+  dos::put_byte(1, 'n');
+  dos::close_file(1);
+  EXPECT_EQ(get("Long name one.txt"), "n");
+  EXPECT_EQ(names_in("."), (Names{"LIST.TXT", "LONGNA~1.TXT", "MOVED.TXT", "SUB"}));
+}
+
+TEST_F(Command, ChangesMadeByOthersAreSeen) {
+  put("Long name one.txt", "1");
+  put("sub/x.txt", "2");
+  // As if the folders had last changed long ago: a change by another program then shows in
+  // their modification times however soon it follows a lookup.
+  auto age = [&](const fs::path &folder) {
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  age(root);
+  EXPECT_EQ(names_in("."), (Names{"LONGNA~1.TXT", "SUB"}));
+  std::ofstream(root / "Long name 0.txt") << "0"; // sorts first: the aliases move on
+  EXPECT_EQ(names_in("."), (Names{"LONGNA~1.TXT", "LONGNA~2.TXT", "SUB"}));
+  EXPECT_EQ(dos::resolve("longna~2.txt"), root / "Long name one.txt");
+  age(root);
+  fs::rename(root / "Long name 0.txt", root / "zeta.txt");
+  EXPECT_EQ(names_in("."), (Names{"LONGNA~1.TXT", "SUB", "ZETA.TXT"}));
+  EXPECT_EQ(dos::resolve("longna~1.txt"), root / "Long name one.txt");
+  age(root);
+  fs::remove(root / "zeta.txt");
+  EXPECT_FALSE(dos::file_exists("ZETA.TXT"));
+  age(root / "sub");
+  EXPECT_FALSE(dos::file_exists("SUB\\Y.TXT"));
+  std::ofstream(root / "sub" / "y.txt") << "3";
+  EXPECT_TRUE(dos::file_exists("SUB\\Y.TXT"));
+  age(root);
+  fs::remove_all(root / "sub");
+  fs::create_directory(root / "SUB"); // another folder under the same name
+  EXPECT_EQ(names_in("SUB"), Names{});
 }
 
 } // namespace

@@ -204,6 +204,29 @@ TEST_F(DriveC, PrinterAppendsToItsFile) {
                       std::string(5, 'y') + "\r\n");
 }
 
+TEST_F(DriveC, PrinterFileIsOpenedAtTheFirstWrite) {
+  fs::path printer = root / "out" / "printer.out";
+  ::setenv("TESSERA_PRINTER", printer.c_str(), 1);
+  dos::open_output(5, "LPT1:"); // its folder is missing: opening only takes the number
+  dos::set_width(5, 255);
+  dos::close_file(5);
+  dos::open_output(5, "LPT1:");
+  EXPECT_EQ(error_of([] { dos::write_text(5, "lost"); }), "Device timeout");
+  EXPECT_FALSE(dos::is_open(5));
+  fs::create_directory(root / "out");
+  dos::open_output(5, "LPT1:");
+  dos::close_file(5);
+  EXPECT_FALSE(fs::exists(printer)); // nothing printed, no file
+  dos::open_output(5, "LPT1:");
+  dos::write_text(5, "", false);
+  EXPECT_FALSE(fs::exists(printer));
+  dos::write_text(5, "line");
+  EXPECT_TRUE(fs::exists(printer));
+  dos::close_file(5);
+  ::unsetenv("TESSERA_PRINTER");
+  EXPECT_EQ(get("out/printer.out"), "line\r\n");
+}
+
 TEST_F(DriveC, KillReplaceAndFileNumbers) {
   put("a.bl", "1");
   put("b.BL", "2");

@@ -1,0 +1,39 @@
+// tessera opens the printer at start-up and prints nothing until a listing is printed: a run
+// leaves no printer file behind, and a printer that cannot be written does not stop it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DosPrinter, StartUpLeavesNoPrinterFileAndSurvivesABadPrinter) {
+  e2e::TempDir dir;
+  e2e::install_data_files(dir.path);
+  struct Case {
+    const char *what;
+    std::string printer; // TESSERA_PRINTER; empty: LPT1.PRN in the start folder
+    fs::path file;
+  };
+  const Case cases[] = {
+      {"default printer file", "", dir.path / "LPT1.PRN"},
+      {"printer in a folder that does not exist", (dir.path / "no" / "lpt.prn").string(),
+       dir.path / "no"},
+      {"printer file named", (dir.path / "lpt.prn").string(), dir.path / "lpt.prn"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::RunOptions options;
+    options.script = "key esc\n";
+    options.cwd = dir.path;
+    options.env["TESSERA_PRINTER"] = c.printer;
+    e2e::RunResult r = e2e::run(TESSERA_BIN, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(c.file));
+  }
+}
+
+} // namespace
