@@ -2,9 +2,9 @@
 // directory as host names below that root; the DOS names are worked out from the folders'
 // listings, so aliases follow the files that are there. Each folder's table of names is kept
 // until the folder changes (through this process, or as its times show), so a lookup costs a
-// stat per folder on its path rather than a listing. ".." is taken on the DOS
-// names and never handed to the host, and a symbolic link that leads out of its drive (or
-// nowhere) is not shown, so no DOS path reaches outside its drive's folder.
+// stat per folder on its path rather than a listing. ".." is taken on the DOS names and never
+// handed to the host, and a symbolic link that leads out of its drive (or nowhere) is not
+// shown, so no DOS path reaches outside its drive's folder.
 #include "platform/drives.h"
 
 #include <sys/stat.h>
