@@ -16,6 +16,7 @@
 #include "convert/pcx_reader.h"
 #include "pictor/pictor.h"
 #include "platform/display.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -38,7 +39,7 @@ std::string scratch_beside(const std::string &target) {
   std::string dir = cut == std::string::npos ? "" : target.substr(0, cut + 1);
   for (int n = 0; n <= 99999; ++n) {
     std::string name = dir + "QSP" + std::to_string(n) + ".TMP";
-    if (!dos::file_exists(name))
+    if (!dos::inspect(name).exists) // neither a file nor a directory
       return name;
   }
   dos::fail("Too many files");

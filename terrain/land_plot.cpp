@@ -10,6 +10,7 @@
 #include "convert/pcx_reader.h"
 #include "convert/picture_preview.h"
 #include "platform/display.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "terrain/terrain.h"
@@ -21,13 +22,18 @@ constexpr uint8_t LAND_PLOT_FILLER = 128;
 constexpr uint8_t LAND_PLOT_END_FIRST = 224;
 constexpr uint8_t LAND_PLOT_END_SECOND = 128;
 
-// "tmp.tmp", or the first of TMP1.TMP, TMP2.TMP, ... that does not exist.
+// A name is in use when a file or a directory has it.
+bool name_in_use(const std::string &name) {
+  return dos::inspect(name).exists;
+}
+
+// "tmp.tmp", or the first of TMP1.TMP, TMP2.TMP, ... that is not in use.
 std::string scratch_name() {
-  if (!dos::file_exists("tmp.tmp"))
+  if (!name_in_use("tmp.tmp"))
     return "tmp.tmp";
   for (int n = 1; n <= 9999; ++n) {
     std::string name = "TMP" + std::to_string(n) + ".TMP";
-    if (!dos::file_exists(name))
+    if (!name_in_use(name))
       return name;
   }
   dos::fail("Too many files");

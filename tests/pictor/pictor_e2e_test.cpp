@@ -150,7 +150,9 @@ TEST(PictorFiles, AnOlderQspIsReplacedWhole) {
   Folder f;
   fixtures::write_pcx(f.at("IN.PCX"), fixtures::indexed_picture(30, 3, pixel));
   e2e::write_file(f.at("IN.QSP"), Bytes(70000, 0x77));
+  fs::create_directory(f.at("QSP0.TMP")); // a directory's name is not free for the scratch file
   ASSERT_EQ(f.run("IN.PCX", "IN.QSP").status, 0);
+  EXPECT_TRUE(fs::is_directory(f.at("QSP0.TMP")));
   EXPECT_EQ(e2e::read_file(f.at("IN.QSP")), expected_qsp(30, 3, divided_sample_palette()));
 }
 

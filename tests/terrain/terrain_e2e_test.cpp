@@ -157,6 +157,7 @@ TEST(LandPlot, ByteLayoutAndStaging) {
   fixtures::write_pcx(w.at("landplot.pcx"), indexed_picture(240, 120, land_pattern));
   Bytes scratch = {'m', 'i', 'n', 'e'};
   e2e::write_file(w.at("tmp.tmp"), scratch);
+  fs::create_directory(w.at("tmp1.tmp")); // a directory takes its name too
   e2e::write_file(w.at("landplot.ldm"), Bytes(40000, 0x33));
   e2e::RunResult r = w.run(std::string(LAND_PLOT) + "key esc\n");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -179,6 +180,7 @@ TEST(LandPlot, ByteLayoutAndStaging) {
   EXPECT_EQ(written[957], land_pattern(120, 0));
   EXPECT_EQ(written[835 + 121 * 6 + 1 + 7], 200); // row 3, column 7: record 6, byte 7
   EXPECT_EQ(e2e::read_file(w.at("tmp.tmp")), scratch);
+  EXPECT_TRUE(fs::is_directory(w.at("tmp1.tmp")));
   EXPECT_EQ(fixtures::file_names(w.dir.path),
             (std::vector<std::string>{"landplot.ldm", "landplot.pcx", "landplot.pre", "plomvark.bl",
                                       "tmp.tmp"}));
