@@ -127,7 +127,7 @@ FolderStamp stamp_of(const struct stat &st) {
 
 // Whether a kept table still shows the folder as `stamp` finds it.
 bool up_to_date(const FolderTable &table, const FolderStamp &stamp, int64_t now) {
-  int64_t last_change = std::max(stamp.modified, stamp.changed);
+  int64_t last_change = stamp.changed; // unlike the modification time, no program can set it
   bool settled = table.listed_at - last_change > SETTLE_NS;
   return table.keep && same(table.stamp, stamp) && (settled || now - last_change <= SETTLE_NS);
 }
