@@ -16,14 +16,24 @@
 
 namespace fuzz {
 
-inline const std::filesystem::path &folder() {
-  static const std::filesystem::path dir = [] {
+// The folder, removed again when the fuzzer ends normally.
+struct Folder {
+  std::filesystem::path path;
+  Folder() {
     std::string name = (std::filesystem::temp_directory_path() / "tessera-fuzz-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr)
       std::abort();
-    return std::filesystem::path(name);
-  }();
-  return dir;
+    path = name;
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+inline const std::filesystem::path &folder() {
+  static const Folder dir;
+  return dir.path;
 }
 
 // Resets the machine and writes the input as the named file of drive C:.
