@@ -1,18 +1,18 @@
 // The home directory, memory image files, the screen stash and the loading of WorkPalette.
 //
-// HomeDir comes from the header line of a directory listing, as the command interpreter prints
-// it. A memory image file is a 7-byte header (0xFD, segment, offset, length) followed by that
-// stretch of display memory; anything after the data (a palette) is ignored when reading. The
-// stash keeps the 320x200x256 screen in HomeDir\TVRAKV.VID and WorkPalette in memory while a
-// command shows another screen; the file exists only between a save and its restore.
+// HomeDir comes from the header line of the command interpreter's directory listing. A memory image
+// file is a 7-byte header (0xFD, segment, offset, length) followed by that stretch of display
+// memory; anything after the data (a palette) is ignored when reading. The stash keeps the
+// 320x200x256 screen in HomeDir\TVRAKV.VID and WorkPalette in memory while a command shows another
+// screen; the file exists only between a save and its restore.
 #include "shell/memory_image.h"
 
 #include <vector>
 
-#include "platform/command.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "shell/listing.h"
 #include "shell/shared_state.h"
 
 StashState Stash;
@@ -33,11 +33,7 @@ std::string trim_blanks(const std::string &text) {
 } // namespace
 
 void find_home_dir() {
-  dos::run_command("dir  *.bl >tplrs");
-  int file = dos::free_file();
-  dos::open_input(file, "TPLRS");
-  while (!dos::end_of_file(file)) {
-    std::string line = dos::read_line(file);
+  for (std::string line : directory_lines("*.bl")) {
     auto backslash = line.find('\\');
     if (!line.empty() && line.back() == '\\')
       line.pop_back();
@@ -48,8 +44,6 @@ void find_home_dir() {
     std::size_t start = keep >= line.size() ? 0 : line.size() - keep;
     Shared.HomeDir = trim_blanks(line.substr(start));
   }
-  dos::close_file(file);
-  dos::run_command("del tplrs");
 }
 
 void write_memory_image(std::string_view path, uint16_t offset, uint16_t length) {

@@ -1,9 +1,9 @@
 // The file picker and the key reader.
 //
-// The picker lists the current directory through the interpreter's "dir" into the file tplrs,
-// reads the listing back by its columns (name 1..8, extension 10..12, "<DIR>" for directories,
-// the " Directory of" header naming the directory), shows at most 80 entries in four columns of
-// 20 on the text screen and lets the user walk the tree with the arrows and Enter.
+// The picker reads the interpreter's "dir" listing of the current directory by its columns (name
+// 1..8, extension 10..12, "<DIR>" for directories, the " Directory of" header naming the
+// directory), shows at most 80 entries in four columns of 20 on the text screen and lets the user
+// walk the tree with the arrows and Enter.
 #include "shell/picker.h"
 
 #include <algorithm>
@@ -11,9 +11,9 @@
 
 #include "platform/command.h"
 #include "platform/display.h"
-#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
+#include "shell/listing.h"
 #include "shell/shared_state.h"
 
 PickerState Picker;
@@ -66,9 +66,8 @@ void add_entry(const std::string &entry) {
     ++Picker.PickCount;
 }
 
-void read_listing(int file) {
-  while (!dos::end_of_file(file)) {
-    std::string line = dos::read_line(file);
+void read_listing() {
+  for (const std::string &line : directory_lines("")) {
     if (line.find(" Directory of") != std::string::npos) {
       Picker.PickDir = trim_left(line.substr(13));
       if (Picker.PickDir.size() != 3)
@@ -171,16 +170,11 @@ void choose_in_listing() {
   std::transform(Picker.PickExtension.begin(), Picker.PickExtension.end(),
                  Picker.PickExtension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  dos::run_command("dir  >tplrs");
-  int file = dos::free_file();
-  dos::open_input(file, "TPLRS");
   Shared.LastKey = 0;
   Picker.PickList[0] = ROOT_ENTRY;
   Picker.PickList[1] = PARENT_ENTRY;
   Picker.PickCount = 2;
-  read_listing(file);
-  dos::close_file(file);
-  dos::run_command("del tplrs");
+  read_listing();
 
   dos::set_text_colour(3, 0);
   dos::clear_screen();

@@ -56,12 +56,14 @@ std::vector<uint8_t> rotated_palette(int steps) {
 }
 
 TEST_F(Menu, ColoursCycleEveryPointSixSeconds) {
-  // Dumps are taken halfway between two rotation steps: at 0.3 s, 0.9 s and 3.9 s.
+  // Dumps are taken halfway between two rotation steps: at 0.3 s, 0.9 s, 3.3 s, 3.9 s and 4.5 s.
+  // Six steps give the menu palette back and the seventh starts the next round, so a cycle of
+  // any other length shows.
   struct Point {
     double wait;
     int steps;
   };
-  const std::vector<Point> points = {{0.3, 0}, {0.6, 1}, {3.0, 6}};
+  const std::vector<Point> points = {{0.3, 0}, {0.6, 1}, {2.4, 5}, {0.6, 6}, {0.6, 7}};
   std::string script;
   for (std::size_t i = 0; i < points.size(); ++i)
     script += "wait " + std::to_string(points[i].wait) + "\n" + dump("c" + std::to_string(i));
@@ -96,14 +98,11 @@ TEST_F(Menu, EnterOnEachToolItemRunsItAndComesBackToItemOne) {
     run((c.item > 1 ? keys("down", c.item - 1) : "") + keys("enter") + dump("tool") + c.in_tool +
         dump("menu") + keys("esc"));
     ASSERT_EQ(last.status, 0) << last.err;
-    auto listed = commands(last.trace);
-    bool picked = std::count(listed.begin(), listed.end(), "dir  >tplrs") == 1;
+    // The picker's screen: text, its arrows line and the title C:\HOME\.
+    bool picked = fs::file_size(dumps.path / "tool") == 4000 &&
+                  text("tool").text(24, 22, 4) == "Use " &&
+                  text("tool").text(1, 36, 8) == "C:\\HOME\\";
     EXPECT_EQ(picked, c.picker);
-    if (c.picker) {
-      TextDump t = text("tool");
-      EXPECT_EQ(t.text(24, 22, 4), "Use ");
-      EXPECT_EQ(t.text(1, 36, 8), "C:\\HOME\\");
-    }
     EXPECT_EQ(highlighted_item(graphics("menu")), 1);
   }
 }
@@ -112,8 +111,7 @@ TEST_F(Menu, EscAndItemSevenGoBackToHomeDirAndEnd) {
   for (const std::string &script : {keys("esc"), keys("up") + keys("enter")}) {
     run(script);
     ASSERT_EQ(last.status, 0) << last.err;
-    EXPECT_EQ(commands(last.trace),
-              (std::vector<std::string>{"dir  *.bl >tplrs", "del tplrs", "C:", "cd C:\\HOME"}));
+    EXPECT_EQ(commands(last.trace), (std::vector<std::string>{"C:", "cd C:\\HOME"}));
     EXPECT_FALSE(fs::exists(home / "TPLRS"));
   }
 }
@@ -154,10 +152,10 @@ TEST_F(Menu, DriveChange) {
     EXPECT_EQ(highlighted_item(after), 6);
     // Only a drive letter or an empty line reaches the interpreter. The exit goes back to
     // C:\HOME whatever drive is current.
-    std::vector<std::string> expected = {"dir  *.bl >tplrs", "del tplrs"};
+    std::vector<std::string> expected;
     if (c.typed.size() <= 1)
       expected.push_back(c.typed + ":");
-    for (const char *line : {"dir  >tplrs", "del tplrs", "C:", "cd C:\\HOME"})
+    for (const char *line : {"C:", "cd C:\\HOME"})
       expected.push_back(line);
     EXPECT_EQ(commands(last.trace), expected);
     TextDump picker = text("picker");
@@ -178,8 +176,7 @@ TEST_F(Menu, HomeDirAtDriveRoot) {
   run(keys("up", 2) + keys("enter") + "line \n" + dump("after") + keys("esc"), drive.path);
   ASSERT_EQ(last.status, 0) << last.err;
   EXPECT_EQ(highlighted_item(graphics("after")), 6);
-  EXPECT_EQ(commands(last.trace),
-            (std::vector<std::string>{"dir  *.bl >tplrs", "del tplrs", ":", "C:", "cd C:"}));
+  EXPECT_EQ(commands(last.trace), (std::vector<std::string>{":", "C:", "cd C:"}));
   EXPECT_FALSE(fs::exists(drive.path / "TVRAKV.VID"));
 }
 

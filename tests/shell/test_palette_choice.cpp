@@ -36,8 +36,7 @@ TEST_F(PaletteChoice, ExistingDescriptionsAreReadAtOnce) {
       dump("menu") + keys("esc"));
   ASSERT_EQ(last.status, 0) << last.err;
   EXPECT_TRUE(no_error(last.trace)) << last.trace;
-  auto listed = commands(last.trace);
-  EXPECT_EQ(std::count(listed.begin(), listed.end(), "dir  >tplrs"), 1); // no starter picker
+  // No starter picker: the keys after the palette pick reach the editor.
   EXPECT_TRUE(shows_text(graphics("editor"), 25, 1, "alpha sky "));
   EXPECT_EQ(highlighted_item(graphics("menu")), 1);
   EXPECT_EQ(e2e::read_file(home / "A.CDT"), bytes("alpha sky\r\nbeta\r\n"));

@@ -22,6 +22,8 @@ void expect_screen(const TextDump &shown, const std::vector<std::string> &expect
 
 TEST_F(PickerScreen, ListsMatchingFilesAndEveryDirectory) {
   make_entries(home, {"A.PRC", "B.PRC", "NOTE.TXT", "MAPS/", "OLD.AB/", "SUB.PRC/", "OTHER.PCX"});
+  // A file of the user's named like a listing file is neither listed nor touched.
+  e2e::write_text(home / "tplrs", "my notes\r\n");
   run(keys("enter") + dump("list") + keys("esc") + keys("esc")); // item 1 lists *.PRC
   ASSERT_EQ(last.status, 0) << last.err;
   TextDump shown = text("list");
@@ -34,7 +36,8 @@ TEST_F(PickerScreen, ListsMatchingFilesAndEveryDirectory) {
   EXPECT_EQ(shown.attribute(2, 3), 0x47);  // highlighted entry: 7 on 4
   EXPECT_EQ(shown.attribute(3, 3), 0x07);
   EXPECT_EQ(shown.attribute(24, 22), 0x07);
-  EXPECT_FALSE(fs::exists(home / "TPLRS"));
+  EXPECT_EQ(e2e::read_file(home / "tplrs"),
+            (std::vector<uint8_t>{'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\r', '\n'}));
 }
 
 TEST_F(PickerScreen, ShowsAtMostSeventyEightNames) {
