@@ -18,7 +18,7 @@
 #include "tests/convert/pcx_builder.h"
 
 namespace fs = std::filesystem;
-using pcxtest::PcxSpec;
+using pcxtest::PcxFields;
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
   };
   for (const Case &c : cases) {
     start("");
-    PcxSpec s;
+    PcxFields s;
     s.xmin = c.xmin;
     s.bytes_per_line = c.bytes_per_line;
     std::array<uint8_t, 768> tail{};
@@ -70,7 +70,7 @@ TEST_F(Background, EncoderShowsLinesByExclusiveOr) {
   std::array<uint8_t, 768> tail{};
   for (int i = 0; i < 768; ++i)
     tail[i] = static_cast<uint8_t>(i * 5);
-  put("PIC.PCX", pcxtest::picture(PcxSpec{}, pixels, 1200, 47, &tail));
+  put("PIC.PCX", pcxtest::picture(PcxFields{}, pixels, 1200, 47, &tail));
   encode_background("C:\\PIC.PCX");
   ASSERT_EQ(dos::current_mode(), dos::Mode::Vga256);
   for (int n = 0; n < 47; n += 23) {
@@ -98,7 +98,7 @@ TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
   for (const Case &c : cases) {
     start("key esc\nkey enter\n");
     put("PIC.DZV", {1, 2, 3}); // an older background stays as it was
-    PcxSpec s;
+    PcxFields s;
     s.bits = c.bits;
     s.planes = c.planes;
     s.bytes_per_line = c.bytes_per_line;
@@ -113,7 +113,7 @@ TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
 
 TEST_F(Background, EncoderErrorsLeaveNoHalfWrittenFile) {
   const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 9);
-  const std::vector<uint8_t> picture = pcxtest::picture(PcxSpec{}, pixels, 1200, 47, nullptr);
+  const std::vector<uint8_t> picture = pcxtest::picture(PcxFields{}, pixels, 1200, 47, nullptr);
 
   // The background's name is taken by a directory.
   start("key esc\n");

@@ -8,7 +8,7 @@
 #include "tests/support/e2e.h"
 
 namespace fs = std::filesystem;
-using pcxtest::PcxSpec;
+using pcxtest::PcxFields;
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(ConvertEndToEnd, EncoderWritesTheBackground) {
   Tessera run;
   const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 21);
   std::array<uint8_t, 768> tail{};
-  e2e::write_file(run.at("PIC.PCX"), pcxtest::picture(PcxSpec{}, pixels, 1200, 47, &tail));
+  e2e::write_file(run.at("PIC.PCX"), pcxtest::picture(PcxFields{}, pixels, 1200, 47, &tail));
   const e2e::RunResult r = run(pick_item(2) + "key esc\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(e2e::read_file(run.at("PIC.DZV")) == pcxtest::background_file(pixels));
@@ -61,7 +61,7 @@ TEST(ConvertEndToEnd, EncoderRefusalTakesItsKey) {
   const Case cases[] = {{1201, 47, 8, 1201}, {1200, 46, 8, 1200}, {1200, 47, 1, 150}};
   for (const Case &c : cases) {
     Tessera run;
-    PcxSpec s;
+    PcxFields s;
     s.version = 3;
     s.colormap[45] = s.colormap[46] = s.colormap[47] = 255; // colour 15 white, for the snap
     s.bits = c.bits;

@@ -10,7 +10,7 @@
 
 namespace pcxtest {
 
-struct PcxSpec {
+struct PcxFields {
   uint8_t version = 5;
   uint8_t bits = 8;
   uint8_t planes = 1;
@@ -24,7 +24,7 @@ inline void put16(std::vector<uint8_t> &v, std::size_t at, int16_t value) {
   v[at + 1] = static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF);
 }
 
-inline std::vector<uint8_t> header(const PcxSpec &s) {
+inline std::vector<uint8_t> header(const PcxFields &s) {
   std::vector<uint8_t> h(128, 0);
   h[0] = 10;
   h[1] = s.version;
@@ -60,7 +60,7 @@ inline void encode_line(std::vector<uint8_t> &out, const uint8_t *line, std::siz
 
 // A whole 8-bit picture of width x height from its pixels (row after row), lines padded to
 // bytes_per_line with zeros, with the palette tail when one is given.
-inline std::vector<uint8_t> picture(PcxSpec s, const std::vector<uint8_t> &pixels, int width,
+inline std::vector<uint8_t> picture(PcxFields s, const std::vector<uint8_t> &pixels, int width,
                                     int height, const std::array<uint8_t, 768> *tail) {
   s.xmax = static_cast<int16_t>(s.xmin + width - 1);
   s.ymax = static_cast<int16_t>(s.ymin + height - 1);

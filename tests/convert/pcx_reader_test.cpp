@@ -10,17 +10,17 @@
 #include "tests/convert/machine.h"
 #include "tests/convert/pcx_builder.h"
 
-using pcxtest::PcxSpec;
+using pcxtest::PcxFields;
 
 namespace {
 
 class PcxReader : public Machine {
 protected:
-  // A picture file whose pixel data are exactly `data` (after a header of `spec`).
+  // A picture file whose pixel data are exactly `data`, after a version-3 header.
   void open_stream(const std::vector<uint8_t> &data, const std::string &name = "PIC.PCX") {
-    PcxSpec spec;
-    spec.version = 3; // no palette tail to look for
-    std::vector<uint8_t> file = pcxtest::header(spec);
+    PcxFields fields;
+    fields.version = 3; // no palette tail to look for
+    std::vector<uint8_t> file = pcxtest::header(fields);
     std::copy(data.begin(), data.end(), std::back_inserter(file));
     put(name, file);
     read_pcx_header("C:\\" + name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
@@ -144,7 +144,7 @@ TEST_F(PcxReader, HeaderSizesAndPalette) {
   std::array<uint8_t, 768> tail;
   for (int i = 0; i < 768; ++i)
     tail[i] = static_cast<uint8_t>(255 - i % 256);
-  PcxSpec s;
+  PcxFields s;
   for (int i = 0; i < 48; ++i)
     s.colormap[i] = static_cast<uint8_t>(i + 1);
   s.xmin = 10;
@@ -197,7 +197,7 @@ TEST_F(PcxReader, EmptyAndShortFiles) {
   // A version-5 file of 768 bytes or fewer cannot be positioned at its tail; 769 can.
   for (std::size_t size : {128u, 768u, 769u}) {
     start("");
-    PcxSpec s;
+    PcxFields s;
     std::vector<uint8_t> file = pcxtest::header(s);
     file.resize(size, 0);
     put("SHORT.PCX", file);

@@ -12,7 +12,7 @@
 #include "tests/convert/machine.h"
 #include "tests/convert/pcx_builder.h"
 
-using pcxtest::PcxSpec;
+using pcxtest::PcxFields;
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
   for (const Case &c : cases) {
     SetUp();
     const std::vector<uint8_t> pixels = pcxtest::pattern(c.width, c.height, 17);
-    PcxSpec s;
+    PcxFields s;
     s.bytes_per_line = c.bytes_per_line;
     std::array<uint8_t, 768> tail;
     tail.fill(252);
@@ -64,7 +64,7 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
 }
 
 TEST_F(Preview, OpenPictureLeavesModeAndRunState) {
-  PcxSpec s;
+  PcxFields s;
   s.version = 3;
   s.bits = 1;
   s.planes = 4;
