@@ -242,3 +242,26 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
 }
 
 } // namespace
+
+// A full disk while the image or its palette is written: "Disk full", the older QSP file as it
+// was and no scratch file left.
+TEST(Pictor, AFullDiskLeavesTheOlderFile) {
+  for (std::size_t limit : {std::size_t{2000}, std::size_t{3500}}) { // image 3,207, whole 3,975
+    Machine m("line IN.PCX\nline OUT.QSP\n");
+    fixtures::write_pcx(m.at("IN.PCX"), fixtures::indexed_picture(320, 10, pixel));
+    e2e::write_file(m.at("OUT.QSP"), {1, 2, 3});
+    std::string error;
+    {
+      fixtures::FileSizeLimit full(limit);
+      try {
+        convert_pcx_to_qsp();
+      } catch (const dos::DosError &e) {
+        error = e.what();
+      }
+    }
+    EXPECT_EQ(error, "Disk full") << limit;
+    EXPECT_EQ(e2e::read_file(m.at("OUT.QSP")), (std::vector<uint8_t>{1, 2, 3})) << limit;
+    EXPECT_EQ(fixtures::file_names(m.dir.path), (std::vector<std::string>{"IN.PCX", "OUT.QSP"}))
+        << limit;
+  }
+}

@@ -198,3 +198,42 @@ TEST(LandPlotOnScreen, RefusalsShowTheirMessage) {
 }
 
 } // namespace
+
+// A full disk ends the conversion with "Disk full" and leaves the files as they were: no scratch
+// file, no half-written terrain file in place of the older one.
+TEST(FullDisk, EveryFileStaysAsItWas) {
+  const struct {
+    const char *name;
+    bool holes;
+    std::size_t limit;
+  } cases[] = {
+      {"land plot, while staging", false, 20000},
+      {"land plot, while writing", false, 29500},
+      {"hole", true, 30000},
+  };
+  for (const auto &c : cases) {
+    Machine m("line 1\n");
+    const std::string older_name = c.holes ? "H1.H1" : "landplot.ldm";
+    e2e::write_file(m.at(older_name), {1, 2, 3});
+    if (c.holes) {
+      e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
+      fixtures::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
+    } else {
+      e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
+      fixtures::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, hole_pixel));
+    }
+    std::vector<std::string> before = fixtures::file_names(m.dir.path);
+    std::string error;
+    {
+      fixtures::FileSizeLimit full(c.limit);
+      try {
+        c.holes ? convert_holes() : convert_land_plot();
+      } catch (const dos::DosError &e) {
+        error = e.what();
+      }
+    }
+    EXPECT_EQ(error, "Disk full") << c.name;
+    EXPECT_EQ(e2e::read_file(m.at(older_name)), (std::vector<uint8_t>{1, 2, 3})) << c.name;
+    EXPECT_EQ(fixtures::file_names(m.dir.path), before) << c.name;
+  }
+}
