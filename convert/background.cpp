@@ -171,7 +171,7 @@ void load_background() {
     dos::get_bytes(file, packets.data(), packets.size());
   decode_packets(packets.data(), packets.size(), Shared.BackgroundBuffer);
   dos::locate(25, 1);
-  dos::fill_box(0, 192, 319, 199, 0);
+  clear_description_row();
   dos::close_all();
 }
 

@@ -49,14 +49,14 @@ bool file_holds_bytes(const std::string &path) {
 }
 
 // A message of the writer's own, in the default colours so that it can be read whatever the
-// palette file holds.
+// palette file holds, above the bottom line of the frame (y 191).
 void writer_message(const std::string &first, const std::string &second) {
   dos::restore_default_palette();
   dos::locate(20, 2);
   dos::print(first, true);
-  dos::locate(22, 2);
+  dos::locate(21, 2);
   dos::print(second, true);
-  press_any_key(24);
+  press_any_key(23);
 }
 
 } // namespace

@@ -74,6 +74,9 @@ constexpr uint64_t EACH_BYTE = 0x0101010101010101ULL;
 // has room for that (a run yields at most 63 copies); the end of the line goes byte by byte.
 constexpr std::ptrdiff_t WIDE_ROOM = 72;
 
+// Eight stream bytes are loaded as one word, the first byte in the low bits.
+static_assert(std::endian::native == std::endian::little);
+
 // The run bytes among eight stream bytes: bit 7 of each byte whose two top bits are set.
 inline uint64_t run_bytes(uint64_t w) {
   return w & (w << 1) & TOP_BITS;

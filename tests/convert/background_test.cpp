@@ -80,8 +80,9 @@ TEST_F(Background, EncoderShowsLinesByExclusiveOr) {
       EXPECT_EQ(dos::read_pixel(x, 152 + n), shown) << x << "," << n;
     }
   }
-  // The picture's palette, 6-bit, in the DAC.
+  // The picture's palette, 6-bit, in the DAC, and the counter of the last line above the lines.
   EXPECT_EQ(dos::dac()[3], (3 * 5 & 0xFF) / 4);
+  EXPECT_EQ(screen_text(19, 2, 25), "Processing line 46  OF 46");
 }
 
 TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
@@ -108,6 +109,13 @@ TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
     encode_background("C:\\PIC.PCX");
     EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{1, 2, 3})) << c.width << "x" << c.height;
     EXPECT_EQ(dos::keys_waiting(), 0) << "the key that ended the message stays in the buffer";
+    if (c.width != 1200 || c.height != 47) {
+      EXPECT_EQ(screen_text(19, 2, 36), "C:\\PIC.PCX is not a valid backgorund");
+      EXPECT_EQ(screen_text(21, 2, 14), "Press any key ");
+    } else {
+      EXPECT_EQ(screen_text(21, 2, 10), "C:\\PIC.PCX");
+      EXPECT_EQ(screen_text(24, 2, 14), "Press any key ");
+    }
   }
 }
 
@@ -261,6 +269,7 @@ TEST_F(Writer, PictureBytes) {
   EXPECT_EQ(Editor.BackgroundPath, "C:\\HOLE1.DZV");
   const std::vector<uint8_t> first = get("HOLE1.PCX");
   EXPECT_TRUE(first == expected_pcx(pixels));
+  EXPECT_EQ(screen_text(18, 2, 20), "WRITING C:\\HOLE1.PCX");
   EXPECT_TRUE(std::equal(palette6.begin(), palette6.end(), Shared.WorkPalette.begin()));
   EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
   // A second run gives the same file.
@@ -290,6 +299,9 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
     EXPECT_EQ(dos::keys_waiting(), 0);
     EXPECT_TRUE(std::equal(palette6.begin(), palette6.end(), Shared.WorkPalette.begin()));
     EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
+    EXPECT_EQ(screen_text(23, 2, 14), "Press any key ");
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(dos::read_pixel(x, 191), 15) << "the message leaves the frame whole at x " << x;
   }
 }
 
