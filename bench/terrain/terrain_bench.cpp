@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "shell/shared_state.h"
 #include "terrain/terrain.h"
+#include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
 
 namespace {
@@ -49,8 +50,8 @@ void BM_ConvertEighteenHoles(benchmark::State &state) {
   Folder folder;
   write_bytes(folder.path / "hole.pre", fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
   for (int n = 1; n <= HOLE_COUNT; ++n)
-    fixtures::write_pcx(folder.path / ("H" + std::to_string(n) + ".pcx"),
-                        fixtures::indexed_picture(240, 80, course_pixel));
+    pcx_fixture::write_pcx(folder.path / ("H" + std::to_string(n) + ".pcx"),
+                           pcx_fixture::indexed_picture(240, 80, course_pixel));
   for (auto _ : state) {
     state.PauseTiming();
     start_machine(folder.path, "line 2.5\n");
@@ -64,8 +65,8 @@ BENCHMARK(BM_ConvertEighteenHoles)->Unit(benchmark::kMillisecond);
 void BM_ConvertLandPlot(benchmark::State &state) {
   Folder folder;
   write_bytes(folder.path / "landplot.pre", fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
-  fixtures::write_pcx(folder.path / "landplot.pcx",
-                      fixtures::indexed_picture(240, 120, course_pixel));
+  pcx_fixture::write_pcx(folder.path / "landplot.pcx",
+                         pcx_fixture::indexed_picture(240, 120, course_pixel));
   for (auto _ : state) {
     state.PauseTiming();
     start_machine(folder.path, "");

@@ -14,16 +14,16 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "tests/convert/background_fixture.h"
 #include "tests/convert/machine.h"
-#include "tests/convert/pcx_builder.h"
 
 namespace fs = std::filesystem;
-using pcxtest::PcxFields;
+using pcx_fixture::PcxFields;
 
 namespace {
 
 std::vector<uint8_t> expected_background(const std::vector<uint8_t> &pixels) {
-  return pcxtest::background_file(pixels);
+  return background_fixture::background_file(pixels);
 }
 
 std::set<std::string> folder_names(const fs::path &dir) {
@@ -36,7 +36,7 @@ std::set<std::string> folder_names(const fs::path &dir) {
 class Background : public Machine {};
 
 TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
-  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 3);
+  const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 3);
   struct Case {
     const char *name;
     int16_t xmin, bytes_per_line;
@@ -54,7 +54,8 @@ TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
     s.xmin = c.xmin;
     s.bytes_per_line = c.bytes_per_line;
     std::array<uint8_t, 768> tail{};
-    put(fs::path(c.name).stem().string() + ".PCX", pcxtest::picture(s, pixels, 1200, 47, &tail));
+    put(fs::path(c.name).stem().string() + ".PCX",
+        pcx_fixture::picture(s, pixels, 1200, 47, &tail));
     encode_background(std::string("C:\\") + c.name);
     EXPECT_EQ(Editor.BackgroundPath, std::string("C:\\") + c.dzv);
     const std::vector<uint8_t> file = get(c.dzv);
@@ -66,11 +67,11 @@ TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
 }
 
 TEST_F(Background, EncoderShowsLinesByExclusiveOr) {
-  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 5);
+  const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 5);
   std::array<uint8_t, 768> tail{};
   for (int i = 0; i < 768; ++i)
     tail[i] = static_cast<uint8_t>(i * 5);
-  put("PIC.PCX", pcxtest::picture(PcxFields{}, pixels, 1200, 47, &tail));
+  put("PIC.PCX", pcx_fixture::picture(PcxFields{}, pixels, 1200, 47, &tail));
   encode_background("C:\\PIC.PCX");
   ASSERT_EQ(dos::current_mode(), dos::Mode::Vga256);
   for (int n = 0; n < 47; n += 23) {
@@ -100,12 +101,12 @@ TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
     start("key esc\nkey enter\n");
     put("PIC.DZV", {1, 2, 3}); // an older background stays as it was
     PcxFields s;
-    s.bits = c.bits;
+    s.bits_per_pixel = c.bits;
     s.planes = c.planes;
     s.bytes_per_line = c.bytes_per_line;
     const std::vector<uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 9);
     s.version = 3;
-    put("PIC.PCX", pcxtest::picture(s, pixels, c.width, c.height, nullptr));
+    put("PIC.PCX", pcx_fixture::picture(s, pixels, c.width, c.height, nullptr));
     encode_background("C:\\PIC.PCX");
     EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{1, 2, 3})) << c.width << "x" << c.height;
     EXPECT_EQ(dos::keys_waiting(), 0) << "the key that ended the message stays in the buffer";
@@ -120,8 +121,8 @@ TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
 }
 
 TEST_F(Background, EncoderErrorsLeaveNoHalfWrittenFile) {
-  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 9);
-  const std::vector<uint8_t> picture = pcxtest::picture(PcxFields{}, pixels, 1200, 47, nullptr);
+  const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 9);
+  const std::vector<uint8_t> picture = pcx_fixture::picture(PcxFields{}, pixels, 1200, 47, nullptr);
 
   // The background's name is taken by a directory.
   start("key esc\n");
@@ -199,7 +200,7 @@ TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
   EXPECT_EQ(Shared.BackgroundBuffer.size(), 64002u);
   EXPECT_EQ(Shared.BackgroundBuffer[64001], 496 % 256);
 
-  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 11);
+  const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 11);
   std::fill(Shared.BackgroundBuffer.begin(), Shared.BackgroundBuffer.end(), 0x55);
   const std::vector<uint8_t> file = expected_background(pixels);
   put("BACK.DZV", file);
@@ -257,13 +258,13 @@ protected:
     put("HOLE1.DZV", expected_background(pixels));
   }
   std::vector<uint8_t> expected_pcx(const std::vector<uint8_t> &pixels) const {
-    return pcxtest::background_pcx(pixels, palette6);
+    return background_fixture::background_pcx(pixels, palette6);
   }
   std::vector<uint8_t> palette6;
 };
 
 TEST_F(Writer, PictureBytes) {
-  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 13);
+  const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 13);
   make_inputs(pixels);
   write_background_pcx("C:\\HOLE1.PRC");
   EXPECT_EQ(Editor.BackgroundPath, "C:\\HOLE1.DZV");

@@ -4,26 +4,18 @@
 
 #include <filesystem>
 
-#include "tests/convert/pcx_builder.h"
+#include "tests/convert/background_fixture.h"
 #include "tests/support/e2e.h"
+#include "tests/support/menu_fixture.h"
 
 namespace fs = std::filesystem;
-using pcxtest::PcxFields;
+using pcx_fixture::PcxFields;
 
 namespace {
 
-// The menu art file: a memory image of a blank 320 x 200 screen and a grey palette.
-void install_menu_art(const fs::path &dir) {
-  std::vector<uint8_t> art = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA};
-  art.resize(7 + 64000, 0);
-  for (int i = 0; i < 768; ++i)
-    art.push_back(static_cast<uint8_t>(i / 3 % 64));
-  e2e::write_file(dir / "PLOMVARK.BL", art);
-}
-
 struct Tessera {
   e2e::TempDir dir;
-  Tessera() { install_menu_art(dir.path); }
+  Tessera() { menu_fixture::write_menu_art(dir.path / "PLOMVARK.BL"); }
   e2e::RunResult operator()(const std::string &script) {
     e2e::RunOptions o;
     o.script = script;
@@ -44,12 +36,12 @@ std::string pick_item(int item) {
 
 TEST(ConvertEndToEnd, EncoderWritesTheBackground) {
   Tessera run;
-  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 21);
+  const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 21);
   std::array<uint8_t, 768> tail{};
-  e2e::write_file(run.at("PIC.PCX"), pcxtest::picture(PcxFields{}, pixels, 1200, 47, &tail));
+  e2e::write_file(run.at("PIC.PCX"), pcx_fixture::picture(PcxFields{}, pixels, 1200, 47, &tail));
   const e2e::RunResult r = run(pick_item(2) + "key esc\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(e2e::read_file(run.at("PIC.DZV")) == pcxtest::background_file(pixels));
+  EXPECT_TRUE(e2e::read_file(run.at("PIC.DZV")) == background_fixture::background_file(pixels));
 }
 
 TEST(ConvertEndToEnd, EncoderRefusalTakesItsKey) {
@@ -64,10 +56,10 @@ TEST(ConvertEndToEnd, EncoderRefusalTakesItsKey) {
     PcxFields s;
     s.version = 3;
     s.colormap[45] = s.colormap[46] = s.colormap[47] = 255; // colour 15 white, for the snap
-    s.bits = c.bits;
+    s.bits_per_pixel = c.bits;
     s.bytes_per_line = c.bytes_per_line;
     std::vector<uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 5);
-    e2e::write_file(run.at("PIC.PCX"), pcxtest::picture(s, pixels, c.width, c.height, nullptr));
+    e2e::write_file(run.at("PIC.PCX"), pcx_fixture::picture(s, pixels, c.width, c.height, nullptr));
     // Esc dismisses the message; left in the buffer it would end the program at the menu.
     const e2e::RunResult r = run(pick_item(2) + "snap refused.png\nkey esc\n");
     EXPECT_EQ(r.status, 3) << c.width << "x" << c.height << " " << r.err;
@@ -84,11 +76,12 @@ TEST(ConvertEndToEnd, WriterMakesThePictureOfTheBackground) {
     palette6.push_back(static_cast<uint8_t>(i % 64));
   prc.insert(prc.end(), palette6.begin(), palette6.end());
   e2e::write_file(run.at("ART.PRC"), prc);
-  const std::vector<uint8_t> pixels = pcxtest::pattern(1200, 47, 23);
-  e2e::write_file(run.at("ART.DZV"), pcxtest::background_file(pixels));
+  const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 23);
+  e2e::write_file(run.at("ART.DZV"), background_fixture::background_file(pixels));
   const e2e::RunResult r = run(pick_item(3) + "key esc\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(e2e::read_file(run.at("ART.PCX")) == pcxtest::background_pcx(pixels, palette6));
+  EXPECT_TRUE(e2e::read_file(run.at("ART.PCX")) ==
+              background_fixture::background_pcx(pixels, palette6));
 }
 
 TEST(ConvertEndToEnd, WriterWithoutBackgroundWritesNothing) {

@@ -8,9 +8,9 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
-#include "tests/convert/pcx_builder.h"
+#include "tests/support/pcx_fixture.h"
 
-using pcxtest::PcxFields;
+using pcx_fixture::PcxFields;
 
 namespace {
 
@@ -20,7 +20,7 @@ protected:
   void open_stream(const std::vector<uint8_t> &data, const std::string &name = "PIC.PCX") {
     PcxFields fields;
     fields.version = 3; // no palette tail to look for
-    std::vector<uint8_t> file = pcxtest::header(fields);
+    std::vector<uint8_t> file = pcx_fixture::header(fields);
     std::copy(data.begin(), data.end(), std::back_inserter(file));
     put(name, file);
     read_pcx_header("C:\\" + name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
@@ -171,7 +171,7 @@ TEST_F(PcxReader, HeaderSizesAndPalette) {
   for (const Case &c : cases) {
     start("");
     s.version = c.version;
-    std::vector<uint8_t> file = pcxtest::header(s);
+    std::vector<uint8_t> file = pcx_fixture::header(s);
     file.insert(file.end(), 100, 7);
     file.push_back(c.marker);
     file.insert(file.end(), tail.begin(), tail.end());
@@ -198,7 +198,7 @@ TEST_F(PcxReader, EmptyAndShortFiles) {
   for (std::size_t size : {128u, 768u, 769u}) {
     start("");
     PcxFields s;
-    std::vector<uint8_t> file = pcxtest::header(s);
+    std::vector<uint8_t> file = pcx_fixture::header(s);
     file.resize(size, 0);
     put("SHORT.PCX", file);
     auto read = [] {

@@ -10,9 +10,9 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
-#include "tests/convert/pcx_builder.h"
+#include "tests/support/pcx_fixture.h"
 
-using pcxtest::PcxFields;
+using pcx_fixture::PcxFields;
 
 namespace {
 
@@ -40,12 +40,12 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
   };
   for (const Case &c : cases) {
     SetUp();
-    const std::vector<uint8_t> pixels = pcxtest::pattern(c.width, c.height, 17);
+    const std::vector<uint8_t> pixels = pcx_fixture::pattern(c.width, c.height, 17);
     PcxFields s;
     s.bytes_per_line = c.bytes_per_line;
     std::array<uint8_t, 768> tail;
     tail.fill(252);
-    put("PIC.PCX", pcxtest::picture(s, pixels, c.width, c.height, &tail));
+    put("PIC.PCX", pcx_fixture::picture(s, pixels, c.width, c.height, &tail));
     const auto dac_before = std::vector<uint8_t>(dos::dac().begin(), dos::dac().end());
     Editor.EditorPicturePath = "C:\\PIC.PCX";
     preview_picture();
@@ -66,10 +66,10 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
 TEST_F(Preview, OpenPictureLeavesModeAndRunState) {
   PcxFields s;
   s.version = 3;
-  s.bits = 1;
+  s.bits_per_pixel = 1;
   s.planes = 4;
   s.bytes_per_line = 30;
-  put("PIC.PCX", pcxtest::picture(s, std::vector<uint8_t>(240 * 10, 1), 240, 10, nullptr));
+  put("PIC.PCX", pcx_fixture::picture(s, std::vector<uint8_t>(240 * 10, 1), 240, 10, nullptr));
   Pcx.RunRemaining = 5;
   Pcx.RunValue = 9;
   Pcx.PicturePath = "C:\\PIC.PCX";

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "tests/palette/editor_fixture.h"
+#include "tests/support/pcx_fixture.h"
 
 namespace palette_test {
 namespace {
@@ -203,14 +205,16 @@ TEST(PaletteEditor, BackgroundStripAndPictureCommands) {
   }
   e2e::write_file(ws.dir.path / "STRIP.DZV", dzv);
   // An 8x3 picture, 256 colours, pixel (x, y) = 10 + 8y + x as literals, with a palette tail.
-  Bytes pcx(128, 0);
-  pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[8] = 7, pcx[10] = 2, pcx[65] = 1;
-  pcx[66] = 8;
+  pcx_fixture::PcxFields fields;
+  fields.xmax = 7;
+  fields.ymax = 2;
+  fields.bytes_per_line = 8;
+  Bytes lines(24);
   for (int k = 0; k < 24; ++k)
-    pcx.push_back(static_cast<uint8_t>(10 + k));
-  pcx.push_back(12);
-  pcx.resize(pcx.size() + 768, 200);
-  e2e::write_file(ws.dir.path / "P.PCX", pcx);
+    lines[k] = static_cast<uint8_t>(10 + k);
+  std::array<uint8_t, 768> tail;
+  tail.fill(200);
+  e2e::write_file(ws.dir.path / "P.PCX", pcx_fixture::encode(fields, lines, &tail));
 
   auto r = ws.run(open_editor() + "key f3\nkey down 2\nkey enter\ndump s0.bin\nkey f10\n" +
                   "dump s318.bin\nkey f10 5\ndump back.bin\nkey f9\ndump s1681.bin\n" +

@@ -11,6 +11,7 @@
 
 #include "tests/palette/screen_text.h"
 #include "tests/support/e2e.h"
+#include "tests/support/menu_fixture.h"
 
 namespace palette_test {
 
@@ -47,11 +48,10 @@ struct Workspace {
 
   Workspace() {
     printer = dir.path / "printer.prn";
-    Bytes art = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA};
-    art.resize(7 + 64000, 0);
+    Bytes art_palette(768);
     for (int k = 0; k < 768; ++k)
-      art.push_back(static_cast<uint8_t>(k % 64));
-    e2e::write_file(dir.path / "plomvark.bl", art);
+      art_palette[k] = static_cast<uint8_t>(k % 64);
+    menu_fixture::write_menu_art(dir.path / "plomvark.bl", Bytes(64000, 0), art_palette);
     e2e::write_text(dir.path / "rgb.usr", "2,1,-1\r\n"); // 8 bytes: the defaults stay
     Bytes prc(PALETTE_START);
     for (int k = 0; k < PALETTE_START; ++k)

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/palette/editor_fixture.h"
+#include "tests/support/pcx_fixture.h"
 
 namespace palette_test {
 namespace {
@@ -15,16 +16,12 @@ namespace {
 // A 256-colour PCX picture of 240x10 pixels whose run-length data are 2,400 literals, so that the
 // header and data take 2,528 bytes and byte 2,528 is the palette marker.
 Bytes template_picture() {
-  Bytes b(128, 0);
-  b[0] = 10;
-  b[1] = 5;
-  b[2] = 1;
-  b[3] = 8;
-  b[8] = 239;  // Xmax
-  b[10] = 9;   // Ymax
-  b[65] = 1;   // NPlanes
-  b[66] = 240; // BytesPerLine
-  b[68] = 1;
+  pcx_fixture::PcxFields fields;
+  fields.xmax = 239;
+  fields.ymax = 9;
+  fields.bytes_per_line = 240;
+  fields.palette_info = 1;
+  Bytes b = pcx_fixture::header(fields);
   for (int k = 0; k < 2400; ++k)
     b.push_back(static_cast<uint8_t>((k / 15) % 192));
   b.push_back(12);

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "tests/support/e2e.h"
+#include "tests/support/menu_fixture.h"
+#include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fixtures::PcxPicture;
+using pcx_fixture::PcxPicture;
 using Bytes = std::vector<uint8_t>;
 
 struct Folder {
@@ -36,23 +38,16 @@ int word_at(const Bytes &b, std::size_t at) {
 
 // The QSP file of a picture shown in the 256-colour mode.
 Bytes expected_qsp(int width, int height, const Bytes &palette_tail) {
-  Bytes out = {0xFD,
-               0x00,
-               0xA0,
-               0x00,
-               0x00,
-               static_cast<uint8_t>(320 * height & 0xFF),
-               static_cast<uint8_t>(320 * height >> 8)};
+  Bytes screen;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < 320; ++x)
-      out.push_back(x < width ? pixel(x, y) : 0);
-  out.insert(out.end(), palette_tail.begin(), palette_tail.end());
-  return out;
+      screen.push_back(x < width ? pixel(x, y) : 0);
+  return menu_fixture::screen_image(screen, palette_tail);
 }
 
 Bytes divided_sample_palette() {
   Bytes p;
-  for (uint8_t v : fixtures::sample_palette())
+  for (uint8_t v : pcx_fixture::sample_palette())
     p.push_back(static_cast<uint8_t>(v / 4));
   return p;
 }
@@ -65,7 +60,7 @@ TEST(PictorFiles, Version5PicturesIn256Colours) {
   } cases[] = {{100, 50, 16775, 16000}, {320, 200, 64775, 0xFA00}, {1, 1, 1095, 320}};
   for (const auto &c : cases) {
     Folder f;
-    fixtures::write_pcx(f.at("PIC.PCX"), fixtures::indexed_picture(c.width, c.height, pixel));
+    pcx_fixture::write_pcx(f.at("PIC.PCX"), pcx_fixture::indexed_picture(c.width, c.height, pixel));
     e2e::RunResult r = f.run("PIC.PCX", "PIC.QSP");
     ASSERT_EQ(r.status, 0) << r.err;
     Bytes qsp = e2e::read_file(f.at("PIC.QSP"));
@@ -78,11 +73,11 @@ TEST(PictorFiles, Version5PicturesIn256Colours) {
 
 TEST(PictorFiles, Version3KeepsTheColormapUndivided) {
   Folder f;
-  PcxPicture v3 = fixtures::indexed_picture(40, 10, pixel, false);
+  PcxPicture v3 = pcx_fixture::indexed_picture(40, 10, pixel, false);
   v3.version = 3;
   for (int i = 0; i < 48; ++i)
     v3.colormap[i] = static_cast<uint8_t>(255 - 3 * i);
-  fixtures::write_pcx(f.at("V3.PCX"), v3);
+  pcx_fixture::write_pcx(f.at("V3.PCX"), v3);
   ASSERT_EQ(f.run("V3.PCX", "V3.QSP").status, 0);
   Bytes tail(v3.colormap.begin(), v3.colormap.end());
   tail.resize(768, 0);
@@ -92,7 +87,7 @@ TEST(PictorFiles, Version3KeepsTheColormapUndivided) {
 TEST(PictorFiles, TooLargePicturesAreRefused) {
   for (auto [w, h] : {std::pair{321, 200}, std::pair{320, 201}}) {
     Folder f;
-    fixtures::write_pcx(f.at("BIG.PCX"), fixtures::indexed_picture(w, h, pixel));
+    pcx_fixture::write_pcx(f.at("BIG.PCX"), pcx_fixture::indexed_picture(w, h, pixel));
     e2e::write_file(f.at("BIG.QSP"), {1, 2, 3});
     e2e::RunResult r = f.run("BIG.PCX", "BIG.QSP");
     EXPECT_EQ(r.status, 0);
@@ -115,7 +110,7 @@ TEST(PictorFiles, QspNamesAreUsedAsTypedWithADotWhenTheyHaveNone) {
   for (const auto &c : cases) {
     Folder f;
     fs::create_directory(f.at("ART.V2"));
-    fixtures::write_pcx(f.at("IN.PCX"), fixtures::indexed_picture(8, 2, pixel));
+    pcx_fixture::write_pcx(f.at("IN.PCX"), pcx_fixture::indexed_picture(8, 2, pixel));
     e2e::RunResult r = f.run("IN.PCX", c.typed);
     ASSERT_EQ(r.status, 0) << c.typed << ": " << r.err;
     std::vector<std::string> expected = {c.written, "IN.PCX"};
@@ -138,7 +133,7 @@ TEST(PictorFiles, NamesThatGiveNoPicture) {
   };
   for (const auto &c : cases) {
     Folder f;
-    fixtures::write_pcx(f.at("IN.PCX"), fixtures::indexed_picture(8, 2, pixel));
+    pcx_fixture::write_pcx(f.at("IN.PCX"), pcx_fixture::indexed_picture(8, 2, pixel));
     e2e::RunResult r = f.run(c.pcx, c.qsp);
     EXPECT_EQ(r.status, c.status) << c.pcx << " " << c.qsp;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -148,7 +143,7 @@ TEST(PictorFiles, NamesThatGiveNoPicture) {
 
 TEST(PictorFiles, AnOlderQspIsReplacedWhole) {
   Folder f;
-  fixtures::write_pcx(f.at("IN.PCX"), fixtures::indexed_picture(30, 3, pixel));
+  pcx_fixture::write_pcx(f.at("IN.PCX"), pcx_fixture::indexed_picture(30, 3, pixel));
   e2e::write_file(f.at("IN.QSP"), Bytes(70000, 0x77));
   fs::create_directory(f.at("QSP0.TMP")); // a directory's name is not free for the scratch file
   ASSERT_EQ(f.run("IN.PCX", "IN.QSP").status, 0);
@@ -175,7 +170,7 @@ TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
   planes.bytes_per_line = 2;
   planes.lines = {0xAA, 0x55, 1, 2, 3, 4,  5,  6, //
                   0x11, 0x22, 7, 8, 9, 10, 11, 12};
-  planes.palette = fixtures::sample_palette(); // version 5: its tail, saved undivided
+  planes.palette = pcx_fixture::sample_palette(); // version 5: its tail, saved undivided
   const struct {
     const char *name;
     PcxPicture picture;
@@ -193,17 +188,15 @@ TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
   };
   for (const auto &c : cases) {
     Folder f;
-    fixtures::write_pcx(f.at("P.PCX"), c.picture);
+    pcx_fixture::write_pcx(f.at("P.PCX"), c.picture);
     e2e::RunResult r = f.run("P.PCX", "P.QSP");
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-    Bytes expected = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x80, 0x02};
     Bytes data(640, 0);
     data[0] = c.rows[0];
     data[1] = c.rows[1];
     data[80] = c.rows[2];
     data[81] = c.rows[3];
-    expected.insert(expected.end(), data.begin(), data.end());
-    expected.insert(expected.end(), c.palette.begin(), c.palette.end());
+    Bytes expected = menu_fixture::screen_image(data, c.palette);
     expected.resize(7 + 640 + 768, 0);
     EXPECT_EQ(e2e::read_file(f.at("P.QSP")), expected) << c.name;
   }

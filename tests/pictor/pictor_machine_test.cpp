@@ -12,12 +12,13 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
+#include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fixtures::PcxPicture;
+using pcx_fixture::PcxPicture;
 
 // The headless host, counting beeps.
 class CountingHost final : public dos::Host {
@@ -71,7 +72,7 @@ TEST(Pictor, PromptsThenTheTextScreenAfterwards) {
   fs::path dump = fs::path(BUILD_DIR) / "tests" / "pictor" / "prompts.bin";
   fs::remove(dump); // only this run's dump may pass
   Machine m("line P.PCX\ndump " + dump.string() + "\nline OUT\n");
-  fixtures::write_pcx(m.at("P.PCX"), fixtures::indexed_picture(10, 10, pixel));
+  pcx_fixture::write_pcx(m.at("P.PCX"), pcx_fixture::indexed_picture(10, 10, pixel));
   convert_pcx_to_qsp();
   std::vector<uint8_t> text = e2e::read_file(dump);
   ASSERT_EQ(text.size(), 4000u);
@@ -92,23 +93,23 @@ TEST(Pictor, RefusedPicturesLeaveTheirMessagesAndNoFile) {
     PcxPicture picture;
     const char *reason;
   };
-  PcxPicture four_bits = fixtures::indexed_picture(8, 8, pixel);
+  PcxPicture four_bits = pcx_fixture::indexed_picture(8, 8, pixel);
   four_bits.bits_per_pixel = 4;
-  PcxPicture no_width = fixtures::indexed_picture(8, 8, pixel);
+  PcxPicture no_width = pcx_fixture::indexed_picture(8, 8, pixel);
   no_width.xmin = 5;
   no_width.xmax = 4;
-  PcxPicture upside_down = fixtures::indexed_picture(8, 8, pixel);
+  PcxPicture upside_down = pcx_fixture::indexed_picture(8, 8, pixel);
   upside_down.ymin = 9;
   const Case cases[] = {
-      {"321x200", fixtures::indexed_picture(321, 200, pixel), "320x200 is max size."},
-      {"320x201", fixtures::indexed_picture(320, 201, pixel), "320x200 is max size."},
+      {"321x200", pcx_fixture::indexed_picture(321, 200, pixel), "320x200 is max size."},
+      {"320x201", pcx_fixture::indexed_picture(320, 201, pixel), "320x200 is max size."},
       {"4 bits", four_bits, "Only pictures of 1, 2 or 8 bits per pixel can be shown."},
       {"width 0", no_width, "The picture has no pixels."},
       {"height -1", upside_down, "The picture has no pixels."},
   };
   for (const Case &c : cases) {
     Machine m("line IN.PCX\nline OUT.QSP\n");
-    fixtures::write_pcx(m.at("IN.PCX"), c.picture);
+    pcx_fixture::write_pcx(m.at("IN.PCX"), c.picture);
     convert_pcx_to_qsp();
     std::vector<std::string> rows = m.text_rows();
     ASSERT_EQ(rows.size(), 8u) << c.name;
@@ -143,9 +144,9 @@ void show(const fs::path &file) {
 
 TEST(PictorDisplay, VersionFiveIn256ColoursLoadsThePaletteDividedByFour) {
   Machine m("");
-  fixtures::write_pcx(m.at("V5.PCX"), fixtures::indexed_picture(100, 50, pixel));
+  pcx_fixture::write_pcx(m.at("V5.PCX"), pcx_fixture::indexed_picture(100, 50, pixel));
   show(m.at("V5.PCX"));
-  std::array<uint8_t, 768> expected = fixtures::sample_palette();
+  std::array<uint8_t, 768> expected = pcx_fixture::sample_palette();
   for (auto &v : expected)
     v = static_cast<uint8_t>(v / 4);
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
@@ -161,11 +162,11 @@ TEST(PictorDisplay, VersionFiveIn256ColoursLoadsThePaletteDividedByFour) {
 TEST(PictorDisplay, OtherVersionsAndModesShowTheDefaultPalette) {
   Machine m("");
   // Version 3, 8 bits: the Colormap palette stays as read, the DAC gets the mode's default.
-  PcxPicture v3 = fixtures::indexed_picture(16, 4, pixel, false);
+  PcxPicture v3 = pcx_fixture::indexed_picture(16, 4, pixel, false);
   v3.version = 3;
   for (int i = 0; i < 48; ++i)
     v3.colormap[i] = static_cast<uint8_t>(200 + i);
-  fixtures::write_pcx(m.at("V3.PCX"), v3);
+  pcx_fixture::write_pcx(m.at("V3.PCX"), v3);
   std::array<uint8_t, 768> vga256 = default_dac(dos::Mode::Vga256);
   show(m.at("V3.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
@@ -182,13 +183,13 @@ TEST(PictorDisplay, OtherVersionsAndModesShowTheDefaultPalette) {
   mono.ymax = 1;
   mono.bytes_per_line = 2;
   mono.lines = {0xF0, 0x0F, 0x81, 0x42};
-  mono.palette = fixtures::sample_palette();
-  fixtures::write_pcx(m.at("MONO.PCX"), mono);
+  mono.palette = pcx_fixture::sample_palette();
+  pcx_fixture::write_pcx(m.at("MONO.PCX"), mono);
   std::array<uint8_t, 768> vga2 = default_dac(dos::Mode::Vga2);
   show(m.at("MONO.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga2);
   EXPECT_EQ(dac_now(), vga2);
-  EXPECT_EQ(Pcx.PcxPalette, fixtures::sample_palette());
+  EXPECT_EQ(Pcx.PcxPalette, pcx_fixture::sample_palette());
 }
 
 TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
@@ -201,7 +202,7 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
   mono.ymax = 1;
   mono.bytes_per_line = 2;
   mono.lines = {0xF0, 0x0F, 0x81, 0x42};
-  fixtures::write_pcx(m.at("MONO.PCX"), mono);
+  pcx_fixture::write_pcx(m.at("MONO.PCX"), mono);
   show(m.at("MONO.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga2);
   for (int y = 0; y < 2; ++y)
@@ -219,7 +220,7 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
   planes.ymax = 0;
   planes.bytes_per_line = 1;
   planes.lines = {0b10000001, 0b01000001, 0b00100001, 0b00010001};
-  fixtures::write_pcx(m.at("PLANES.PCX"), planes);
+  pcx_fixture::write_pcx(m.at("PLANES.PCX"), planes);
   show(m.at("PLANES.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga16);
   const int colours[8] = {1, 2, 4, 8, 0, 0, 0, 15};
@@ -234,7 +235,7 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
   packed.ymax = 0;
   packed.bytes_per_line = 2;
   packed.lines = {0b00011011, 0};
-  fixtures::write_pcx(m.at("CGA.PCX"), packed);
+  pcx_fixture::write_pcx(m.at("CGA.PCX"), packed);
   show(m.at("CGA.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Cga4);
   for (int x = 0; x < 4; ++x)
@@ -248,7 +249,7 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
 TEST(Pictor, AFullDiskLeavesTheOlderFile) {
   for (std::size_t limit : {std::size_t{2000}, std::size_t{3500}}) { // image 3,207, whole 3,975
     Machine m("line IN.PCX\nline OUT.QSP\n");
-    fixtures::write_pcx(m.at("IN.PCX"), fixtures::indexed_picture(320, 10, pixel));
+    pcx_fixture::write_pcx(m.at("IN.PCX"), pcx_fixture::indexed_picture(320, 10, pixel));
     e2e::write_file(m.at("OUT.QSP"), {1, 2, 3});
     std::string error;
     {

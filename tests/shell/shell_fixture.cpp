@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/display.h"
+#include "tests/support/menu_fixture.h"
 #include <stdexcept>
 
 namespace shell_test {
@@ -57,12 +58,7 @@ std::vector<uint8_t> menu_palette() {
 }
 
 void write_menu_art(const fs::path &dir) {
-  std::vector<uint8_t> file = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA}; // 64,000 at A000:0
-  auto picture = menu_picture();
-  auto palette = menu_palette();
-  file.insert(file.end(), picture.begin(), picture.end());
-  file.insert(file.end(), palette.begin(), palette.end());
-  e2e::write_file(dir / "plomvark.bl", file);
+  menu_fixture::write_menu_art(dir / "plomvark.bl", menu_picture(), menu_palette());
 }
 
 GraphicsDump read_graphics_dump(const fs::path &file) {

@@ -8,19 +8,21 @@
 #include <string>
 
 #include "tests/support/e2e.h"
+#include "tests/support/menu_fixture.h"
+#include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fixtures::indexed_picture;
+using pcx_fixture::indexed_picture;
 using Bytes = std::vector<uint8_t>;
 
 constexpr const char *HOLES = "key down 4\nkey enter\n";
 constexpr const char *LAND_PLOT = "key down 3\nkey enter\n";
 
 struct Workspace {
-  Workspace() { fixtures::write_menu_art(dir.path); }
+  Workspace() { menu_fixture::write_menu_art(dir.path / "plomvark.bl"); }
   fs::path at(const std::string &name) const { return dir.path / name; }
   e2e::RunResult run(const std::string &script) const {
     e2e::RunOptions options;
@@ -71,8 +73,8 @@ TEST(Holes, OnlyThePicturesPresentAreConverted) {
   Workspace w;
   Bytes header = fixtures::template_bytes(783 + 17); // longer templates give their first 783 bytes
   e2e::write_file(w.at("hole.pre"), header);
-  fixtures::write_pcx(w.at("H3.pcx"), indexed_picture(240, 80, pattern_a));
-  fixtures::write_pcx(w.at("H7.pcx"), indexed_picture(240, 80, pattern_b));
+  pcx_fixture::write_pcx(w.at("H3.pcx"), indexed_picture(240, 80, pattern_a));
+  pcx_fixture::write_pcx(w.at("H7.pcx"), indexed_picture(240, 80, pattern_b));
   e2e::RunResult r = w.run(std::string(HOLES) + "line 2.5\nkey esc\n");
   ASSERT_EQ(r.status, 0) << r.err;
 
@@ -89,10 +91,10 @@ TEST(Holes, TwoDigitHolesOtherSizesEmptyPicturesAndOlderFiles) {
   Workspace w;
   Bytes header = fixtures::template_bytes(783);
   e2e::write_file(w.at("hole.pre"), header);
-  fixtures::write_pcx(w.at("H10.pcx"), indexed_picture(240, 80, pattern_a));
+  pcx_fixture::write_pcx(w.at("H10.pcx"), indexed_picture(240, 80, pattern_a));
   Bytes longer(50000, 0x55);
   e2e::write_file(w.at("H10.H10"), longer);
-  fixtures::write_pcx(w.at("H5.pcx"), indexed_picture(240, 81, pattern_a));
+  pcx_fixture::write_pcx(w.at("H5.pcx"), indexed_picture(240, 81, pattern_a));
   Bytes older = {1, 2, 3};
   e2e::write_file(w.at("H5.H5"), older);
   Bytes wrong_size = e2e::read_file(w.at("H5.pcx"));
@@ -115,7 +117,7 @@ TEST(Holes, ShortLinesAreTakenAsTheyStandAndFilledWithZero) {
   Workspace w;
   Bytes header = fixtures::template_bytes(783);
   e2e::write_file(w.at("hole.pre"), header);
-  fixtures::PcxPicture mono;
+  pcx_fixture::PcxPicture mono;
   mono.bits_per_pixel = 1;
   mono.xmax = 239;
   mono.ymax = 79;
@@ -123,7 +125,7 @@ TEST(Holes, ShortLinesAreTakenAsTheyStandAndFilledWithZero) {
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 30; ++x)
       mono.lines.push_back(pattern_a(x, y));
-  fixtures::write_pcx(w.at("H2.pcx"), mono);
+  pcx_fixture::write_pcx(w.at("H2.pcx"), mono);
   ASSERT_EQ(w.run(std::string(HOLES) + "line 1\nkey esc\n").status, 0);
   EXPECT_EQ(e2e::read_file(w.at("H2.H2")),
             expected_hole(
@@ -135,7 +137,7 @@ TEST(Holes, AMissingOrShortTemplateWritesNothing) {
     Workspace w;
     if (template_size > 0)
       e2e::write_file(w.at("hole.pre"), fixtures::template_bytes(template_size));
-    fixtures::write_pcx(w.at("H1.pcx"), indexed_picture(240, 80, pattern_a));
+    pcx_fixture::write_pcx(w.at("H1.pcx"), indexed_picture(240, 80, pattern_a));
     e2e::RunResult r = w.run(std::string(HOLES) + "line\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(beeps(r), 1);
@@ -154,7 +156,7 @@ TEST(LandPlot, ByteLayoutAndStaging) {
   Workspace w;
   Bytes header = fixtures::template_bytes(900);
   e2e::write_file(w.at("landplot.pre"), header);
-  fixtures::write_pcx(w.at("landplot.pcx"), indexed_picture(240, 120, land_pattern));
+  pcx_fixture::write_pcx(w.at("landplot.pcx"), indexed_picture(240, 120, land_pattern));
   Bytes scratch = {'m', 'i', 'n', 'e'};
   e2e::write_file(w.at("tmp.tmp"), scratch);
   fs::create_directory(w.at("tmp1.tmp")); // a directory takes its name too
@@ -229,7 +231,8 @@ TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {
     if (c.template_bytes > 0)
       e2e::write_file(w.at("landplot.pre"), fixtures::template_bytes(c.template_bytes));
     if (c.width > 0)
-      fixtures::write_pcx(w.at("landplot.pcx"), indexed_picture(c.width, c.height, land_pattern));
+      pcx_fixture::write_pcx(w.at("landplot.pcx"),
+                             indexed_picture(c.width, c.height, land_pattern));
     if (c.width < 0)
       e2e::write_file(w.at("landplot.pcx"), {});
     Bytes older = {9, 8, 7};
@@ -249,7 +252,7 @@ TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {
     ASSERT_EQ(screen.size(), 64000u + 768u) << c.name;
     if (c.width > 0) {
       Bytes palette;
-      for (uint8_t v : fixtures::sample_palette())
+      for (uint8_t v : pcx_fixture::sample_palette())
         palette.push_back(static_cast<uint8_t>(v / 4));
       EXPECT_EQ(Bytes(screen.begin() + 64000, screen.end()), palette) << c.name;
     }

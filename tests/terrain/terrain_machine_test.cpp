@@ -14,12 +14,13 @@
 #include "shell/shared_state.h"
 #include "terrain/terrain.h"
 #include "tests/support/e2e.h"
+#include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fixtures::indexed_picture;
+using pcx_fixture::indexed_picture;
 
 // A fresh machine whose drive C: is a temporary folder, current and the home directory.
 struct Machine {
@@ -71,11 +72,11 @@ TEST(HolesOnScreen, TheLastHoleStaysShownWithItsPalette) {
   const std::string snap = snap_path("hole_shown.png");
   Machine m("line 1\nsnap " + snap + "\n");
   e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
-  fixtures::write_pcx(m.at("H18.pcx"), indexed_picture(240, 80, hole_pixel));
+  pcx_fixture::write_pcx(m.at("H18.pcx"), indexed_picture(240, 80, hole_pixel));
   convert_holes();
 
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
-  EXPECT_EQ(dac_now(), six_bit(fixtures::sample_palette()));
+  EXPECT_EQ(dac_now(), six_bit(pcx_fixture::sample_palette()));
   const uint8_t *screen = dos::screen_memory();
   int wrong = 0, outside = 0;
   for (int y = 0; y < 200; ++y)
@@ -97,13 +98,13 @@ TEST(HolesOnScreen, TheLastHoleStaysShownWithItsPalette) {
 TEST(HolesOnScreen, ASkippedPictureLeavesItsPaletteAndNoPicture) {
   Machine m("line 1\n");
   e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
-  fixtures::write_pcx(m.at("H17.pcx"), indexed_picture(240, 80, hole_pixel));
-  fixtures::PcxPicture odd = indexed_picture(239, 80, hole_pixel);
+  pcx_fixture::write_pcx(m.at("H17.pcx"), indexed_picture(240, 80, hole_pixel));
+  pcx_fixture::PcxPicture odd = indexed_picture(239, 80, hole_pixel);
   std::array<uint8_t, 768> reversed{};
   for (int i = 0; i < 768; ++i)
     reversed[i] = static_cast<uint8_t>(255 - i % 256);
   odd.palette = reversed;
-  fixtures::write_pcx(m.at("H18.pcx"), odd);
+  pcx_fixture::write_pcx(m.at("H18.pcx"), odd);
   convert_holes();
 
   EXPECT_EQ(dac_now(), six_bit(reversed));
@@ -136,7 +137,7 @@ TEST(HolesOnScreen, AMissingTemplateIsRefusedBeforeTheFactorPrompt) {
     Machine m("line\n");
     if (short_template)
       e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES - 1));
-    fixtures::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
+    pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
     convert_holes();
     std::string text = fixtures::graphics_text(dos::screen_memory());
     std::string expected = short_template ? "C:\\HOLE.PRE is shorter than 783 bytes. Press ENTER ? "
@@ -157,10 +158,10 @@ uint8_t land_pixel(int x, int y) {
 TEST(LandPlotOnScreen, ThePictureAndTheWritingLineStay) {
   Machine m("snap " + snap_path("land_plot_shown.png") + "\n");
   e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
-  fixtures::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, land_pixel));
+  pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, land_pixel));
   convert_land_plot();
 
-  EXPECT_EQ(dac_now(), six_bit(fixtures::sample_palette()));
+  EXPECT_EQ(dac_now(), six_bit(pcx_fixture::sample_palette()));
   const uint8_t *screen = dos::screen_memory();
   int wrong = 0;
   for (int y = 0; y < 120; ++y)
@@ -189,7 +190,7 @@ TEST(LandPlotOnScreen, RefusalsShowTheirMessage) {
     if (c.template_bytes > 0)
       e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(c.template_bytes));
     if (c.width > 0)
-      fixtures::write_pcx(m.at("landplot.pcx"), indexed_picture(c.width, c.height, land_pixel));
+      pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(c.width, c.height, land_pixel));
     convert_land_plot();
     std::string text = fixtures::graphics_text(dos::screen_memory());
     EXPECT_EQ(text.substr(0, std::string(c.message).size()), c.message);
@@ -217,10 +218,10 @@ TEST(FullDisk, EveryFileStaysAsItWas) {
     e2e::write_file(m.at(older_name), {1, 2, 3});
     if (c.holes) {
       e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
-      fixtures::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
+      pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
     } else {
       e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
-      fixtures::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, hole_pixel));
+      pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, hole_pixel));
     }
     std::vector<std::string> before = fixtures::file_names(m.dir.path);
     std::string error;

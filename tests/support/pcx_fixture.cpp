@@ -1,0 +1,134 @@
+#include "tests/support/pcx_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace pcx_fixture {
+
+namespace {
+
+void put16(std::vector<uint8_t> &v, std::size_t at, int16_t value) {
+  v[at] = static_cast<uint8_t>(value & 0xFF);
+  v[at + 1] = static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF);
+}
+
+void append_tail(std::vector<uint8_t> &out, const std::array<uint8_t, 768> *tail) {
+  if (tail != nullptr) {
+    out.push_back(12);
+    out.insert(out.end(), tail->begin(), tail->end());
+  }
+}
+
+} // namespace
+
+std::vector<uint8_t> header(const PcxFields &s) {
+  std::vector<uint8_t> h(128, 0);
+  h[0] = 10;
+  h[1] = s.version;
+  h[2] = 1;
+  h[3] = s.bits_per_pixel;
+  put16(h, 4, s.xmin);
+  put16(h, 6, s.ymin);
+  put16(h, 8, s.xmax);
+  put16(h, 10, s.ymax);
+  put16(h, 12, s.hdpi);
+  put16(h, 14, s.vdpi);
+  std::memcpy(h.data() + 16, s.colormap.data(), 48);
+  h[65] = s.planes;
+  put16(h, 66, s.bytes_per_line);
+  put16(h, 68, s.palette_info);
+  return h;
+}
+
+void encode_line(std::vector<uint8_t> &out, const uint8_t *line, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t run = 1;
+    while (i + run < n && run < 63 && line[i + run] == line[i])
+      ++run;
+    if (run > 1 || line[i] >= 192) {
+      out.push_back(static_cast<uint8_t>(192 + run));
+      out.push_back(line[i]);
+    } else {
+      out.push_back(line[i]);
+    }
+    i += run;
+  }
+}
+
+std::vector<uint8_t> encode(const PcxFields &fields, const std::vector<uint8_t> &lines,
+                            const std::array<uint8_t, 768> *tail) {
+  std::vector<uint8_t> out = header(fields);
+  const std::size_t line = static_cast<std::size_t>(fields.planes) * fields.bytes_per_line;
+  for (std::size_t start = 0; line > 0 && start < lines.size(); start += line)
+    encode_line(out, lines.data() + start, std::min(line, lines.size() - start));
+  append_tail(out, tail);
+  return out;
+}
+
+std::vector<uint8_t> encode_pcx(const PcxPicture &picture) {
+  return encode(picture, picture.lines, picture.palette ? &*picture.palette : nullptr);
+}
+
+void write_pcx(const fs::path &path, const PcxPicture &picture) {
+  std::vector<uint8_t> bytes = encode_pcx(picture);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> picture(PcxFields s, const std::vector<uint8_t> &pixels, int width, int height,
+                             const std::array<uint8_t, 768> *tail) {
+  s.xmax = static_cast<int16_t>(s.xmin + width - 1);
+  s.ymax = static_cast<int16_t>(s.ymin + height - 1);
+  if (s.bytes_per_line == 0)
+    s.bytes_per_line = static_cast<int16_t>(width);
+  std::vector<uint8_t> file = header(s);
+  std::vector<uint8_t> line(static_cast<std::size_t>(s.bytes_per_line), 0);
+  for (int y = 0; y < height; ++y) {
+    std::fill(line.begin(), line.end(), 0);
+    std::memcpy(line.data(), pixels.data() + static_cast<std::size_t>(y) * width,
+                static_cast<std::size_t>(std::min<int>(width, s.bytes_per_line)));
+    encode_line(file, line.data(), line.size());
+  }
+  append_tail(file, tail);
+  return file;
+}
+
+PcxPicture indexed_picture(int width, int height, const std::function<uint8_t(int, int)> &pixel,
+                           bool with_palette) {
+  PcxPicture p;
+  p.xmax = static_cast<int16_t>(width - 1);
+  p.ymax = static_cast<int16_t>(height - 1);
+  p.bytes_per_line = static_cast<int16_t>(width + (width & 1));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < p.bytes_per_line; ++x)
+      p.lines.push_back(x < width ? pixel(x, y) : 0);
+  if (with_palette)
+    p.palette = sample_palette();
+  return p;
+}
+
+std::array<uint8_t, 768> sample_palette() {
+  std::array<uint8_t, 768> p{};
+  for (int i = 0; i < 256; ++i) {
+    p[3 * i] = static_cast<uint8_t>(i);
+    p[3 * i + 1] = static_cast<uint8_t>(255 - i);
+    p[3 * i + 2] = static_cast<uint8_t>(4 * (i % 64) + 3);
+  }
+  return p;
+}
+
+std::vector<uint8_t> pattern(int width, int height, unsigned seed) {
+  std::vector<uint8_t> p(static_cast<std::size_t>(width) * height);
+  uint32_t r = seed;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    r = r * 1103515245u + 12345u;
+    const std::size_t x = i % static_cast<std::size_t>(width);
+    p[i] = (x / 50) % 3 == 0 ? static_cast<uint8_t>(x / 50 * 41) : static_cast<uint8_t>(r >> 16);
+  }
+  return p;
+}
+
+} // namespace pcx_fixture
