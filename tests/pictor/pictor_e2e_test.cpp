@@ -153,23 +153,13 @@ TEST(PictorFiles, AnOlderQspIsReplacedWhole) {
 
 // In the 640x480 modes the saved bytes are plane 0 of the mode's memory, 80 bytes a row.
 TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
-  PcxPicture mono;
+  PcxPicture mono = pcx_fixture::packed_picture(1, 1, 16, 2, 2, {0xF0, 0x0F, 0x81, 0x42});
   mono.version = 3;
   for (int i = 0; i < 48; ++i)
     mono.colormap[i] = static_cast<uint8_t>(i * 5);
-  mono.bits_per_pixel = 1;
-  mono.xmax = 15;
-  mono.ymax = 1;
-  mono.bytes_per_line = 2;
-  mono.lines = {0xF0, 0x0F, 0x81, 0x42};
-  PcxPicture planes;
-  planes.bits_per_pixel = 1;
-  planes.planes = 4;
-  planes.xmax = 15;
-  planes.ymax = 1;
-  planes.bytes_per_line = 2;
-  planes.lines = {0xAA, 0x55, 1, 2, 3, 4,  5,  6, //
-                  0x11, 0x22, 7, 8, 9, 10, 11, 12};
+  PcxPicture planes = pcx_fixture::packed_picture(1, 4, 16, 2, 2,
+                                                  {0xAA, 0x55, 1, 2, 3, 4, 5, 6, //
+                                                   0x11, 0x22, 7, 8, 9, 10, 11, 12});
   planes.palette = pcx_fixture::sample_palette(); // version 5: its tail, saved undivided
   const struct {
     const char *name;

@@ -177,12 +177,7 @@ TEST(PictorDisplay, OtherVersionsAndModesShowTheDefaultPalette) {
   EXPECT_EQ(dos::read_pixel(5, 3), pixel(5, 3));
 
   // Version 5 with a palette tail, but 1 bit a pixel: the tail is not loaded.
-  PcxPicture mono;
-  mono.bits_per_pixel = 1;
-  mono.xmax = 15;
-  mono.ymax = 1;
-  mono.bytes_per_line = 2;
-  mono.lines = {0xF0, 0x0F, 0x81, 0x42};
+  PcxPicture mono = pcx_fixture::packed_picture(1, 1, 16, 2, 2, {0xF0, 0x0F, 0x81, 0x42});
   mono.palette = pcx_fixture::sample_palette();
   pcx_fixture::write_pcx(m.at("MONO.PCX"), mono);
   std::array<uint8_t, 768> vga2 = default_dac(dos::Mode::Vga2);
@@ -195,13 +190,8 @@ TEST(PictorDisplay, OtherVersionsAndModesShowTheDefaultPalette) {
 TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
   Machine m("");
   // 1 bit, 1 plane: 640x480 with 2 colours.
-  PcxPicture mono;
+  PcxPicture mono = pcx_fixture::packed_picture(1, 1, 16, 2, 2, {0xF0, 0x0F, 0x81, 0x42});
   mono.version = 3;
-  mono.bits_per_pixel = 1;
-  mono.xmax = 15;
-  mono.ymax = 1;
-  mono.bytes_per_line = 2;
-  mono.lines = {0xF0, 0x0F, 0x81, 0x42};
   pcx_fixture::write_pcx(m.at("MONO.PCX"), mono);
   show(m.at("MONO.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga2);
@@ -212,14 +202,9 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
   EXPECT_EQ(dos::read_pixel(16, 0), 0);
 
   // 1 bit, 4 planes: 640x480 with 16 colours; a pixel's bit in plane p is bit p of its colour.
-  PcxPicture planes;
+  PcxPicture planes =
+      pcx_fixture::packed_picture(1, 4, 8, 1, 1, {0b10000001, 0b01000001, 0b00100001, 0b00010001});
   planes.version = 3;
-  planes.bits_per_pixel = 1;
-  planes.planes = 4;
-  planes.xmax = 7;
-  planes.ymax = 0;
-  planes.bytes_per_line = 1;
-  planes.lines = {0b10000001, 0b01000001, 0b00100001, 0b00010001};
   pcx_fixture::write_pcx(m.at("PLANES.PCX"), planes);
   show(m.at("PLANES.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga16);
@@ -228,13 +213,8 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
     EXPECT_EQ(dos::read_pixel(x, 0), colours[x]) << x;
 
   // 2 bits: 320x200 with 4 colours, four pixels a byte from the high bits.
-  PcxPicture packed;
+  PcxPicture packed = pcx_fixture::packed_picture(2, 1, 4, 1, 2, {0b00011011, 0});
   packed.version = 3;
-  packed.bits_per_pixel = 2;
-  packed.xmax = 3;
-  packed.ymax = 0;
-  packed.bytes_per_line = 2;
-  packed.lines = {0b00011011, 0};
   pcx_fixture::write_pcx(m.at("CGA.PCX"), packed);
   show(m.at("CGA.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Cga4);

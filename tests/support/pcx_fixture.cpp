@@ -110,6 +110,18 @@ PcxPicture indexed_picture(int width, int height, const std::function<uint8_t(in
   return p;
 }
 
+PcxPicture packed_picture(uint8_t bits_per_pixel, uint8_t planes, int width, int height,
+                          int bytes_per_line, std::vector<uint8_t> lines) {
+  PcxPicture p;
+  p.bits_per_pixel = bits_per_pixel;
+  p.planes = planes;
+  p.xmax = static_cast<int16_t>(width - 1);
+  p.ymax = static_cast<int16_t>(height - 1);
+  p.bytes_per_line = static_cast<int16_t>(bytes_per_line);
+  p.lines = std::move(lines);
+  return p;
+}
+
 std::array<uint8_t, 768> sample_palette() {
   std::array<uint8_t, 768> p{};
   for (int i = 0; i < 256; ++i) {

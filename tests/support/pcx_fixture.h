@@ -62,6 +62,11 @@ std::vector<uint8_t> picture(PcxFields fields, const std::vector<uint8_t> &pixel
 PcxPicture indexed_picture(int width, int height, const std::function<uint8_t(int, int)> &pixel,
                            bool with_palette = true);
 
+// A picture of `bits_per_pixel` and `planes`, width x height pixels, from its decoded lines
+// (height lines of planes * bytes_per_line bytes), version 5 and no palette tail.
+PcxPicture packed_picture(uint8_t bits_per_pixel, uint8_t planes, int width, int height,
+                          int bytes_per_line, std::vector<uint8_t> lines);
+
 // A recognisable 256-colour palette: entry i is i, 255 - i, 4 * (i % 64) + 3.
 std::array<uint8_t, 768> sample_palette();
 

@@ -117,15 +117,11 @@ TEST(Holes, ShortLinesAreTakenAsTheyStandAndFilledWithZero) {
   Workspace w;
   Bytes header = fixtures::template_bytes(783);
   e2e::write_file(w.at("hole.pre"), header);
-  pcx_fixture::PcxPicture mono;
-  mono.bits_per_pixel = 1;
-  mono.xmax = 239;
-  mono.ymax = 79;
-  mono.bytes_per_line = 30;
+  Bytes lines;
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 30; ++x)
-      mono.lines.push_back(pattern_a(x, y));
-  pcx_fixture::write_pcx(w.at("H2.pcx"), mono);
+      lines.push_back(pattern_a(x, y));
+  pcx_fixture::write_pcx(w.at("H2.pcx"), pcx_fixture::packed_picture(1, 1, 240, 80, 30, lines));
   ASSERT_EQ(w.run(std::string(HOLES) + "line 1\nkey esc\n").status, 0);
   EXPECT_EQ(e2e::read_file(w.at("H2.H2")),
             expected_hole(
