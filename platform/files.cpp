@@ -175,6 +175,18 @@ void install(int number, std::unique_ptr<OpenFile> f) {
   files_state.file[std::size_t(number)] = std::move(f);
 }
 
+// Installs a host file just opened: a regular file starts with its length, anything else (a
+// device, a folder that took the name meanwhile) is refused.
+void install_host_file(int number, std::unique_ptr<OpenFile> f) {
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(f->fd);
+    fail("Path/File access error");
+  }
+  f->length = st.st_size;
+  install(number, std::move(f));
+}
+
 // The host file a DOS name resolves to, for writing: not a directory.
 PathInfo target_of(std::string_view path) {
   PathInfo info = inspect(path);
@@ -359,13 +371,7 @@ void open_binary(int number, std::string_view path) {
   }
   if (f->fd < 0)
     fail(errno == ENOENT ? "Path not found" : host_error_message(errno)); // folder gone
-  struct stat st;
-  if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(f->fd);
-    fail("Path/File access error");
-  }
-  f->length = st.st_size;
-  install(number, std::move(f));
+  install_host_file(number, std::move(f));
 }
 
 void open_binary_replace(int number, std::string_view path) {
@@ -390,13 +396,7 @@ void open_input(int number, std::string_view path) {
   f->fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
   if (f->fd < 0)
     fail(host_error_message(errno));
-  struct stat st;
-  if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(f->fd);
-    fail("Path/File access error");
-  }
-  f->length = st.st_size;
-  install(number, std::move(f));
+  install_host_file(number, std::move(f));
 }
 
 void close_file(int number) {
