@@ -2,6 +2,7 @@
 // WorkPalette first, then the DAC entry, so every pixel of that colour on the screen changes at
 // once. Components are 6-bit values held in 16-bit integers; a palette file can bring larger ones,
 // and the rules below then apply exactly as written (wraps, guards and clamps as the keys say).
+#include <algorithm>
 #include <array>
 
 #include "palette/palette_editor.h"
@@ -154,9 +155,11 @@ void define_user_shift() {
   dos::clear_screen();
   dos::locate(10, 3);
   Shared.UserShift.Red = dos::input_integer("Enter r value ");
-  dos::locate(11, 3);
+  // A refused reply ("Redo from start" and the prompt again) has taken the next rows: the later
+  // prompts go below it instead of over it.
+  dos::locate(std::max(11, dos::cursor_row()), 3);
   Shared.UserShift.Green = dos::input_integer("Enter g value ");
-  dos::locate(12, 3);
+  dos::locate(std::max(12, dos::cursor_row()), 3);
   Shared.UserShift.Blue = dos::input_integer("Enter b value ");
 }
 

@@ -330,7 +330,15 @@ private:
     bool ctrl = (k.mod & KMOD_CTRL) != 0;
     if (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
       bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+      if (!full)
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
       SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      // Back in a window, ask for the size it had: without a window manager nothing else
+      // brings it back, and the picture would stay laid out for the whole desktop.
+      if (full)
+        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+      // The programs take no mouse input: no pointer in the middle of the full screen.
+      SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
       force_present_ = true;
       return;
     }
@@ -490,6 +498,8 @@ private:
   SDL_AudioDeviceID audio_ = 0;
   bool audio_tried_ = false;
   fs::path start_folder_;
+  int windowed_width_ = 960; // the window's size before it went full screen
+  int windowed_height_ = 720;
 
   bool cursor_on_ = false;
   Cursor seen_cursor_;

@@ -175,6 +175,24 @@ TEST(PaletteEditor, DefineShiftAsksThreeNumbersAndUUsesThem) {
   EXPECT_EQ(ws.palette_in_file(), expected);
 }
 
+TEST(PaletteEditor, ARefusedShiftReplyIsNotOverwrittenByTheNextPrompts) {
+  Workspace ws;
+  auto r = ws.run(open_editor() + "text d\nline x\nline 3\nline 0\ndump prompt.bin\nline 0\n" +
+                  "text U\n" + close_editor("Y") + leave_menu);
+  ASSERT_EQ(r.status, 0) << r.err;
+  Screen prompt(ws.file("prompt.bin"));
+  EXPECT_EQ(prompt.text(10, 3, 17), "Enter r value ? x");
+  EXPECT_EQ(prompt.text(11, 1, 15), "Redo from start");
+  EXPECT_EQ(prompt.text(12, 1, 17), "Enter r value ? 3");
+  EXPECT_EQ(prompt.text(13, 1, 19), "  Enter g value ? 0");
+  EXPECT_EQ(prompt.text(14, 1, 18), "  Enter b value ? ");
+  Bytes expected = original_palette();
+  Rgb c = rgb_of(expected, 0);
+  c[0] = std::min(c[0] + 3, 63);
+  set_rgb(expected, 0, c);
+  EXPECT_EQ(ws.palette_in_file(), expected) << "the shift is 3, 0, 0";
+}
+
 TEST(PaletteEditor, MarkFromOneEditorRunIsCarriedOutInTheNext) {
   Workspace ws;
   auto r = ws.run(open_editor() + "key right 2\ntext S\n" + close_editor("N") + open_editor() +
