@@ -44,21 +44,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-bool is_letter(char c) {
-  return upper(c) >= 'A' && upper(c) <= 'Z';
-}
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char &c : out)
-    c = upper(c);
-  return out;
 }
 
 std::string trim(std::string_view s) {
@@ -215,12 +202,12 @@ void dir_command(const std::vector<std::string> &args, Output &o) {
 
 void cd_command(std::string_view rest, Output &o) {
   std::string arg = trim(rest);
-  if (arg.size() >= 2 && arg[1] == ':' && is_letter(arg[0]) && !drive_mapped(arg[0]))
+  if (arg.size() >= 2 && arg[1] == ':' && is_ascii_letter(arg[0]) && !drive_mapped(arg[0]))
     return o.error("Invalid drive specification");
   if (arg.empty())
     return o.line(current_directory());
   if (arg.size() == 2 && arg[1] == ':')
-    return o.line(current_directory(upper(arg[0])));
+    return o.line(current_directory(ascii_upper(arg[0])));
   if (!change_directory(arg))
     o.error("Invalid directory");
 }
@@ -318,8 +305,8 @@ void run(std::string_view text, Output &o) {
   if (line.empty() || line[0] == ':')
     return;
   std::vector<std::string> w = words(line);
-  if (w.size() == 1 && w[0].size() == 2 && is_letter(w[0][0]) && w[0][1] == ':') {
-    if (!change_drive(upper(w[0][0])))
+  if (w.size() == 1 && w[0].size() == 2 && is_ascii_letter(w[0][0]) && w[0][1] == ':') {
+    if (!change_drive(ascii_upper(w[0][0])))
       o.error("Invalid drive specification");
     return;
   }
@@ -327,7 +314,7 @@ void run(std::string_view text, Output &o) {
   while (n < line.size() && !is_blank(line[n]) &&
          std::string_view("\\/.;,=+\"[]<>|:").find(line[n]) == std::string_view::npos)
     ++n;
-  std::string name = upper(line.substr(0, n));
+  std::string name = ascii_upper(line.substr(0, n));
   std::string_view rest = std::string_view(line).substr(n);
   if (name == "DIR")
     dir_command(words(rest), o);
@@ -349,7 +336,7 @@ std::string volume_label(char) {
 
 std::string volume_serial(char drive) {
   uint32_t h = 2166136261u;
-  std::string key = std::string(1, upper(drive)) + drive_root(drive).string();
+  std::string key = std::string(1, ascii_upper(drive)) + drive_root(drive).string();
   for (unsigned char c : key)
     h = (h ^ c) * 16777619u;
   char buf[16];
@@ -418,7 +405,7 @@ void run_command(std::string_view line) {
     target = trim(std::string_view(text).substr(i));
     text.resize(gt);
   }
-  std::string upper_target = upper(target);
+  std::string upper_target = ascii_upper(target);
   bool to_nul = upper_target == "NUL" || upper_target == "NUL:";
   int fd = -1;
   if (redirected && !to_nul) {

@@ -10,17 +10,6 @@ namespace dos {
 
 namespace {
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char &c : out)
-    c = upper(c);
-  return out;
-}
-
 // Splits "NAME.EXT" at its only dot; false when the parts do not fit 8.3 or hold a character
 // that `ok` refuses.
 bool split_83(std::string_view name, bool (*ok)(unsigned char), std::string &base,
@@ -35,8 +24,8 @@ bool split_83(std::string_view name, bool (*ok)(unsigned char), std::string &bas
   for (unsigned char c : name)
     if (c != '.' && !ok(c))
       return false;
-  base = upper(b);
-  ext = upper(e);
+  base = ascii_upper(b);
+  ext = ascii_upper(e);
   return true;
 }
 
@@ -53,7 +42,7 @@ std::string fill_field(std::string_view part, std::size_t width) {
       out.append(width - out.size(), '?');
       break;
     }
-    out.push_back(upper(c));
+    out.push_back(ascii_upper(c));
   }
   out.append(width - out.size(), ' ');
   return out;
@@ -66,7 +55,7 @@ std::string alias_part(std::string_view s) {
   for (unsigned char c : s) {
     if (c == ' ' || c == '.' || (c >= 0x80 && c < 0xC0))
       continue;
-    out.push_back(is_dos_name_char(c) ? upper(char(c)) : '_');
+    out.push_back(is_dos_name_char(c) ? ascii_upper(char(c)) : '_');
   }
   return out;
 }
@@ -102,9 +91,9 @@ std::string name_fields(std::string_view dos_name) {
   std::string_view b = dos_name.substr(0, dot);
   std::string_view e =
       dot == std::string_view::npos ? std::string_view{} : dos_name.substr(dot + 1);
-  std::string out = upper(b.substr(0, 8));
+  std::string out = ascii_upper(b.substr(0, 8));
   out.append(8 - out.size(), ' ');
-  out += upper(e.substr(0, 3));
+  out += ascii_upper(e.substr(0, 3));
   out.append(11 - out.size(), ' ');
   return out;
 }

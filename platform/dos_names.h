@@ -13,6 +13,20 @@
 
 namespace dos {
 
+// DOS case folding: ASCII letters only, whatever the host's locale.
+inline char ascii_upper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+inline std::string ascii_upper(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    c = ascii_upper(c);
+  return out;
+}
+inline bool is_ascii_letter(char c) {
+  return ascii_upper(c) >= 'A' && ascii_upper(c) <= 'Z';
+}
+
 // Letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ (ASCII only).
 bool is_dos_name_char(unsigned char c);
 

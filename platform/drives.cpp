@@ -40,20 +40,14 @@ struct Drives {
 };
 Drives drives_state;
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-bool is_letter(char c) {
-  return upper(c) >= 'A' && upper(c) <= 'Z';
-}
 bool is_separator(char c) {
   return c == '\\' || c == '/';
 }
 
 Drive *drive_of(char letter) {
-  if (!is_letter(letter))
+  if (!is_ascii_letter(letter))
     return nullptr;
-  return &drives_state.drive[std::size_t(upper(letter) - 'A')];
+  return &drives_state.drive[std::size_t(ascii_upper(letter) - 'A')];
 }
 
 fs::path host_of(const Drive &d, const std::vector<std::string> &parts) {
@@ -209,8 +203,7 @@ std::vector<std::string> dos_names_of(const Drive &d, const std::vector<std::str
         if (l.host == part)
           shown = l.dos;
     if (shown.empty())
-      for (char c : part)
-        shown.push_back(upper(c));
+      shown = ascii_upper(part);
     out.push_back(shown);
     folder /= part;
   }
@@ -218,7 +211,7 @@ std::vector<std::string> dos_names_of(const Drive &d, const std::vector<std::str
 }
 
 std::string dos_form(char letter, const std::vector<std::string> &names) {
-  std::string s{upper(letter), ':', '\\'};
+  std::string s{ascii_upper(letter), ':', '\\'};
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i)
       s += '\\';
@@ -236,8 +229,8 @@ struct Parsed {
 Parsed parse(std::string_view p) {
   Parsed out;
   out.drive = drives_state.current;
-  if (p.size() >= 2 && p[1] == ':' && is_letter(p[0])) {
-    out.drive = upper(p[0]);
+  if (p.size() >= 2 && p[1] == ':' && is_ascii_letter(p[0])) {
+    out.drive = ascii_upper(p[0]);
     p.remove_prefix(2);
   }
   out.absolute = !p.empty() && is_separator(p[0]);
@@ -361,7 +354,7 @@ void map_drive(char letter, const fs::path &folder) {
   std::error_code ec;
   fs::path root = fs::canonical(folder, ec);
   if (ec || !fs::is_directory(root, ec))
-    throw SetupError("drive " + std::string(1, upper(letter)) +
+    throw SetupError("drive " + std::string(1, ascii_upper(letter)) +
                      ": folder does not exist: " + folder.string());
   d->mapped = true;
   d->root = root;
@@ -463,14 +456,14 @@ std::string current_directory() {
 std::string current_directory(char drive) {
   Drive *d = drive_of(drive);
   if (!d || !d->mapped)
-    return std::string{upper(drive), ':', '\\'};
+    return std::string{ascii_upper(drive), ':', '\\'};
   return dos_form(drive, dos_names_of(*d, d->cwd));
 }
 
 bool change_drive(char letter) {
   if (!drive_mapped(letter))
     return false;
-  drives_state.current = upper(letter);
+  drives_state.current = ascii_upper(letter);
   return true;
 }
 
@@ -534,7 +527,7 @@ PathInfo inspect(std::string_view dos_path) {
 PathParts split_dos_path(std::string_view dos_path) {
   std::size_t cut = 0;
   for (std::size_t i = 0; i < dos_path.size(); ++i)
-    if (is_separator(dos_path[i]) || (i == 1 && dos_path[i] == ':' && is_letter(dos_path[0])))
+    if (is_separator(dos_path[i]) || (i == 1 && dos_path[i] == ':' && is_ascii_letter(dos_path[0])))
       cut = i + 1;
   return {std::string(dos_path.substr(0, cut)), std::string(dos_path.substr(cut))};
 }

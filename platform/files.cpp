@@ -293,16 +293,10 @@ int next_byte(int number, OpenFile &f, bool consume = true) {
   return c;
 }
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 } // namespace
 
 bool is_printer_name(std::string_view path) {
-  std::string p;
-  for (char c : path)
-    p.push_back(upper(c));
+  const std::string p = ascii_upper(path);
   return p == "LPT1:" || p == "LPT1" || p == "PRN" || p == "PRN:";
 }
 
