@@ -2,6 +2,7 @@
 // a 4000 x 4000 picture written by Pillow, set beside Pillow decoding the same file.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "shell/shared_state.h"
+#include "tests/convert/background_fixture.h"
+#include "tests/support/pcx_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -61,36 +64,12 @@ void write(const fs::path &p, const std::vector<uint8_t> &bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-// A picture line by line as a writer encodes it (runs end with their line).
+// A picture line by line as a writer encodes it (runs end with their line), with a palette tail.
 std::vector<uint8_t> pcx_file(int width, int height, const std::vector<uint8_t> &pixels) {
-  std::vector<uint8_t> f(128, 0);
-  f[0] = 10;
-  f[1] = 5;
-  f[2] = 1;
-  f[3] = 8;
-  f[8] = static_cast<uint8_t>((width - 1) & 0xFF);
-  f[9] = static_cast<uint8_t>((width - 1) >> 8);
-  f[10] = static_cast<uint8_t>((height - 1) & 0xFF);
-  f[11] = static_cast<uint8_t>((height - 1) >> 8);
-  f[65] = 1;
-  f[66] = static_cast<uint8_t>(width & 0xFF);
-  f[67] = static_cast<uint8_t>(width >> 8);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t *line = pixels.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width;) {
-      int run = 1;
-      while (x + run < width && run < 63 && line[x + run] == line[x])
-        ++run;
-      if (run > 1 || line[x] >= 192)
-        f.push_back(static_cast<uint8_t>(192 + run));
-      f.push_back(line[x]);
-      x += run;
-    }
-  }
-  f.push_back(12);
+  std::array<uint8_t, 768> tail;
   for (int i = 0; i < 768; ++i)
-    f.push_back(static_cast<uint8_t>(i * 3));
-  return f;
+    tail[i] = static_cast<uint8_t>(i * 3);
+  return pcx_fixture::picture(pcx_fixture::PcxFields{}, pixels, width, height, &tail);
 }
 
 std::vector<uint8_t> art(int width, int height) {
@@ -113,16 +92,7 @@ void set_up_machine() {
   if (!files_made) {
     write(dir / "BACK.PCX", pcx_file(1200, 47, art(1200, 47)));
     write(dir / "VIEW.PCX", pcx_file(320, 200, art(320, 200)));
-    std::vector<uint8_t> dzv = {0x62, 0x73, 0x2A, 0xDE};
-    const std::vector<uint8_t> pixels = art(1200, 47);
-    for (int y = 0; y < 47; ++y)
-      for (int k = 0; k < 10; ++k) {
-        const int size = k < 9 ? 127 : 57;
-        dzv.push_back(static_cast<uint8_t>(size));
-        dzv.insert(dzv.end(), pixels.begin() + 1200 * y + 127 * k,
-                   pixels.begin() + 1200 * y + 127 * k + size);
-      }
-    write(dir / "ART.DZV", dzv);
+    write(dir / "ART.DZV", background_fixture::background_file(art(1200, 47)));
     std::vector<uint8_t> prc(2529, 0);
     for (int i = 0; i < 768; ++i)
       prc.push_back(static_cast<uint8_t>(i % 64));
