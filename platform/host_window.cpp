@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace dos {
@@ -34,7 +35,7 @@ constexpr Uint64 FRAME_INTERVAL_MS = 16;     // at most about 60 presents a seco
 constexpr int BEEP_HZ = 800;
 constexpr int BEEP_RATE = 22050;
 constexpr double BEEP_SECONDS = 0.25;
-constexpr double ERROR_SHOW_SECONDS = 5.0;
+constexpr double ERROR_SHOW_SECONDS = 5.0; // how long an error, or text left at the end, stays
 
 // Unicode characters of text input that code page 437 holds above 127, with their codes.
 struct Cp437Char {
@@ -202,6 +203,7 @@ public:
   }
 
   void show_fatal_error(std::string_view message) override {
+    last_screen_shown_ = true;
     set_mode(Mode::Text80);
     print_line(message);
     clear_key_buffer();
@@ -211,7 +213,21 @@ public:
 
   void show_text_cursor(bool on) override { cursor_on_ = on; }
 
-  void shutdown() override { close(); }
+  // A program that ends with words on the text screen (pictor's refusals) would take them away
+  // with the window before anyone could read them: they stay until a key, the window is closed,
+  // or a few seconds have passed. A program that clears its screen at the end closes at once.
+  void shutdown() override {
+    if (window_ != nullptr && !last_screen_shown_ && text_left_on_screen()) {
+      last_screen_shown_ = true;
+      clear_key_buffer();
+      force_present_ = true;
+      try {
+        wait(ERROR_SHOW_SECONDS);
+      } catch (const ProgramEnd &) { // the window was closed meanwhile
+      }
+    }
+    close();
+  }
 
 private:
   static std::string format_now(const char *format) {
@@ -221,6 +237,16 @@ private:
     char buf[32];
     std::strftime(buf, sizeof buf, format, &tm);
     return buf;
+  }
+
+  static bool text_left_on_screen() {
+    if (current_mode() != Mode::Text80)
+      return false;
+    std::span<const uint8_t, 4000> cells = text_memory();
+    for (std::size_t i = 0; i < cells.size(); i += 2)
+      if (cells[i] != ' ' && cells[i] != 0)
+        return true;
+    return false;
   }
 
   void close() {
@@ -305,10 +331,13 @@ private:
   void handle(const SDL_Event &e) {
     switch (e.type) {
     case SDL_QUIT:
+      last_screen_shown_ = true; // the user is done with the window
       throw ProgramEnd{0, true};
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        last_screen_shown_ = true;
         throw ProgramEnd{0, true};
+      }
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         force_present_ = true;
@@ -501,6 +530,7 @@ private:
   int windowed_width_ = 960; // the window's size before it went full screen
   int windowed_height_ = 720;
 
+  bool last_screen_shown_ = false; // the user has seen the end already (an error, a close)
   bool cursor_on_ = false;
   Cursor seen_cursor_;
   Cursor shown_cursor_;
