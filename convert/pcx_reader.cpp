@@ -13,9 +13,20 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/files.h"
 
 PcxReaderState Pcx;
+
+#if defined(__x86_64__)
+bool pcx_detail::WideSteps = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") &&
+                             __builtin_cpu_supports("bmi") && __builtin_cpu_supports("abm");
+#else
+bool pcx_detail::WideSteps = false;
+#endif
 
 void read_pcx_header(const std::string &path, int16_t &width, int16_t &height, int16_t &line_bytes,
                      std::array<uint8_t, 768> &palette) {
@@ -82,6 +93,119 @@ inline uint64_t run_bytes(uint64_t w) {
   return w & (w << 1) & TOP_BITS;
 }
 
+// The wide steps of the decoder, for processors with SSSE3: each step takes the next 32 stream
+// bytes, finds which of them are run bytes (a byte of 192 or more that is not the value of the
+// run byte before it), and stores the literals and the values of single-copy runs (193) among
+// them packed in one go, up to the first longer run (or 192). It then stores that run and up
+// to EXTRA_RUNS runs right after it as 64 copies each. A run byte whose value lies past the 32
+// bytes ends the step before it.
+#if defined(__x86_64__)
+#define WIDE_TARGET __attribute__((target("ssse3,popcnt,bmi,lzcnt")))
+
+// For each set of kept bytes among eight (bit i for byte i), the shuffle that packs them.
+struct PackTable {
+  alignas(16) uint8_t order[256][8];
+  constexpr PackTable() : order{} {
+    for (int keep = 0; keep < 256; ++keep) {
+      int n = 0;
+      for (int i = 0; i < 8; ++i)
+        if (keep & (1 << i))
+          order[keep][n++] = static_cast<uint8_t>(i);
+      for (; n < 8; ++n)
+        order[keep][n] = 0x80;
+    }
+  }
+};
+constexpr PackTable PACK;
+
+constexpr uint64_t EVEN_BYTES = 0x55555555;
+// A step stores up to 32 packed bytes, then 64 copies of each run (after at most 32 bytes,
+// and each earlier run adds at most 63).
+constexpr int EXTRA_RUNS = 2;
+constexpr std::ptrdiff_t WIDER_ROOM = 32 + 64 * (1 + EXTRA_RUNS);
+
+WIDE_TARGET inline uint64_t mask_of(__m128i bytes) {
+  return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)));
+}
+
+// Stores the bytes of the low eight of v that keep names, packed, at q and moves q past them.
+WIDE_TARGET inline void pack_eight(uint8_t *&q, __m128i v, unsigned keep) {
+  const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(PACK.order[keep]));
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(q), _mm_shuffle_epi8(v, order));
+  q += std::popcount(keep);
+}
+
+// Returns where the output ends; in is left after the bytes taken. The run state is that of the
+// last run byte taken (a run of 192 leaves -1, any other run here ends inside the line). A step
+// reads at most 36 bytes ahead, and steps run only while WIDER_ROOM bytes of output remain, so
+// with at most two encoded bytes per decoded one they stay inside the encoded block.
+WIDE_TARGET uint8_t *wide_steps(const uint8_t *&in, uint8_t *o, uint8_t *const end,
+                                int &last_remaining, int &last_value) {
+  const uint8_t *p = in;
+  const uint8_t *last_run = nullptr;
+  const __m128i top_two = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i single = _mm_set1_epi8(static_cast<char>(0xC1));
+  while (end - o >= WIDER_ROOM) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+    const uint64_t high = mask_of(_mm_cmpeq_epi8(_mm_and_si128(v0, top_two), top_two)) |
+                          mask_of(_mm_cmpeq_epi8(_mm_and_si128(v1, top_two), top_two)) << 16;
+    const uint64_t singles =
+        mask_of(_mm_cmpeq_epi8(v0, single)) | mask_of(_mm_cmpeq_epi8(v1, single)) << 16;
+    // In a stretch of bytes of 192 or more that follows a literal or a run's value, the run
+    // bytes are the first, third, ... of the stretch. Adding the stretch's first bit carries
+    // through the stretches that begin at an even position and clears them.
+    const uint64_t starts = high & ~(high << 1);
+    const uint64_t even_stretches = high & ~(high + (starts & EVEN_BYTES));
+    const uint64_t run_bytes =
+        (even_stretches & EVEN_BYTES) | (high & ~even_stretches & ~EVEN_BYTES);
+    const uint64_t cut = run_bytes >> 31; // its value is not among the 32 bytes
+    const uint64_t longer = run_bytes & 0x7FFFFFFF & ~singles;
+    const auto stop = static_cast<unsigned>(std::countr_zero(longer | (0x100000000ULL >> cut)));
+    const auto produced =
+        static_cast<std::ptrdiff_t>(stop) - std::popcount(run_bytes & ((1ULL << stop) - 1));
+
+    // Everything but the run bytes, packed eight at a time; what lies past the produced bytes
+    // is overwritten.
+    const auto keep = static_cast<unsigned>(~run_bytes);
+    uint8_t *q = o;
+    pack_eight(q, v0, keep & 0xFF);
+    pack_eight(q, _mm_srli_si128(v0, 8), (keep >> 8) & 0xFF);
+    pack_eight(q, v1, (keep >> 16) & 0xFF);
+    pack_eight(q, _mm_srli_si128(v1, 8), keep >> 24);
+    o += produced;
+
+    // The run at the stop, if the step ends with one, and the runs right after it: 64 copies
+    // stored for each, as many counted.
+    // (Whether a step has a run at all is steady within a picture, so it is a branch.)
+    unsigned at = stop;
+    if (longer != 0) {
+      unsigned is_run = 1;
+      for (int k = 0; k < 1 + EXTRA_RUNS; ++k) {
+        const unsigned b = p[at];
+        const __m128i copies = _mm_set1_epi8(static_cast<char>(p[at + 1]));
+        for (int c = 0; c < 64; c += 16)
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(o + c), copies);
+        o += (b - 192 + (b == 192)) & (0u - is_run);
+        at += 2 * is_run;
+        is_run &= static_cast<unsigned>(longer >> at);
+      }
+    }
+    const uint64_t taken = run_bytes & ((1ULL << at) - 1) & 0x7FFFFFFF;
+    const uint8_t *const last_here = p + (63 - std::countl_zero(taken | 1u));
+    last_run = taken != 0 ? last_here : last_run;
+    p += at;
+  }
+  if (last_run != nullptr) {
+    last_remaining = last_run[0] == 192 ? -1 : 0;
+    last_value = last_run[1];
+  }
+  in = p;
+  return o;
+}
+
+#endif
+
 // Decodes n bytes into out from in, which holds at least 2n + 8 readable bytes (a line never
 // takes more than two encoded bytes per decoded byte). Returns the encoded bytes used and
 // leaves the state of the last run in remaining and value.
@@ -97,6 +221,10 @@ std::size_t decode_block(const uint8_t *in, uint8_t *out, std::size_t n, int16_t
   // so the loop has no branch that depends on the picture.
   int last_remaining = remaining;
   int last_value = value;
+#if defined(__x86_64__)
+  if (pcx_detail::WideSteps)
+    o = wide_steps(p, o, end, last_remaining, last_value);
+#endif
   while (end - o >= WIDE_ROOM) {
     uint64_t w;
     std::memcpy(&w, p, 8);

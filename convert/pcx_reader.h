@@ -59,3 +59,9 @@ void decode_pcx_line(int file, int16_t count, std::vector<uint8_t> &buffer);
 void choose_display_mode();
 void prepare_scan_line_buffer();
 void apply_pcx_palette(std::array<uint8_t, 768> &palette);
+
+namespace pcx_detail {
+// Whether the line decoder uses its 32-byte SSSE3 steps (set when the processor has them); the
+// tests turn it off to check the plain steps as well.
+extern bool WideSteps;
+} // namespace pcx_detail

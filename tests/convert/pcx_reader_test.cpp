@@ -85,40 +85,88 @@ TEST_F(PcxReader, RunStateSurvivesOpeningAnotherPicture) {
   EXPECT_EQ(line(12), (std::vector<int>{8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 1, 2}));
 }
 
+// A stream built of tokens in the proportions given (per 100: literals, runs of one copy,
+// runs of 192; the rest longer runs).
+std::vector<uint8_t> token_stream(std::mt19937 &rng, std::size_t tokens, int literals, int singles,
+                                  int runs_192) {
+  std::vector<uint8_t> data;
+  for (std::size_t i = 0; i < tokens; ++i) {
+    const int r = static_cast<int>(rng() % 100);
+    if (r < literals) {
+      data.push_back(static_cast<uint8_t>(rng() % 192));
+      continue;
+    }
+    const int count = r < literals + singles              ? 193
+                      : r < literals + singles + runs_192 ? 192
+                                                          : 194 + rng() % 62;
+    data.push_back(static_cast<uint8_t>(count));
+    data.push_back(static_cast<uint8_t>(rng()));
+  }
+  return data;
+}
+
 // The line decoder must give exactly what the byte stream gives: the bytes, the run state and
 // the file position, over lines of many lengths, for streams with runs across lines, 192-runs,
-// truncation and bytes past the end.
+// truncation and bytes past the end; streams of random bytes, of literals among single-copy
+// runs (as noise is written), of runs after runs, and of runs between long stretches of
+// literals, with both kinds of decoder step.
 TEST_F(PcxReader, LineDecoderAgreesWithByteStream) {
-  std::mt19937 rng(7);
-  for (int round = 0; round < 60; ++round) {
-    std::vector<uint8_t> data(rng() % 3000);
-    for (auto &b : data) {
-      const unsigned r = rng() % 10;
-      b = static_cast<uint8_t>(r < 6 ? rng() % 192 : r < 9 ? 192 + rng() % 64 : rng() % 256);
-    }
-    std::vector<int> lengths;
-    for (int i = 0; i < 12; ++i)
-      lengths.push_back(static_cast<int>(rng() % 400));
+  const bool wide = pcx_detail::WideSteps;
+  for (const bool use_wide : {false, wide}) {
+    pcx_detail::WideSteps = use_wide;
+    std::mt19937 rng(7);
+    for (int round = 0; round < 120; ++round) {
+      std::vector<uint8_t> data;
+      switch (round % 4) {
+      case 0:
+        data.resize(rng() % 3000);
+        for (auto &b : data) {
+          const unsigned r = rng() % 10;
+          b = static_cast<uint8_t>(r < 6 ? rng() % 192 : r < 9 ? 192 + rng() % 64 : rng() % 256);
+        }
+        break;
+      case 1:
+        data = token_stream(rng, rng() % 4000, 74, 22, 1);
+        break;
+      case 2:
+        data = token_stream(rng, rng() % 600, 15, 5, 2);
+        break;
+      default:
+        // Stretches of runs, 192-runs among them, between stretches of literals only, so that
+        // lines end with no run in their last few hundred bytes.
+        for (int k = 0; k < 8; ++k) {
+          const std::vector<uint8_t> runs = token_stream(rng, 20 + rng() % 60, 30, 20, 25);
+          data.insert(data.end(), runs.begin(), runs.end());
+          data.insert(data.end(), 250 + rng() % 400, static_cast<uint8_t>(rng() % 192));
+        }
+        break;
+      }
+      std::vector<int> lengths;
+      for (int i = 0; i < 12; ++i)
+        lengths.push_back(static_cast<int>(rng() % 1200));
 
-    start("");
-    open_stream(data);
-    std::vector<std::vector<int>> by_line;
-    std::vector<std::pair<int, int>> states;
-    std::vector<int64_t> positions;
-    for (int n : lengths) {
-      by_line.push_back(line(n));
-      states.emplace_back(Pcx.RunRemaining, Pcx.RunValue);
-      positions.push_back(dos::file_position(Pcx.PcxFile));
-    }
-    start("");
-    open_stream(data);
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-      ASSERT_EQ(rle_bytes(lengths[i]), by_line[i]) << "round " << round << " line " << i;
-      const std::pair<int, int> state(Pcx.RunRemaining, Pcx.RunValue);
-      ASSERT_EQ(state, states[i]);
-      ASSERT_EQ(dos::file_position(Pcx.PcxFile), positions[i]);
+      start("");
+      open_stream(data);
+      std::vector<std::vector<int>> by_line;
+      std::vector<std::pair<int, int>> states;
+      std::vector<int64_t> positions;
+      for (int n : lengths) {
+        by_line.push_back(line(n));
+        states.emplace_back(Pcx.RunRemaining, Pcx.RunValue);
+        positions.push_back(dos::file_position(Pcx.PcxFile));
+      }
+      start("");
+      open_stream(data);
+      for (std::size_t i = 0; i < lengths.size(); ++i) {
+        ASSERT_EQ(rle_bytes(lengths[i]), by_line[i])
+            << "wide " << use_wide << " round " << round << " line " << i;
+        const std::pair<int, int> state(Pcx.RunRemaining, Pcx.RunValue);
+        ASSERT_EQ(state, states[i]) << "wide " << use_wide << " round " << round << " line " << i;
+        ASSERT_EQ(dos::file_position(Pcx.PcxFile), positions[i]);
+      }
     }
   }
+  pcx_detail::WideSteps = wide;
 }
 
 TEST_F(PcxReader, LineDecoderKeepsBytesAfterCountAndStaysInsideBuffer) {
