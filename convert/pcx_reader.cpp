@@ -22,8 +22,14 @@
 PcxReaderState Pcx;
 
 #if defined(__x86_64__)
-bool pcx_detail::WideSteps = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") &&
-                             __builtin_cpu_supports("bmi") && __builtin_cpu_supports("abm");
+namespace {
+bool processor_has_wide_steps() {
+  __builtin_cpu_init(); // this runs while the program's statics are set up
+  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("abm");
+}
+} // namespace
+bool pcx_detail::WideSteps = processor_has_wide_steps();
 #else
 bool pcx_detail::WideSteps = false;
 #endif
