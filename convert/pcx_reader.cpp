@@ -26,7 +26,7 @@ namespace {
 bool processor_has_wide_steps() {
   __builtin_cpu_init(); // this runs while the program's statics are set up
   return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("abm");
+         __builtin_cpu_supports("bmi");
 }
 } // namespace
 bool pcx_detail::WideSteps = processor_has_wide_steps();
@@ -106,7 +106,7 @@ inline uint64_t run_bytes(uint64_t w) {
 // to EXTRA_RUNS runs right after it as 64 copies each. A run byte whose value lies past the 32
 // bytes ends the step before it.
 #if defined(__x86_64__)
-#define WIDE_TARGET __attribute__((target("ssse3,popcnt,bmi,lzcnt")))
+#define WIDE_TARGET __attribute__((target("ssse3,popcnt,bmi")))
 
 // For each set of kept bytes among eight (bit i for byte i), the shuffle that packs them.
 struct PackTable {
