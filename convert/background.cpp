@@ -21,10 +21,6 @@
 #include "platform/keyboard.h"
 #include "shell/shared_state.h"
 
-std::string replace_last_three(const std::string &path, const char *ext) {
-  return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + ext;
-}
-
 void press_any_key(int row) {
   dos::locate(row, 2);
   dos::print("Press any key ");

@@ -23,9 +23,6 @@ void load_background();
 void show_background();
 void write_background_pcx(const std::string &path);
 
-// A path with its last three characters replaced by ext ("C:\ART\HOLE1.PRC", "DZV" gives
-// "C:\ART\HOLE1.DZV").
-std::string replace_last_three(const std::string &path, const char *ext);
 // Shows "Press any key " at the row, column 2, waits for a key and takes it from the buffer so
 // that it does not go on to act on the screen that follows.
 void press_any_key(int row);

@@ -8,6 +8,7 @@
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "shell/picker.h"
 #include "shell/shared_state.h"
 
 namespace {
@@ -118,12 +119,12 @@ bool colour_command(int16_t key) {
   case 'y':
     yellow_step(-1);
     break;
-  case 329:
+  case KEY_PGUP:
     lighten_or_darken(1);
-    break; // PgUp
-  case 337:
+    break;
+  case KEY_PGDN:
     lighten_or_darken(-1);
-    break; // PgDn
+    break;
   case 'U':
     apply_user_shift(1);
     break;
@@ -142,7 +143,7 @@ bool colour_command(int16_t key) {
   case 'c':
     mark_colour(MARK_COPY);
     break;
-  case 13:
+  case KEY_ENTER:
     carry_out_mark();
     break;
   default:

@@ -45,16 +45,16 @@ void move_cursor(int16_t key) {
   e.CursorColour = 0;
   draw_cursor_frame();
   switch (key) {
-  case 328:
+  case KEY_UP:
     e.GridRow = static_cast<int16_t>(e.GridRow == 0 ? 15 : e.GridRow - 1);
     break;
-  case 336:
+  case KEY_DOWN:
     e.GridRow = static_cast<int16_t>(e.GridRow == 15 ? 0 : e.GridRow + 1);
     break;
-  case 331:
+  case KEY_LEFT:
     e.GridColumn = static_cast<int16_t>(e.GridColumn == 0 ? 15 : e.GridColumn - 1);
     break;
-  case 333:
+  case KEY_RIGHT:
     e.GridColumn = static_cast<int16_t>(e.GridColumn == 15 ? 0 : e.GridColumn + 1);
     break;
   default:
@@ -75,7 +75,7 @@ void toggle_cursor() {
 
 void load_background_command() {
   Editor.BackgroundPath = pick_with_stash("DZV");
-  if (Shared.LastKey == 27)
+  if (Shared.LastKey == KEY_ESC)
     return;
   clear_lower_area();
   load_background();
@@ -85,7 +85,7 @@ void load_background_command() {
 
 void show_picture_command() {
   Editor.EditorPicturePath = pick_with_stash("pcx");
-  if (Shared.LastKey == 27)
+  if (Shared.LastKey == KEY_ESC)
     return;
   clear_picture_area();
   preview_picture();
@@ -105,12 +105,12 @@ bool editor_command(int16_t key) {
   if (colour_command(key))
     return true;
   switch (key) {
-  case 27:
+  case KEY_ESC:
     return false;
-  case 328:
-  case 336:
-  case 331:
-  case 333:
+  case KEY_UP:
+  case KEY_DOWN:
+  case KEY_LEFT:
+  case KEY_RIGHT:
     move_cursor(key);
     break;
   case 'D':
@@ -119,16 +119,16 @@ bool editor_command(int16_t key) {
     define_user_shift();
     restore_screen_stash();
     break;
-  case 322:
+  case KEY_F8:
     blink_current_colour();
-    break;  // F8
-  case 321: // F7
+    break;
+  case KEY_F7:
     Shared.WorkPalette = Shared.SavedPalette;
     apply_work_palette();
     break;
-  case 338:
+  case KEY_INS:
     edit_description();
-    break; // Ins
+    break;
   case 'L':
   case 'l':
     load_palette_command();
@@ -137,31 +137,31 @@ bool editor_command(int16_t key) {
   case 'k':
     save_palette_pcx();
     break;
-  case 320:
+  case KEY_F6:
     print_palette();
-    break; // F6
-  case 315:
+    break;
+  case KEY_F1:
     show_help();
-    break; // F1
-  case 316:
+    break;
+  case KEY_F2:
     toggle_cursor();
-    break; // F2
-  case 317:
+    break;
+  case KEY_F3:
     load_background_command();
     break;
-  case 318:
+  case KEY_F4:
     show_picture_command();
     break;
-  case 319: // F5
+  case KEY_F5:
     clear_picture_area();
     clear_lower_area();
     break;
-  case 323:
+  case KEY_F9:
     scroll_background(-SCROLL_STEP);
-    break; // F9
-  case 324:
+    break;
+  case KEY_F10:
     scroll_background(SCROLL_STEP);
-    break; // F10
+    break;
   default:
     break;
   }

@@ -36,29 +36,29 @@ void edit_description() {
     read_key();
     draw_text_cursor(p, 0);
     const int key = Shared.LastKey;
-    if (key == 13 || key == 27) {
+    if (key == KEY_ENTER || key == KEY_ESC) {
       editing = false;
     } else if (key >= 32 && key <= 126) {
       buffer[static_cast<std::size_t>(p - 1)] = static_cast<char>(key);
       ++p;
-    } else if (key == 333) { // Right
+    } else if (key == KEY_RIGHT) {
       ++p;
-    } else if (key == 331) { // Left
+    } else if (key == KEY_LEFT) {
       --p;
-    } else if (key == 327) { // Home
+    } else if (key == KEY_HOME) {
       p = 1;
-    } else if (key == 335) { // End
+    } else if (key == KEY_END) {
       p = DESCRIPTION_WIDTH;
-    } else if (key == 9) { // Tab
+    } else if (key == KEY_TAB) {
       p += 5;
-    } else if (key == 338) { // Ins: a blank at p, the 40th character is lost
+    } else if (key == KEY_INS) { // a blank at p, the 40th character is lost
       if (p < DESCRIPTION_WIDTH) {
         buffer.insert(static_cast<std::size_t>(p - 1), 1, ' ');
         buffer.resize(DESCRIPTION_WIDTH);
       }
-    } else if (key == 339) { // Del
+    } else if (key == KEY_DEL) {
       delete_at(buffer, p);
-    } else if (key == 8) { // Backspace: at column 1 nothing is removed and p wraps to 40
+    } else if (key == KEY_BACKSPACE) { // at column 1 nothing is removed and p wraps to 40
       --p;
       if (p >= 1)
         delete_at(buffer, p);

@@ -37,7 +37,7 @@ void load_palette_command() {
     pick_file();
     Editor.EditorPicturePath = Picker.PickDir + Picker.PickName;
     restore_screen_stash();
-    if (Shared.LastKey != 27) {
+    if (Shared.LastKey != KEY_ESC) {
       if (ends_with(Editor.EditorPicturePath, "PRC")) {
         read_palette_tail(Editor.EditorPicturePath);
         apply_work_palette();

@@ -38,10 +38,6 @@ constexpr int CYCLE_FIRST = 128;
 constexpr int CYCLE_COLOURS = 6;
 constexpr double CYCLE_SECONDS = 0.6;
 constexpr double SECONDS_PER_DAY = 86400.0;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_UP = 328;
-constexpr int KEY_DOWN = 336;
 
 // Time since `start`; the clock goes back to 0 at midnight.
 double seconds_since(double start) {
@@ -158,8 +154,7 @@ void prepare_palette_editor() {
   Shared.PalettePath = picked_path();
   if (Shared.LastKey == KEY_ESC)
     return;
-  const std::string &palette = Shared.PalettePath;
-  Shared.DescriptionPath = palette.substr(0, palette.size() < 3 ? 0 : palette.size() - 3) + "CDT";
+  Shared.DescriptionPath = replace_last_three(Shared.PalettePath, "CDT");
   int file = dos::free_file();
   dos::open_binary(file, Shared.DescriptionPath);
   if (dos::file_length(file) == 0) {

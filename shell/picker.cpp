@@ -20,12 +20,6 @@ PickerState Picker;
 
 namespace {
 
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_UP = 328;
-constexpr int KEY_DOWN = 336;
-constexpr int KEY_LEFT = 331;
-constexpr int KEY_RIGHT = 333;
 constexpr int ENTRIES_PER_COLUMN = 20;
 constexpr int DIR_ENTRY_WIDTH = 12;
 

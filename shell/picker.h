@@ -9,6 +9,17 @@
 
 constexpr int PICK_LIST_LAST = 80;
 
+// Key codes as LastKey holds them (read_key): the ASCII code of an ordinary key, 256 + the scan
+// code of an extended key.
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_TAB = 9;
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESC = 27;
+constexpr int KEY_F1 = 315, KEY_F2 = 316, KEY_F3 = 317, KEY_F4 = 318, KEY_F5 = 319;
+constexpr int KEY_F6 = 320, KEY_F7 = 321, KEY_F8 = 322, KEY_F9 = 323, KEY_F10 = 324;
+constexpr int KEY_HOME = 327, KEY_UP = 328, KEY_PGUP = 329, KEY_LEFT = 331, KEY_RIGHT = 333;
+constexpr int KEY_END = 335, KEY_DOWN = 336, KEY_PGDN = 337, KEY_INS = 338, KEY_DEL = 339;
+
 struct PickerState {
   std::string PickExtension;
   std::string PickExtraExtension; // "xxxx" lists nothing

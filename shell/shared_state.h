@@ -36,5 +36,9 @@ struct SharedState {
 
 extern SharedState Shared;
 
+// The name of a file a tool derives from another: the path with its last three characters
+// replaced by ext ("C:\ART\HOLE1.PRC", "DZV" gives "C:\ART\HOLE1.DZV").
+std::string replace_last_three(const std::string &path, const char *ext);
+
 // Allocates the arrays of start-up (descriptions, background buffer) and clears every value.
 void reset_shared_state();
