@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "shell/shared_state.h"
 #include "tests/support/e2e.h"
+#include "tests/support/screen_text.h"
 
 class Machine : public ::testing::Test {
 protected:
@@ -34,23 +35,10 @@ protected:
     e2e::write_file(host(name), bytes);
   }
   std::vector<uint8_t> get(const std::string &name) const { return e2e::read_file(host(name)); }
-  // The text of the 320 x 200 screen at a cell (1-based, 8 x 8 cells): each cell's pixels that
-  // are not 0 matched against the glyphs; '?' for a cell that holds none of them.
+  // The text of the 320 x 200 screen at a cell (1-based, 8 x 8 cells); '?' for a cell that
+  // holds no glyph.
   static std::string screen_text(int row, int column, int length) {
-    std::string out;
-    for (int n = 0; n < length; ++n) {
-      std::array<uint8_t, 8> cell{};
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-          if (dos::read_pixel(8 * (column - 1 + n) + x, 8 * (row - 1) + y) != 0)
-            cell[static_cast<std::size_t>(y)] |= static_cast<uint8_t>(0x80 >> x);
-      char found = '?';
-      for (int ch = 32; ch < 127 && found == '?'; ++ch)
-        if (std::memcmp(cell.data(), dos::glyph8x8(static_cast<uint8_t>(ch)), 8) == 0)
-          found = static_cast<char>(ch);
-      out += found;
-    }
-    return out;
+    return screen_text::cells(dos::screen_memory(), row, column, length);
   }
 
   e2e::TempDir dir;

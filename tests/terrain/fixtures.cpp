@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include "platform/display.h"
+#include "tests/support/screen_text.h"
 
 namespace fixtures {
 
@@ -46,19 +47,9 @@ std::vector<std::string> file_names(const fs::path &folder) {
 
 std::string graphics_text(const uint8_t *pixels) {
   std::string text;
-  for (int row = 0; row < 25; ++row)
-    for (int col = 0; col < 40; ++col) {
-      uint8_t cell[8] = {};
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-          if (pixels[(8 * row + y) * 320 + 8 * col + x] != 0)
-            cell[y] |= 0x80 >> x;
-      char found = '\x01';
-      for (int ch = 32; ch < 256 && found == '\x01'; ++ch)
-        if (std::equal(cell, cell + 8, dos::glyph8x8(static_cast<uint8_t>(ch))))
-          found = static_cast<char>(ch);
-      text += found;
-    }
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 40; ++col)
+      text += screen_text::cell_character(pixels, row, col, 255, '\x01');
   return text;
 }
 
