@@ -6,9 +6,9 @@
 // line drawn by exclusive-or onto the cleared screen. Only a version-5 picture in the 256-colour
 // mode has its palette reduced to 6 bits and loaded; otherwise the mode's default palette is
 // shown and the palette is saved as read. A picture that is missing, too large, empty or of an
-// unknown pixel format is refused and nothing is written. The QSP file is assembled under a
-// scratch name beside it and moved over the target only once it is complete, so a failed write
-// never leaves a half-written file in place of an older one.
+// unknown pixel format is refused and nothing is written. The QSP file (image and palette) is
+// written as one new version that takes the place of an older file only once it is complete, so
+// a failed write never leaves a half-written file in place of an older one.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,7 +16,6 @@
 #include "convert/pcx_reader.h"
 #include "pictor/pictor.h"
 #include "platform/display.h"
-#include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -31,36 +30,6 @@ void refuse(const std::string &reason) {
   dos::print_line(reason);
   dos::beep();
   dos::print_line("Image was not processed.");
-}
-
-// A name for the file being assembled, in the directory of `target` and not in use.
-std::string scratch_beside(const std::string &target) {
-  std::size_t cut = target.find_last_of("\\/:");
-  std::string dir = cut == std::string::npos ? "" : target.substr(0, cut + 1);
-  for (int n = 0; n <= 99999; ++n) {
-    std::string name = dir + "QSP" + std::to_string(n) + ".TMP";
-    if (!dos::inspect(name).exists) // neither a file nor a directory
-      return name;
-  }
-  dos::fail("Too many files");
-}
-
-void write_qsp(const std::string &qsp_name, uint16_t image_length) {
-  std::string scratch = scratch_beside(qsp_name);
-  try {
-    write_memory_image(scratch, 0, image_length);
-    int file = dos::free_file();
-    dos::open_binary(file, scratch);
-    dos::seek(file, dos::file_length(file) + 1);
-    dos::put_bytes(file, Pcx.PcxPalette.data(), Pcx.PcxPalette.size());
-    dos::close_all();
-    dos::replace_file(scratch, qsp_name);
-  } catch (...) {
-    dos::close_all();
-    if (dos::file_exists(scratch))
-      dos::kill_files(scratch);
-    throw;
-  }
 }
 
 } // namespace
@@ -118,6 +87,7 @@ void convert_pcx_to_qsp() {
   show_pcx_picture();
   if (qsp_name.find('.') == std::string::npos)
     qsp_name += ".";
-  write_qsp(qsp_name, static_cast<uint16_t>(QSP_MAX_WIDTH * Pcx.PcxHeight));
+  write_memory_image(qsp_name, 0, static_cast<uint16_t>(QSP_MAX_WIDTH * Pcx.PcxHeight),
+                     Pcx.PcxPalette);
   dos::set_mode(dos::Mode::Text80);
 }

@@ -46,7 +46,8 @@ void find_home_dir() {
   }
 }
 
-void write_memory_image(std::string_view path, uint16_t offset, uint16_t length) {
+void write_memory_image(std::string_view path, uint16_t offset, uint16_t length,
+                        std::span<const uint8_t> trailer) {
   const uint8_t header[MEMORY_IMAGE_HEADER_BYTES] = {
       MEMORY_IMAGE_SIGNATURE,
       static_cast<uint8_t>(dos::SCREEN_SEGMENT & 0xFF),
@@ -61,6 +62,7 @@ void write_memory_image(std::string_view path, uint16_t offset, uint16_t length)
   dos::open_binary_replace(file, path);
   dos::put_bytes(file, header, sizeof header);
   dos::put_bytes(file, data.data(), data.size());
+  dos::put_bytes(file, trailer.data(), trailer.size());
   dos::close_file(file);
 }
 

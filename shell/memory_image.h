@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,10 @@ struct StashState {
 extern StashState Stash;
 
 void find_home_dir();
-void write_memory_image(std::string_view path, uint16_t offset, uint16_t length);
+// Writes the image of `length` bytes of screen memory from `offset`, then `trailer` (pictor's
+// palette); the file takes the new contents only once all of it is written.
+void write_memory_image(std::string_view path, uint16_t offset, uint16_t length,
+                        std::span<const uint8_t> trailer = {});
 void read_memory_image(std::string_view path);
 void save_screen_stash();
 void restore_screen_stash();

@@ -145,7 +145,7 @@ TEST(PictorFiles, AnOlderQspIsReplacedWhole) {
   Folder f;
   pcx_fixture::write_pcx(f.at("IN.PCX"), pcx_fixture::indexed_picture(30, 3, pixel));
   e2e::write_file(f.at("IN.QSP"), Bytes(70000, 0x77));
-  fs::create_directory(f.at("QSP0.TMP")); // a directory's name is not free for the scratch file
+  fs::create_directory(f.at("QSP0.TMP")); // a folder beside the target is left alone
   ASSERT_EQ(f.run("IN.PCX", "IN.QSP").status, 0);
   EXPECT_TRUE(fs::is_directory(f.at("QSP0.TMP")));
   EXPECT_EQ(e2e::read_file(f.at("IN.QSP")), expected_qsp(30, 3, divided_sample_palette()));
