@@ -12,21 +12,16 @@
 #include <cstring>
 #include <vector>
 
-#include "convert/pcx_reader.h"
-#include "palette/palette_editor.h"
+#include "common/messages.h"
+#include "common/pcx_reader.h"
+#include "common/shared_state.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "shell/shared_state.h"
 
-void press_any_key(int row) {
-  dos::locate(row, 2);
-  dos::print("Press any key ");
-  dos::wait_for_key();
-  dos::inkey();
-}
+namespace tessera {
 
 namespace {
 
@@ -49,9 +44,9 @@ void encoder_message(const std::string &first, const std::string &second) {
 
 // Writes the background file line by line from the open picture. Throws DosError when the file
 // cannot be created or written; the new file then never takes the place of an older one.
-void write_background_file() {
+void write_background_file(const std::string &background_path) {
   const int out = dos::free_file();
-  dos::open_binary_replace(out, Editor.BackgroundPath);
+  dos::open_binary_replace(out, background_path);
   dos::put_bytes(out, BACKGROUND_SIGNATURE, sizeof BACKGROUND_SIGNATURE);
   uint8_t encoded[ENCODED_LINE];
   for (int n = 0; n < BACKGROUND_LINES; ++n) {
@@ -76,7 +71,7 @@ void write_background_file() {
 
 void encode_background(const std::string &path) {
   dos::clear_screen();
-  Editor.BackgroundPath = replace_last_three(path, "DZV");
+  const std::string background_path = replace_last_three(path, "DZV");
   read_pcx_header(path, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
   dos::seek(Pcx.PcxFile, 129);
 
@@ -108,9 +103,9 @@ void encode_background(const std::string &path) {
   }
 
   try {
-    write_background_file();
+    write_background_file(background_path);
   } catch (const dos::DosError &e) {
-    encoder_message(e.what(), Editor.BackgroundPath + " was not written");
+    encoder_message(e.what(), background_path + " was not written");
   }
   dos::close_all();
 }
@@ -153,10 +148,12 @@ void decode_packets(const uint8_t *data, std::size_t size, std::vector<uint8_t> 
 
 } // namespace
 
-void load_background() {
+BackgroundViewState BackgroundView;
+
+void load_background(const std::string &path) {
   dos::draw_box(0, 0, 319, 191, 15);
   const int file = dos::free_file();
-  dos::open_binary(file, Editor.BackgroundPath);
+  dos::open_binary(file, path);
   uint8_t header[4];
   dos::get_bytes(file, header, sizeof header);
   dos::locate(25, 1);
@@ -179,10 +176,12 @@ void show_background() {
   const int64_t size = static_cast<int64_t>(buffer.size());
   for (int r = 0; r < BACKGROUND_LINES; ++r) {
     uint8_t *row = screen + 320 * (144 + r) + 1;
-    const int64_t start = int64_t{BACKGROUND_WIDTH} * r + Editor.ScrollOffset;
+    const int64_t start = int64_t{BACKGROUND_WIDTH} * r + BackgroundView.ScrollOffset;
     for (int c = 0; c < 318; ++c) {
       const int64_t at = start + c;
       row[c] = at >= 0 && at < size ? buffer[static_cast<std::size_t>(at)] : 0;
     }
   }
 }
+
+} // namespace tessera

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tessera {
+
 // The fixed 16-colour map in the header of every PCX picture tessera writes (the EGA colours at
 // 8 bits a component).
 constexpr std::array<uint8_t, 48> PCX_HEADER_COLOURS = {
@@ -19,10 +21,15 @@ constexpr int BACKGROUND_LINES = 47;
 constexpr int BACKGROUND_PIXELS = BACKGROUND_WIDTH * BACKGROUND_LINES; // 56,400
 
 void encode_background(const std::string &path);
-void load_background();
+// The first column of the background shown in the palette editor's strip; kept across editor runs.
+struct BackgroundViewState {
+  int32_t ScrollOffset = 0;
+};
+extern BackgroundViewState BackgroundView;
+
+// Decodes the background file at `path` into BackgroundBuffer.
+void load_background(const std::string &path);
 void show_background();
 void write_background_pcx(const std::string &path);
 
-// Shows "Press any key " at the row, column 2, waits for a key and takes it from the buffer so
-// that it does not go on to act on the screen that follows.
-void press_any_key(int row);
+} // namespace tessera

@@ -9,13 +9,16 @@
 #include <cstring>
 #include <vector>
 
+#include "common/messages.h"
+#include "common/palette_file.h"
+#include "common/pcx_reader.h"
+#include "common/shared_state.h"
 #include "convert/background.h"
-#include "convert/pcx_reader.h"
-#include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/shared_state.h"
+
+namespace tessera {
 
 namespace {
 
@@ -71,17 +74,17 @@ void write_background_pcx(const std::string &path) {
   read_palette_tail(path);
   Shared.SavedPalette = Shared.WorkPalette;
   dos::close_all();
-  Editor.BackgroundPath = replace_last_three(path, "DZV");
+  const std::string background_path = replace_last_three(path, "DZV");
   const std::string picture = replace_last_three(path, "PCX");
 
-  if (!file_holds_bytes(Editor.BackgroundPath)) {
-    writer_message("No background " + Editor.BackgroundPath, picture + " was not written");
+  if (!file_holds_bytes(background_path)) {
+    writer_message("No background " + background_path, picture + " was not written");
     dos::close_all();
     return;
   }
 
   palette_to_pcx_levels();
-  load_background();
+  load_background(background_path);
   show_background();
   dos::locate(18, 2);
   dos::print("WRITING " + picture);
@@ -112,3 +115,5 @@ void write_background_pcx(const std::string &path) {
   }
   dos::close_all();
 }
+
+} // namespace tessera

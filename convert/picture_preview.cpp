@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/pcx_reader.h"
-#include "palette/palette_editor.h"
+#include "common/pcx_reader.h"
 #include "platform/display.h"
 #include "platform/files.h"
+
+namespace tessera {
 
 namespace {
 constexpr int PREVIEW_LEFT = 117;
@@ -25,8 +26,8 @@ void open_picture() {
   prepare_scan_line_buffer();
 }
 
-void preview_picture() {
-  Pcx.PicturePath = Editor.EditorPicturePath;
+void preview_picture(const std::string &path) {
+  Pcx.PicturePath = path;
   open_picture();
   if (Pcx.PcxHeight > PREVIEW_ROWS)
     Pcx.PcxHeight = PREVIEW_ROWS;
@@ -53,3 +54,5 @@ void draw_preview_line(int row) {
     return;
   std::memcpy(dos::screen_memory() + start, line.data() + 4, static_cast<std::size_t>(w));
 }
+
+} // namespace tessera

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 
+#include "common/messages.h"
+#include "common/palette_file.h"
+#include "common/picker.h"
+#include "common/shared_state.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
-#include "shell/picker.h"
-#include "shell/shared_state.h"
+
+namespace tessera {
 
 namespace {
 
@@ -243,16 +247,4 @@ void blink_current_colour() {
   }
 }
 
-void palette_to_pcx_levels() {
-  Palette &p = Shared.WorkPalette;
-  for (int i = 0; i < 256; ++i) {
-    dos::out_port(dos::DAC_WRITE_INDEX, static_cast<uint8_t>(i));
-    for (int k = 0; k < 3; ++k) {
-      uint8_t &c = p[static_cast<std::size_t>(3 * i + k)];
-      dos::out_port(dos::DAC_DATA, c);
-      // A component above 63 (possible from a palette file) would give a level above 255.
-      int level = c == 0 ? 0 : 4 * c + 3;
-      c = static_cast<uint8_t>(level > 255 ? 255 : level);
-    }
-  }
-}
+} // namespace tessera

@@ -2,14 +2,18 @@
 // that need a screen of their own keep the graphics screen and WorkPalette in the screen stash
 // meanwhile. A command that meets a file or device error does not end the program: the message
 // shows on the description row, and the editor goes on with the screen and palette it had.
+#include "common/memory_image.h"
+#include "common/messages.h"
+#include "common/palette_file.h"
+#include "common/picker.h"
+#include "common/shared_state.h"
 #include "convert/background.h"
 #include "convert/picture_preview.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "shell/memory_image.h"
-#include "shell/picker.h"
-#include "shell/shared_state.h"
+
+namespace tessera {
 
 namespace {
 
@@ -78,8 +82,8 @@ void load_background_command() {
   if (Shared.LastKey == KEY_ESC)
     return;
   clear_lower_area();
-  load_background();
-  Editor.ScrollOffset = 0;
+  load_background(Editor.BackgroundPath);
+  BackgroundView.ScrollOffset = 0;
   show_background();
 }
 
@@ -88,11 +92,11 @@ void show_picture_command() {
   if (Shared.LastKey == KEY_ESC)
     return;
   clear_picture_area();
-  preview_picture();
+  preview_picture(Editor.EditorPicturePath);
 }
 
 void scroll_background(int32_t step) {
-  int32_t &offset = Editor.ScrollOffset;
+  int32_t &offset = BackgroundView.ScrollOffset;
   offset += step;
   if (offset < 0)
     offset = SCROLL_MAX;
@@ -190,3 +194,5 @@ void editor_command_loop() {
     show_colour_status();
   }
 }
+
+} // namespace tessera

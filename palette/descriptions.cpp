@@ -3,11 +3,13 @@
 // description file rewritten with all 256 descriptions, one CR LF line each.
 #include <string>
 
+#include "common/picker.h"
+#include "common/shared_state.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "shell/picker.h"
-#include "shell/shared_state.h"
+
+namespace tessera {
 
 namespace {
 
@@ -80,3 +82,5 @@ void save_descriptions() {
     dos::write_text(f, Shared.ColourDescriptions[static_cast<std::size_t>(i)]);
   dos::close_all();
 }
+
+} // namespace tessera

@@ -9,42 +9,19 @@
 #include <cctype>
 #include <string>
 
+#include "common/memory_image.h"
+#include "common/messages.h"
+#include "common/palette_file.h"
+#include "common/picker.h"
+#include "common/shared_state.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "shell/memory_image.h"
-#include "shell/picker.h"
-#include "shell/shared_state.h"
 
-std::array<uint8_t, 768> read_file_tail(std::string_view path) {
-  // Opening a missing name would create it empty: refuse it instead of leaving an empty file.
-  if (!dos::file_exists(path))
-    dos::fail("File not found");
-  std::array<uint8_t, 768> tail{};
-  int f = dos::free_file();
-  dos::open_binary(f, path);
-  dos::seek(f, dos::file_length(f) - 767); // "Bad record number" for a file under 768 bytes
-  dos::get_bytes(f, tail.data(), tail.size());
-  dos::close_file(f);
-  return tail;
-}
-
-void read_palette_tail(std::string_view path) {
-  Shared.WorkPalette = read_file_tail(path);
-}
-
-void write_palette_tail(std::string_view path) {
-  if (!dos::file_exists(path))
-    dos::fail("File not found");
-  int f = dos::free_file();
-  dos::open_binary(f, path);
-  dos::seek(f, dos::file_length(f) - 767);
-  dos::put_bytes(f, Shared.WorkPalette.data(), Shared.WorkPalette.size());
-  dos::close_file(f);
-}
+namespace tessera {
 
 void draw_swatches() {
   for (int c = 0; c < 16; ++c)
@@ -88,9 +65,6 @@ void clear_picture_area() {
 }
 void clear_lower_area() {
   dos::fill_box(1, 144, 318, 190, 0);
-}
-void clear_description_row() {
-  dos::fill_box(0, 192, 319, 199, 0);
 }
 
 void show_help() {
@@ -192,3 +166,5 @@ void run_palette_editor() {
     }
   }
 }
+
+} // namespace tessera

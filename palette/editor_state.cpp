@@ -2,4 +2,8 @@
 // mark, the hidden cursor and the strip offset carry over from one editor run to the next.
 #include "palette/palette_editor.h"
 
+namespace tessera {
+
 EditorState Editor;
+
+} // namespace tessera

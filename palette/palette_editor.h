@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessera {
+
 constexpr int16_t MARK_NONE = 0;
 constexpr int16_t MARK_SPREAD = 1;
 constexpr int16_t MARK_EXCHANGE = 2;
@@ -29,27 +31,25 @@ struct EditorState {
   bool CursorHidden = false;
   int16_t MarkMode = MARK_NONE;
   int16_t MarkedIndex = 0, MarkedRed = 0, MarkedGreen = 0, MarkedBlue = 0;
-  int32_t ScrollOffset = 0;
   std::string BackgroundPath;
   std::string EditorPicturePath;
   int PrinterFile = 0; // file number of "LPT1:" while a listing is printed
 };
 extern EditorState Editor;
 
+// Menu choice 1: DescriptionPath's lines into ColourDescriptions (missing lines become empty),
+// and UserShift from HomeDir\rgb.usr (2, 1, -1 when it is missing or 8 bytes or shorter).
+void read_descriptions();
+void read_user_shift();
+
 // The editor run and its screen (editor_screen.cpp).
 void run_palette_editor();
-void read_palette_tail(std::string_view path);
-void write_palette_tail(std::string_view path);
-// The last 768 bytes of a file ("File not found" for a missing one, "Bad record number" for a
-// shorter one); nothing is changed when the read fails.
-std::array<uint8_t, 768> read_file_tail(std::string_view path);
 void draw_swatches();
 void draw_editor_frame(); // the three frames and the help hint
 void draw_cursor_frame();
 void show_colour_status();
 void clear_picture_area();
 void clear_lower_area();
-void clear_description_row();
 void show_help();
 // Shows a one-line message on the description row and waits for a key, which is discarded.
 void show_editor_message(std::string_view message);
@@ -80,8 +80,6 @@ void spread_colours();
 void exchange_colours();
 void copy_colour();
 void blink_current_colour();
-// Loads WorkPalette into the DAC and converts it in place to 8-bit levels (4c + 3).
-void palette_to_pcx_levels();
 
 // Palette files, listing and descriptions (palette_files.cpp, printing.cpp, descriptions.cpp).
 void load_palette_command();
@@ -90,3 +88,5 @@ void print_palette();
 void print_palette_entry(int index);
 void edit_description();
 void save_descriptions();
+
+} // namespace tessera

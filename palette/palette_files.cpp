@@ -6,13 +6,17 @@
 #include <array>
 #include <string>
 
+#include "common/memory_image.h"
+#include "common/messages.h"
+#include "common/palette_file.h"
+#include "common/pcx_reader.h"
+#include "common/picker.h"
+#include "common/shared_state.h"
 #include "convert/background.h"
-#include "convert/pcx_reader.h"
 #include "palette/palette_editor.h"
 #include "platform/files.h"
-#include "shell/memory_image.h"
-#include "shell/picker.h"
-#include "shell/shared_state.h"
+
+namespace tessera {
 
 namespace {
 
@@ -90,3 +94,5 @@ void save_palette_pcx() {
   Editor.CurrentGreen = green;
   Editor.CurrentBlue = blue;
 }
+
+} // namespace tessera

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "common/shared_state.h"
 #include "palette/palette_editor.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
-#include "shell/shared_state.h"
+
+namespace tessera {
 
 namespace {
 
@@ -54,3 +56,5 @@ void print_palette() {
   dos::write_text(f, "\x0C", false);
   dos::close_file(f);
 }
+
+} // namespace tessera

@@ -2,5 +2,5 @@
 #include "platform/host.h"
 
 int main() {
-  return dos::run_program("pictor", [] { convert_pcx_to_qsp(); });
+  return dos::run_program("pictor", [] { tessera::convert_pcx_to_qsp(); });
 }

@@ -13,13 +13,15 @@
 #include <span>
 #include <string>
 
-#include "convert/pcx_reader.h"
+#include "common/memory_image.h"
+#include "common/pcx_reader.h"
 #include "pictor/pictor.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "shell/memory_image.h"
+
+namespace tessera {
 
 namespace {
 
@@ -91,3 +93,5 @@ void convert_pcx_to_qsp() {
                      Pcx.PcxPalette);
   dos::set_mode(dos::Mode::Text80);
 }
+
+} // namespace tessera

@@ -23,7 +23,9 @@ struct Key {
 };
 
 // Key codes as LastKey holds them: the ASCII code, or 256 + scan code of an extended key.
-constexpr int key_code(Key k) { return k.ascii != 0 ? k.ascii : 256 + k.scan; }
+constexpr int key_code(Key k) {
+  return k.ascii != 0 ? k.ascii : 256 + k.scan;
+}
 Key key_from_code(int code);
 
 // Called by the hosts. Returns false (key dropped, as the BIOS beeps) when the buffer is full.

@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "convert/pcx_reader.h"
+#include "common/pcx_reader.h"
+#include "common/shared_state.h"
 #include "convert/picture_preview.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
-#include "shell/shared_state.h"
 #include "terrain/terrain.h"
+
+namespace tessera {
 
 TerrainState Terrain;
 
@@ -157,3 +159,5 @@ void convert_holes() {
     dos::close_all();
   }
 }
+
+} // namespace tessera

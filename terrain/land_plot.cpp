@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "convert/pcx_reader.h"
+#include "common/pcx_reader.h"
 #include "convert/picture_preview.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "terrain/terrain.h"
+
+namespace tessera {
 
 namespace {
 
@@ -106,3 +108,5 @@ void convert_land_plot() {
     refuse_with_prompt("LANDPLOT.PCX must be 240x120. Press ENTER ");
   dos::close_all();
 }
+
+} // namespace tessera

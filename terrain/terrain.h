@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tessera {
+
 constexpr int TERRAIN_WIDTH = 240; // pixels a row of both pictures
 constexpr int HOLE_COUNT = 18;
 constexpr int HOLE_WIDTH = TERRAIN_WIDTH;
@@ -62,3 +64,5 @@ void refuse_with_prompt(const std::string &message);
 // Writes `bytes` as the whole new content of `path`: the old file stays until the new one is
 // complete.
 void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes);
+
+} // namespace tessera

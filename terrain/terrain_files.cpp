@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "convert/pcx_reader.h"
+#include "common/pcx_reader.h"
 #include "convert/picture_preview.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "terrain/terrain.h"
+
+namespace tessera {
 
 bool open_terrain_picture() {
   if (!dos::file_exists(Pcx.PicturePath))
@@ -80,3 +82,5 @@ void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes
   dos::put_bytes(file, bytes.data(), bytes.size());
   dos::close_file(file);
 }
+
+} // namespace tessera

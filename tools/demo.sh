@@ -27,8 +27,8 @@ for folder in build/data/files build/data/demo; do
   done
 done
 
-program=build/tessera
-[ -x "$program" ] || program=build/shell/tessera
+program=build/bin/tessera
+
 program="$root/$program"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "demo: no display found (DISPLAY is not set); the window cannot open" >&2

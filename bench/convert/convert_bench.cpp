@@ -13,17 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "common/pcx_reader.h"
+#include "common/shared_state.h"
 #include "convert/background.h"
-#include "convert/pcx_reader.h"
 #include "convert/picture_preview.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/shared_state.h"
 #include "tests/convert/background_fixture.h"
 #include "tests/support/pcx_fixture.h"
+
+using namespace tessera;
 
 namespace fs = std::filesystem;
 
@@ -115,9 +117,8 @@ BENCHMARK(BM_EncodeBackground)->Unit(benchmark::kMicrosecond);
 void BM_LoadAndShowBackground(benchmark::State &state) {
   set_up_machine();
   dos::set_mode(dos::Mode::Vga256);
-  Editor.BackgroundPath = "C:\\ART.DZV";
   for (auto _ : state) {
-    load_background();
+    load_background("C:\\ART.DZV");
     show_background();
   }
 }
@@ -133,9 +134,8 @@ BENCHMARK(BM_WriteBackgroundPcx)->Unit(benchmark::kMicrosecond);
 void BM_PreviewPicture(benchmark::State &state) {
   set_up_machine();
   dos::set_mode(dos::Mode::Vga256);
-  Editor.EditorPicturePath = "C:\\VIEW.PCX";
   for (auto _ : state)
-    preview_picture();
+    preview_picture("C:\\VIEW.PCX");
 }
 BENCHMARK(BM_PreviewPicture)->Unit(benchmark::kMicrosecond);
 

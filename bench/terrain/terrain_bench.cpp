@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <random>
 
+#include "common/shared_state.h"
 #include "platform/drives.h"
 #include "platform/host.h"
-#include "shell/shared_state.h"
 #include "terrain/terrain.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
+
+using namespace tessera;
 
 namespace {
 

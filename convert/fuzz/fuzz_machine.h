@@ -10,9 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "common/shared_state.h"
 #include "platform/drives.h"
 #include "platform/host.h"
-#include "shell/shared_state.h"
+
+using namespace tessera;
 
 namespace fuzz {
 

@@ -4,12 +4,14 @@
 // The preview then draws from the same reader state.
 #include <algorithm>
 
+#include "common/pcx_reader.h"
 #include "convert/fuzz/fuzz_machine.h"
-#include "convert/pcx_reader.h"
 #include "convert/picture_preview.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
+
+using namespace tessera;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   fuzz::start("F.PCX", data, size);
@@ -35,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     dos::close_all();
 
     dos::set_mode(dos::Mode::Vga256);
-    Editor.EditorPicturePath = "C:\\F.PCX";
-    preview_picture();
+    preview_picture("C:\\F.PCX");
   } catch (const dos::DosError &) {
     // "Bad record number" for a version-5 file of 768 bytes or fewer.
   }

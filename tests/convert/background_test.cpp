@@ -8,14 +8,16 @@
 #include <filesystem>
 #include <set>
 
+#include "common/pcx_reader.h"
 #include "convert/background.h"
-#include "convert/pcx_reader.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "tests/convert/background_fixture.h"
 #include "tests/convert/machine.h"
+
+using namespace tessera;
 
 namespace fs = std::filesystem;
 using pcx_fixture::PcxFields;
@@ -57,7 +59,6 @@ TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
     put(fs::path(c.name).stem().string() + ".PCX",
         pcx_fixture::picture(s, pixels, 1200, 47, &tail));
     encode_background(std::string("C:\\") + c.name);
-    EXPECT_EQ(Editor.BackgroundPath, std::string("C:\\") + c.dzv);
     const std::vector<uint8_t> file = get(c.dzv);
     EXPECT_EQ(file.size(), 56874u) << c.name;
     EXPECT_TRUE(file == expected_background(pixels)) << c.name;
@@ -157,8 +158,7 @@ protected:
     std::vector<uint8_t> file = {0x62, 0x73, 0x2A, 0xDE};
     file.insert(file.end(), packets.begin(), packets.end());
     put("BACK.DZV", file);
-    Editor.BackgroundPath = "C:\\BACK.DZV";
-    load_background();
+    load_background("C:\\BACK.DZV");
   }
 };
 
@@ -204,7 +204,7 @@ TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
   std::fill(Shared.BackgroundBuffer.begin(), Shared.BackgroundBuffer.end(), 0x55);
   const std::vector<uint8_t> file = expected_background(pixels);
   put("BACK.DZV", file);
-  load_background();
+  load_background("C:\\BACK.DZV");
   EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), Shared.BackgroundBuffer.begin()));
   EXPECT_EQ(Shared.BackgroundBuffer[56400], 0x55);
   // The loading text is gone again.
@@ -234,14 +234,14 @@ TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
       {1681, 318, 45, 1200 * 45 + 1998},
   };
   for (const Case &c : cases) {
-    Editor.ScrollOffset = c.offset;
+    BackgroundView.ScrollOffset = c.offset;
     show_background();
     const int expected = c.buffer_at < 0 ? 0 : b[static_cast<std::size_t>(c.buffer_at)];
     EXPECT_EQ(dos::read_pixel(c.x, 144 + c.row), expected) << c.offset << " " << c.x;
   }
   // Bytes after the picture that an earlier load left show as they are.
   b[56472] = 200;
-  Editor.ScrollOffset = 1272;
+  BackgroundView.ScrollOffset = 1272;
   show_background();
   EXPECT_EQ(dos::read_pixel(1, 190), 200);
 }
@@ -267,7 +267,6 @@ TEST_F(Writer, PictureBytes) {
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 13);
   make_inputs(pixels);
   write_background_pcx("C:\\HOLE1.PRC");
-  EXPECT_EQ(Editor.BackgroundPath, "C:\\HOLE1.DZV");
   const std::vector<uint8_t> first = get("HOLE1.PCX");
   EXPECT_TRUE(first == expected_pcx(pixels));
   EXPECT_EQ(screen_text(18, 2, 20), "WRITING C:\\HOLE1.PCX");

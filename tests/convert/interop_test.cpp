@@ -9,10 +9,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "common/pcx_reader.h"
 #include "convert/background.h"
-#include "convert/pcx_reader.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
+
+using namespace tessera;
 
 namespace {
 

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "convert/pcx_reader.h"
+#include "common/pcx_reader.h"
+#include "common/shared_state.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/host.h"
-#include "shell/shared_state.h"
 #include "tests/support/e2e.h"
 #include "tests/support/screen_text.h"
+
+using namespace tessera;
 
 class Machine : public ::testing::Test {
 protected:

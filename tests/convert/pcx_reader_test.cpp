@@ -4,11 +4,13 @@
 
 #include <random>
 
-#include "convert/pcx_reader.h"
+#include "common/pcx_reader.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
 #include "tests/support/pcx_fixture.h"
+
+using namespace tessera;
 
 using pcx_fixture::PcxFields;
 

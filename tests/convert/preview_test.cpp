@@ -4,13 +4,15 @@
 
 #include <cstring>
 
-#include "convert/pcx_reader.h"
+#include "common/pcx_reader.h"
 #include "convert/picture_preview.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
 #include "tests/support/pcx_fixture.h"
+
+using namespace tessera;
 
 using pcx_fixture::PcxFields;
 
@@ -47,8 +49,7 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
     tail.fill(252);
     put("PIC.PCX", pcx_fixture::picture(s, pixels, c.width, c.height, &tail));
     const auto dac_before = std::vector<uint8_t>(dos::dac().begin(), dos::dac().end());
-    Editor.EditorPicturePath = "C:\\PIC.PCX";
-    preview_picture();
+    preview_picture("C:\\PIC.PCX");
     for (int y = 0; y < 144; ++y) {
       for (int x = 116; x < 320; ++x) {
         const int i = x - 117, row = y - 1;

@@ -5,10 +5,13 @@
 #include <array>
 #include <string>
 
+#include "common/palette_file.h"
+#include "common/shared_state.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "shell/shared_state.h"
+
+using namespace tessera;
 
 namespace {
 

@@ -6,14 +6,16 @@
 #include <cstdlib>
 #include <functional>
 
+#include "common/memory_image.h"
+#include "common/shared_state.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/host.h"
-#include "shell/memory_image.h"
-#include "shell/shared_state.h"
 #include "tests/palette/screen_text.h"
 #include "tests/support/e2e.h"
+
+using namespace tessera;
 
 namespace palette_test {
 namespace {

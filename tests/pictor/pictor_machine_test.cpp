@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "convert/pcx_reader.h"
+#include "common/pcx_reader.h"
 #include "pictor/pictor.h"
 #include "platform/display.h"
 #include "platform/drives.h"
@@ -14,6 +14,8 @@
 #include "tests/support/e2e.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
+
+using namespace tessera;
 
 namespace {
 

@@ -38,12 +38,14 @@ TempDir::~TempDir() {
 
 std::vector<uint8_t> read_file(const fs::path &p) {
   std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 void write_file(const fs::path &p, const std::vector<uint8_t> &bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void write_text(const fs::path &p, const std::string &text) {
@@ -70,9 +72,11 @@ RunResult run(const std::string &exe, const RunOptions &options) {
   for (char **e = environ; *e != nullptr; ++e) {
     std::string kv = *e;
     auto eq = kv.find('=');
-    if (eq == std::string::npos) continue;
+    if (eq == std::string::npos)
+      continue;
     std::string key = kv.substr(0, eq);
-    if (key.rfind("TESSERA_", 0) == 0 || key == "DISPLAY" || key == "WAYLAND_DISPLAY") continue;
+    if (key.rfind("TESSERA_", 0) == 0 || key == "DISPLAY" || key == "WAYLAND_DISPLAY")
+      continue;
     env[key] = kv.substr(eq + 1);
   }
   env["TESSERA_KEYS"] = script.string();
@@ -86,18 +90,23 @@ RunResult run(const std::string &exe, const RunOptions &options) {
   }
   if (env.find("TESSERA_PRINTER") == env.end())
     env["TESSERA_PRINTER"] = (io.path / "printer.prn").string();
-  for (auto &[k, v] : options.env) env[k] = v;
+  for (auto &[k, v] : options.env)
+    env[k] = v;
 
   std::vector<std::string> strings;
-  for (auto &[k, v] : env) strings.push_back(k + "=" + v);
+  for (auto &[k, v] : env)
+    strings.push_back(k + "=" + v);
   std::vector<char *> envp;
-  for (auto &s : strings) envp.push_back(s.data());
+  for (auto &s : strings)
+    envp.push_back(s.data());
   envp.push_back(nullptr);
 
   pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid < 0)
+    throw std::runtime_error("fork failed");
   if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (chdir(cwd.c_str()) != 0)
+      _exit(126);
     int in = open("/dev/null", O_RDONLY);
     int out = open(outp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -114,7 +123,8 @@ RunResult run(const std::string &exe, const RunOptions &options) {
   int wstatus = 0;
   for (;;) {
     pid_t done = waitpid(pid, &wstatus, WNOHANG);
-    if (done == pid) break;
+    if (done == pid)
+      break;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);
@@ -122,8 +132,10 @@ RunResult run(const std::string &exe, const RunOptions &options) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  else if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
+  if (WIFEXITED(wstatus))
+    r.status = WEXITSTATUS(wstatus);
+  else if (WIFSIGNALED(wstatus))
+    r.status = 128 + WTERMSIG(wstatus);
   r.err = slurp(errp);
   r.out = slurp(outp);
   r.trace = slurp(trace);
@@ -132,9 +144,11 @@ RunResult run(const std::string &exe, const RunOptions &options) {
 
 void install_data_files(const fs::path &dir) {
   fs::path data = fs::path(BUILD_DIR) / "data" / "files";
-  if (!fs::exists(data)) return;
+  if (!fs::exists(data))
+    return;
   for (auto &entry : fs::directory_iterator(data))
-    fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
+    fs::copy_file(entry.path(), dir / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
 }
 
 } // namespace e2e

@@ -22,17 +22,17 @@ struct TempDir {
 };
 
 struct RunResult {
-  int status = -1;        // exit status; 128 + signal when killed by one
-  std::string err;        // standard error
-  std::string trace;      // TESSERA_TRACE contents
-  std::string out;        // standard output
+  int status = -1;   // exit status; 128 + signal when killed by one
+  std::string err;   // standard error
+  std::string trace; // TESSERA_TRACE contents
+  std::string out;   // standard output
 };
 
 struct RunOptions {
-  std::string script;                      // key script text
-  fs::path cwd;                            // host folder to start in
-  std::map<char, fs::path> drives;         // drive letter -> host folder (default: C -> cwd)
-  std::map<std::string, std::string> env;  // extra variables (TESSERA_PRINTER, TESSERA_CLOCK...)
+  std::string script;                     // key script text
+  fs::path cwd;                           // host folder to start in
+  std::map<char, fs::path> drives;        // drive letter -> host folder (default: C -> cwd)
+  std::map<std::string, std::string> env; // extra variables (TESSERA_PRINTER, TESSERA_CLOCK...)
   int timeout_seconds = 60;
 };
 

@@ -3,6 +3,8 @@
 
 #include "terrain/terrain.h"
 
+using namespace tessera;
+
 namespace {
 
 struct ElevationRow {

@@ -6,16 +6,18 @@
 #include <filesystem>
 #include <string>
 
-#include "convert/pcx_reader.h"
+#include "common/pcx_reader.h"
+#include "common/shared_state.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "shell/shared_state.h"
 #include "terrain/terrain.h"
 #include "tests/support/e2e.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
+
+using namespace tessera;
 
 namespace {
 

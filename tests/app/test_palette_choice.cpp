@@ -2,7 +2,7 @@
 // made from a starter that the user picks), and what the editor then shows on its description row.
 #include <algorithm>
 
-#include "tests/shell/shell_fixture.h"
+#include "tests/app/shell_fixture.h"
 
 using namespace shell_test;
 

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "common/shared_state.h"
+#include "palette/palette_editor.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/host.h"
-#include "shell/menu.h"
-#include "shell/shared_state.h"
+
+namespace tessera {
 
 namespace {
 
@@ -46,3 +48,5 @@ void read_user_shift() {
   }
   dos::close_file(file);
 }
+
+} // namespace tessera

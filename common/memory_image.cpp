@@ -5,15 +5,17 @@
 // memory; anything after the data (a palette) is ignored when reading. The stash keeps the
 // 320x200x256 screen in HomeDir\TVRAKV.VID and WorkPalette in memory while a command shows another
 // screen; the file exists only between a save and its restore.
-#include "shell/memory_image.h"
+#include "common/memory_image.h"
 
 #include <vector>
 
+#include "common/listing.h"
+#include "common/shared_state.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/listing.h"
-#include "shell/shared_state.h"
+
+namespace tessera {
 
 StashState Stash;
 
@@ -130,3 +132,5 @@ void apply_work_palette() {
     }
   }
 }
+
+} // namespace tessera

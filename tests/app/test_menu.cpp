@@ -2,7 +2,7 @@
 // change and the exit, run headless against a temporary drive C: holding the fixture menu art.
 #include <algorithm>
 
-#include "tests/shell/shell_fixture.h"
+#include "tests/app/shell_fixture.h"
 
 using namespace shell_test;
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessera {
+
 constexpr uint8_t MEMORY_IMAGE_SIGNATURE = 0xFD;
 
 struct StashState {
@@ -28,3 +30,5 @@ void restore_screen_stash();
 // Deletes a stash file that a save left behind (the program ending between save and restore).
 void remove_screen_stash_file();
 void apply_work_palette();
+
+} // namespace tessera

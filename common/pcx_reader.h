@@ -10,6 +10,8 @@
 
 #include "platform/display.h"
 
+namespace tessera {
+
 constexpr uint8_t PCX_PALETTE_MARKER = 12;
 
 #pragma pack(push, 1)
@@ -65,3 +67,5 @@ namespace pcx_detail {
 // tests turn it off to check the plain steps as well.
 extern bool WideSteps;
 } // namespace pcx_detail
+
+} // namespace tessera

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessera {
+
 struct MenuState {
   int16_t MenuItem = 1;
   std::vector<uint8_t> HighlightButton; // 21x21 block, 16-bit words 0..226
@@ -14,7 +16,5 @@ extern MenuState Menu;
 
 void tessera_main(); // the whole program run
 void read_key_cycling();
-// Menu choice 1: DescriptionPath's lines into ColourDescriptions (missing lines become empty),
-// and UserShift from HomeDir\rgb.usr (2, 1, -1 when it is missing or 8 bytes or shorter).
-void read_descriptions();
-void read_user_shift();
+
+} // namespace tessera

@@ -1,8 +1,10 @@
-#include "shell/listing.h"
+#include "common/listing.h"
 
 #include "platform/command.h"
 #include "platform/drives.h"
 #include "platform/host.h"
+
+namespace tessera {
 
 std::vector<std::string> directory_lines(std::string_view pattern) {
   // A current directory removed meanwhile is a missing path, as for any file named in it.
@@ -28,3 +30,5 @@ std::vector<std::string> directory_lines(std::string_view pattern) {
   }
   return lines;
 }
+
+} // namespace tessera

@@ -7,7 +7,7 @@
 // The line decoder gives exactly the bytes that count calls of read_rle_byte would, and leaves
 // the file position and the run state where they would leave them, but it fetches the encoded
 // bytes of a line with one block read and decodes them in memory.
-#include "convert/pcx_reader.h"
+#include "common/pcx_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,6 +18,8 @@
 #endif
 
 #include "platform/files.h"
+
+namespace tessera {
 
 PcxReaderState Pcx;
 
@@ -383,3 +385,5 @@ void apply_pcx_palette(std::array<uint8_t, 768> &palette) {
     dos::out_port(dos::DAC_DATA, entry[2]);
   }
 }
+
+} // namespace tessera

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tessera {
+
 // 256 entries of red, green, blue: 6-bit DAC values, except inside the PCX writers.
 using Palette = std::array<uint8_t, 768>;
 
@@ -42,3 +44,5 @@ std::string replace_last_three(const std::string &path, const char *ext);
 
 // Allocates the arrays of start-up (descriptions, background buffer) and clears every value.
 void reset_shared_state();
+
+} // namespace tessera

@@ -5,15 +5,18 @@
 
 #include <numeric>
 
+#include "app/menu.h"
+#include "common/memory_image.h"
+#include "common/picker.h"
+#include "common/shared_state.h"
+#include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/memory_image.h"
-#include "shell/menu.h"
-#include "shell/picker.h"
-#include "shell/shared_state.h"
 #include "tests/support/e2e.h"
+
+using namespace tessera;
 
 namespace fs = std::filesystem;
 

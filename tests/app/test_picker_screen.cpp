@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "tests/shell/shell_fixture.h"
+#include "tests/app/shell_fixture.h"
 
 using namespace shell_test;
 

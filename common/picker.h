@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessera {
+
 constexpr int PICK_LIST_LAST = 80;
 
 // Key codes as LastKey holds them (read_key): the ASCII code of an ordinary key, 256 + the scan
@@ -40,3 +42,5 @@ void read_key();
 void pick_file();
 void choose_in_listing();
 void draw_picker_frame();
+
+} // namespace tessera

@@ -6,10 +6,13 @@
 // for a key it rotates display colours 128..133 every 0.6 s. Enter on an item switches to the
 // text screen and runs its tool, after which the menu is entered again from the start; item 6
 // changes the drive over the menu screen; item 7 and Esc go back to HomeDir and end.
-#include "shell/menu.h"
+#include "app/menu.h"
 
 #include <cctype>
 
+#include "common/memory_image.h"
+#include "common/picker.h"
+#include "common/shared_state.h"
 #include "convert/background.h"
 #include "palette/palette_editor.h"
 #include "platform/command.h"
@@ -17,10 +20,9 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "shell/memory_image.h"
-#include "shell/picker.h"
-#include "shell/shared_state.h"
 #include "terrain/terrain.h"
+
+namespace tessera {
 
 MenuState Menu;
 
@@ -254,3 +256,5 @@ void tessera_main() {
     run_item(item);
   }
 }
+
+} // namespace tessera

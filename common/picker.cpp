@@ -4,17 +4,19 @@
 // 1..8, extension 10..12, "<DIR>" for directories, the " Directory of" header naming the
 // directory), shows at most 80 entries in four columns of 20 on the text screen and lets the user
 // walk the tree with the arrows and Enter.
-#include "shell/picker.h"
+#include "common/picker.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "common/listing.h"
+#include "common/shared_state.h"
 #include "platform/command.h"
 #include "platform/display.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
-#include "shell/listing.h"
-#include "shell/shared_state.h"
+
+namespace tessera {
 
 PickerState Picker;
 
@@ -214,3 +216,5 @@ void draw_picker_frame() {
   dos::locate(1, static_cast<int>(dos::round_half_even(column)));
   dos::print(Picker.PickDir);
 }
+
+} // namespace tessera

@@ -1,4 +1,6 @@
-#include "shell/shared_state.h"
+#include "common/shared_state.h"
+
+namespace tessera {
 
 SharedState Shared;
 
@@ -11,3 +13,5 @@ void reset_shared_state() {
 std::string replace_last_three(const std::string &path, const char *ext) {
   return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + ext;
 }
+
+} // namespace tessera
