@@ -7,6 +7,7 @@
 // text screen and runs its tool, after which the menu is entered again from the start; item 6
 // changes the drive over the menu screen; item 7 and Esc go back to HomeDir and end.
 #include "app/menu.h"
+#include "app/program_state.h"
 
 #include <cctype>
 
@@ -55,10 +56,6 @@ std::string menu_art_file() {
   return Shared.HomeDir + "\\plomvark.bl";
 }
 
-std::string picked_path() {
-  return Picker.PickDir + Picker.PickName;
-}
-
 void put_button(const std::vector<uint8_t> &button, int item) {
   dos::put_block(BUTTON_X, button_y(item), button, dos::BlockOp::Replace);
 }
@@ -71,11 +68,9 @@ void copy_button(std::vector<uint8_t> &button, int item) {
 void start_up() {
   dos::open_output(PRINTER_FILE, "LPT1:");
   dos::set_width(PRINTER_FILE, PRINTER_WIDTH);
-  reset_shared_state();
-  Picker = PickerState{};
+  reset_program_state();
   Menu.HighlightButton.assign(2 * BUTTON_WORDS, 0);
   Menu.PlainButton.assign(2 * BUTTON_WORDS, 0);
-  Picker.PickExtraExtension = "xxxx";
   find_home_dir();
   // A stash file never outlives the run, however the run ends.
   dos::at_program_end(remove_screen_stash_file);
@@ -151,23 +146,19 @@ int run_menu_loop() {
 }
 
 void prepare_palette_editor() {
-  Picker.PickExtension = "PRC";
-  pick_file();
-  Shared.PalettePath = picked_path();
-  if (Shared.LastKey == KEY_ESC)
+  const std::optional<std::string> palette = pick_file("PRC");
+  if (!palette)
     return;
+  Shared.PalettePath = *palette;
   Shared.DescriptionPath = replace_last_three(Shared.PalettePath, "CDT");
   int file = dos::free_file();
   dos::open_binary(file, Shared.DescriptionPath);
   if (dos::file_length(file) == 0) {
     dos::close_file(file);
     dos::kill_files(Shared.DescriptionPath);
-    Picker.PickExtension = "CDT";
-    pick_file();
-    Shared.StarterDescriptionPath = picked_path();
-    if (Shared.LastKey != KEY_ESC)
-      dos::run_command("COPY " + Shared.StarterDescriptionPath + " " + Shared.DescriptionPath +
-                       " > NUL");
+    const std::optional<std::string> starter = pick_file("CDT");
+    if (starter)
+      dos::run_command("COPY " + *starter + " " + Shared.DescriptionPath + " > NUL");
   }
   dos::close_all();
   if (Shared.LastKey != KEY_ESC)
@@ -182,18 +173,12 @@ void run_item(int item) {
     prepare_palette_editor();
     break;
   case 2:
-    Picker.PickExtension = "PCX";
-    pick_file();
-    Shared.SourcePicturePath = picked_path();
-    if (Shared.LastKey != KEY_ESC)
-      encode_background(Shared.SourcePicturePath);
+    if (const std::optional<std::string> picture = pick_file("PCX"))
+      encode_background(*picture);
     break;
   case 3:
-    Picker.PickExtension = "PRC";
-    pick_file();
-    Shared.ExportPalettePath = picked_path();
-    if (Shared.LastKey != KEY_ESC)
-      write_background_pcx(Shared.ExportPalettePath);
+    if (const std::optional<std::string> palette = pick_file("PRC"))
+      write_background_pcx(*palette);
     break;
   case 4:
     convert_land_plot();

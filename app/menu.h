@@ -11,6 +11,7 @@ struct MenuState {
   int16_t MenuItem = 1;
   std::vector<uint8_t> HighlightButton; // 21x21 block, 16-bit words 0..226
   std::vector<uint8_t> PlainButton;
+  void reset() { *this = MenuState{}; }
 };
 extern MenuState Menu;
 

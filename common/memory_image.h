@@ -16,6 +16,7 @@ constexpr uint8_t MEMORY_IMAGE_SIGNATURE = 0xFD;
 struct StashState {
   std::array<uint8_t, 768> StashPalette{};
   std::string StashFile;
+  void reset() { *this = StashState{}; }
 };
 extern StashState Stash;
 

@@ -51,6 +51,7 @@ struct PcxReaderState {
   int16_t RunValue = 0;
   DisplayModeRecord DisplayMode;
   std::vector<uint8_t> ScanLineBuffer; // block layout: width in bits, rows, then the bytes
+  void reset() { *this = PcxReaderState{}; }
 };
 extern PcxReaderState Pcx;
 

@@ -22,6 +22,9 @@ PickerState Picker;
 
 namespace {
 
+void draw_picker_frame();
+void choose_in_listing(const std::string &extension, const std::string &extra_extension);
+
 constexpr int ENTRIES_PER_COLUMN = 20;
 constexpr int DIR_ENTRY_WIDTH = 12;
 
@@ -62,16 +65,16 @@ void add_entry(const std::string &entry) {
     ++Picker.PickCount;
 }
 
-void read_listing() {
+void read_listing(const std::string &extension, const std::string &extra_extension) {
   for (const std::string &line : directory_lines("")) {
     if (line.find(" Directory of") != std::string::npos) {
       Picker.PickDir = trim_left(line.substr(13));
       if (Picker.PickDir.size() != 3)
         Picker.PickDir += "\\";
     }
-    if (line.find(" " + Picker.PickExtension) != std::string::npos)
+    if (line.find(" " + extension) != std::string::npos)
       add_entry(file_entry(line));
-    if (line.find(" " + Picker.PickExtraExtension) != std::string::npos)
+    if (line.find(" " + extra_extension) != std::string::npos)
       add_entry(file_entry(line));
     if (line.rfind(".", 0) != 0 && line.find(DIR_MARK) != std::string::npos)
       add_entry(directory_entry(line));
@@ -137,12 +140,14 @@ void read_key() {
   Shared.LastKey = key_text_code(key);
 }
 
-void pick_file() {
+std::optional<std::string> pick_file(std::string extension, const std::string &extra_extension) {
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   for (;;) {
     std::fill(Picker.PickList.begin(), Picker.PickList.end(), std::string());
-    choose_in_listing();
+    choose_in_listing(extension, extra_extension);
     if (Shared.LastKey == KEY_ESC)
-      return;
+      return std::nullopt;
     if (Picker.PickIndex == 0) {
       dos::run_command("cd\\");
     } else if (Picker.PickIndex == 1) {
@@ -154,28 +159,27 @@ void pick_file() {
           entry.compare(entry.size() - DIR_MARK.size(), DIR_MARK.size(), DIR_MARK) == 0) {
         dos::run_command("cd " + entry.substr(0, entry.size() - DIR_MARK.size()));
       } else {
-        Picker.PickName = entry;
-        return;
+        return Picker.PickDir + entry;
       }
     }
   }
 }
 
-void choose_in_listing() {
+namespace {
+
+// Lists the current directory and moves the highlight until Enter or Esc.
+void choose_in_listing(const std::string &extension, const std::string &extra_extension) {
   dos::set_mode(dos::Mode::Text80);
-  std::transform(Picker.PickExtension.begin(), Picker.PickExtension.end(),
-                 Picker.PickExtension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   Shared.LastKey = 0;
   Picker.PickList[0] = ROOT_ENTRY;
   Picker.PickList[1] = PARENT_ENTRY;
   Picker.PickCount = 2;
-  read_listing();
+  read_listing(extension, extra_extension);
 
   dos::set_text_colour(3, 0);
   dos::clear_screen();
   draw_picker_frame();
-  if (Picker.PickExtension == "CDT") {
+  if (extension == "CDT") {
     dos::locate(22, 4);
     dos::print(" Please select a starter color description file ");
   }
@@ -216,5 +220,7 @@ void draw_picker_frame() {
   dos::locate(1, static_cast<int>(dos::round_half_even(column)));
   dos::print(Picker.PickDir);
 }
+
+} // namespace
 
 } // namespace tessera

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,16 +23,17 @@ constexpr int KEY_F6 = 320, KEY_F7 = 321, KEY_F8 = 322, KEY_F9 = 323, KEY_F10 = 
 constexpr int KEY_HOME = 327, KEY_UP = 328, KEY_PGUP = 329, KEY_LEFT = 331, KEY_RIGHT = 333;
 constexpr int KEY_END = 335, KEY_DOWN = 336, KEY_PGDN = 337, KEY_INS = 338, KEY_DEL = 339;
 
+// The second extension of a pick that wants none: no listing line holds " xxxx".
+constexpr const char *NO_EXTRA_EXTENSION = "xxxx";
+
 struct PickerState {
-  std::string PickExtension;
-  std::string PickExtraExtension; // "xxxx" lists nothing
-  std::string PickDir;
-  std::string PickName;
+  std::string PickDir; // the directory listed last, as its frame shows it
   std::array<std::string, PICK_LIST_LAST + 1> PickList;
   int16_t PickCount = 0;
   int16_t PickIndex = 0;
   int HighlightForeground = 7; // set by the menu before each tool
   int HighlightBackground = 4;
+  void reset() { *this = PickerState{}; }
 };
 extern PickerState Picker;
 
@@ -39,8 +41,9 @@ extern PickerState Picker;
 // scan code after a 0 byte.
 int16_t key_text_code(std::string_view key);
 void read_key();
-void pick_file();
-void choose_in_listing();
-void draw_picker_frame();
+// Lets the user walk the directories and pick a file with the extension (or the second one);
+// gives the picked file's full path, or nothing when the user pressed Esc.
+std::optional<std::string> pick_file(std::string extension,
+                                     const std::string &extra_extension = NO_EXTRA_EXTENSION);
 
 } // namespace tessera

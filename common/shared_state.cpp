@@ -1,13 +1,23 @@
 #include "common/shared_state.h"
 
+#include "common/memory_image.h"
+#include "common/pcx_reader.h"
+#include "common/picker.h"
+
 namespace tessera {
 
 SharedState Shared;
 
-void reset_shared_state() {
-  Shared = SharedState{};
-  Shared.ColourDescriptions.assign(256, std::string());
-  Shared.BackgroundBuffer.assign(BACKGROUND_BUFFER_BYTES, 0);
+void SharedState::reset() {
+  *this = SharedState{};
+  ColourDescriptions.assign(256, std::string());
+}
+
+void reset_common_state() {
+  Shared.reset();
+  Picker.reset();
+  Stash.reset();
+  Pcx.reset();
 }
 
 std::string replace_last_three(const std::string &path, const char *ext) {

@@ -12,8 +12,6 @@ namespace tessera {
 // 256 entries of red, green, blue: 6-bit DAC values, except inside the PCX writers.
 using Palette = std::array<uint8_t, 768>;
 
-constexpr int BACKGROUND_BUFFER_BYTES = 64002; // 16-bit words 0..32000
-
 struct UserShiftValues {
   int16_t Red = 0;
   int16_t Green = 0;
@@ -28,12 +26,10 @@ struct SharedState {
   // Paths the menu prepares for its tools.
   std::string PalettePath;
   std::string DescriptionPath;
-  std::string StarterDescriptionPath;
-  std::string SourcePicturePath;
-  std::string ExportPalettePath;
   std::vector<std::string> ColourDescriptions; // 256, allocated at start
   UserShiftValues UserShift;
-  std::vector<uint8_t> BackgroundBuffer; // BACKGROUND_BUFFER_BYTES, allocated and zeroed at start
+
+  void reset(); // allocates the descriptions and clears every value
 };
 
 extern SharedState Shared;
@@ -42,7 +38,8 @@ extern SharedState Shared;
 // replaced by ext ("C:\ART\HOLE1.PRC", "DZV" gives "C:\ART\HOLE1.DZV").
 std::string replace_last_three(const std::string &path, const char *ext);
 
-// Allocates the arrays of start-up (descriptions, background buffer) and clears every value.
-void reset_shared_state();
+// Puts the program-wide state of this layer (Shared, the picker, the stash, the PCX reader) back
+// to its start-up values.
+void reset_common_state();
 
 } // namespace tessera

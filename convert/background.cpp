@@ -148,7 +148,12 @@ void decode_packets(const uint8_t *data, std::size_t size, std::vector<uint8_t> 
 
 } // namespace
 
-BackgroundViewState BackgroundView;
+BackgroundState Background;
+
+void BackgroundState::reset() {
+  BackgroundBuffer.assign(BACKGROUND_BUFFER_BYTES, 0);
+  ScrollOffset = 0;
+}
 
 void load_background(const std::string &path) {
   dos::draw_box(0, 0, 319, 191, 15);
@@ -162,7 +167,7 @@ void load_background(const std::string &path) {
   std::vector<uint8_t> packets(static_cast<std::size_t>(rest));
   if (rest > 0)
     dos::get_bytes(file, packets.data(), packets.size());
-  decode_packets(packets.data(), packets.size(), Shared.BackgroundBuffer);
+  decode_packets(packets.data(), packets.size(), Background.BackgroundBuffer);
   dos::locate(25, 1);
   clear_description_row();
   dos::close_all();
@@ -172,11 +177,11 @@ void show_background() {
   if (dos::screen_memory_size() < 320 * 200)
     return;
   uint8_t *screen = dos::screen_memory();
-  const std::vector<uint8_t> &buffer = Shared.BackgroundBuffer;
+  const std::vector<uint8_t> &buffer = Background.BackgroundBuffer;
   const int64_t size = static_cast<int64_t>(buffer.size());
   for (int r = 0; r < BACKGROUND_LINES; ++r) {
     uint8_t *row = screen + 320 * (144 + r) + 1;
-    const int64_t start = int64_t{BACKGROUND_WIDTH} * r + BackgroundView.ScrollOffset;
+    const int64_t start = int64_t{BACKGROUND_WIDTH} * r + Background.ScrollOffset;
     for (int c = 0; c < 318; ++c) {
       const int64_t at = start + c;
       row[c] = at >= 0 && at < size ? buffer[static_cast<std::size_t>(at)] : 0;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tessera {
 
@@ -21,11 +22,14 @@ constexpr int BACKGROUND_LINES = 47;
 constexpr int BACKGROUND_PIXELS = BACKGROUND_WIDTH * BACKGROUND_LINES; // 56,400
 
 void encode_background(const std::string &path);
-// The first column of the background shown in the palette editor's strip; kept across editor runs.
-struct BackgroundViewState {
-  int32_t ScrollOffset = 0;
+constexpr int BACKGROUND_BUFFER_BYTES = 64002; // 16-bit words 0..32000
+
+struct BackgroundState {
+  std::vector<uint8_t> BackgroundBuffer; // the decoded background, BACKGROUND_BUFFER_BYTES
+  int32_t ScrollOffset = 0;              // first column shown in the editor's strip
+  void reset();                          // a zeroed buffer, offset 0
 };
-extern BackgroundViewState BackgroundView;
+extern BackgroundState Background;
 
 // Decodes the background file at `path` into BackgroundBuffer.
 void load_background(const std::string &path);

@@ -94,7 +94,7 @@ void write_background_pcx(const std::string &path) {
   std::memcpy(bytes.data(), &header, sizeof header);
   uint8_t *o = bytes.data() + sizeof header;
   for (int i = 0; i < BACKGROUND_PIXELS; ++i) {
-    const uint8_t b = Shared.BackgroundBuffer[static_cast<std::size_t>(i)];
+    const uint8_t b = Background.BackgroundBuffer[static_cast<std::size_t>(i)];
     *o = 0xC1; // a run of one, kept only before a byte of 192 or more
     o += b > 191;
     *o++ = b;

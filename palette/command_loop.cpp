@@ -32,12 +32,10 @@ void show_description() {
   dos::print(std::string_view(text).substr(0, DESCRIPTION_WIDTH));
 }
 
-// Picks a file with the graphics screen kept in the stash; returns PickDir + PickName.
-std::string pick_with_stash(const char *extension) {
+// Picks a file with the graphics screen kept in the stash.
+std::optional<std::string> pick_with_stash(const char *extension) {
   save_screen_stash();
-  Picker.PickExtension = extension;
-  pick_file();
-  std::string path = Picker.PickDir + Picker.PickName;
+  std::optional<std::string> path = pick_file(extension);
   restore_screen_stash();
   return path;
 }
@@ -78,25 +76,25 @@ void toggle_cursor() {
 }
 
 void load_background_command() {
-  Editor.BackgroundPath = pick_with_stash("DZV");
-  if (Shared.LastKey == KEY_ESC)
+  const std::optional<std::string> path = pick_with_stash("DZV");
+  if (!path)
     return;
   clear_lower_area();
-  load_background(Editor.BackgroundPath);
-  BackgroundView.ScrollOffset = 0;
+  load_background(*path);
+  Background.ScrollOffset = 0;
   show_background();
 }
 
 void show_picture_command() {
-  Editor.EditorPicturePath = pick_with_stash("pcx");
-  if (Shared.LastKey == KEY_ESC)
+  const std::optional<std::string> path = pick_with_stash("pcx");
+  if (!path)
     return;
   clear_picture_area();
-  preview_picture(Editor.EditorPicturePath);
+  preview_picture(*path);
 }
 
 void scroll_background(int32_t step) {
-  int32_t &offset = BackgroundView.ScrollOffset;
+  int32_t &offset = Background.ScrollOffset;
   offset += step;
   if (offset < 0)
     offset = SCROLL_MAX;

@@ -31,9 +31,8 @@ struct EditorState {
   bool CursorHidden = false;
   int16_t MarkMode = MARK_NONE;
   int16_t MarkedIndex = 0, MarkedRed = 0, MarkedGreen = 0, MarkedBlue = 0;
-  std::string BackgroundPath;
-  std::string EditorPicturePath;
   int PrinterFile = 0; // file number of "LPT1:" while a listing is printed
+  void reset() { *this = EditorState{}; }
 };
 extern EditorState Editor;
 

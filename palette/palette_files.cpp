@@ -20,11 +20,6 @@ namespace tessera {
 
 namespace {
 
-// Puts PickExtraExtension back to "lists nothing" however the pick ends.
-struct ExtraExtensionReset {
-  ~ExtraExtensionReset() { Picker.PickExtraExtension = "xxxx"; }
-};
-
 bool ends_with(const std::string &s, std::string_view suffix) {
   return s.size() >= suffix.size() &&
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -33,24 +28,18 @@ bool ends_with(const std::string &s, std::string_view suffix) {
 } // namespace
 
 void load_palette_command() {
-  {
-    ExtraExtensionReset reset;
-    save_screen_stash();
-    Picker.PickExtension = "pcx";
-    Picker.PickExtraExtension = "PRC";
-    pick_file();
-    Editor.EditorPicturePath = Picker.PickDir + Picker.PickName;
-    restore_screen_stash();
-    if (Shared.LastKey != KEY_ESC) {
-      if (ends_with(Editor.EditorPicturePath, "PRC")) {
-        read_palette_tail(Editor.EditorPicturePath);
-        apply_work_palette();
-      } else {
-        std::array<uint8_t, 768> levels = read_file_tail(Editor.EditorPicturePath);
-        dos::close_all();
-        Shared.WorkPalette = levels;
-        apply_pcx_palette(Shared.WorkPalette);
-      }
+  save_screen_stash();
+  const std::optional<std::string> path = pick_file("pcx", "PRC");
+  restore_screen_stash();
+  if (path) {
+    if (ends_with(*path, "PRC")) {
+      read_palette_tail(*path);
+      apply_work_palette();
+    } else {
+      std::array<uint8_t, 768> levels = read_file_tail(*path);
+      dos::close_all();
+      Shared.WorkPalette = levels;
+      apply_pcx_palette(Shared.WorkPalette);
     }
   }
   show_background();

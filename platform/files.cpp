@@ -641,6 +641,14 @@ void replace_file(std::string_view from, std::string_view to) {
   folder_changed(target.host.parent_path());
 }
 
+int open_existing(std::string_view path) {
+  if (!file_exists(path))
+    fail("File not found");
+  const int number = free_file();
+  open_binary(number, path);
+  return number;
+}
+
 bool file_exists(std::string_view path) {
   PathInfo info = inspect(path);
   return info.error.empty() && info.exists && !info.is_directory;

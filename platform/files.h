@@ -28,6 +28,9 @@ void open_binary(int number, std::string_view path);
 // (reset_dos, abandon_all_files), so a half-written file never takes the place of an older one.
 // The new version starts empty.
 void open_binary_replace(int number, std::string_view path);
+// Byte access to a file that must exist: a missing one ends with "File not found" instead of
+// being created empty. Gives the file number it took (free_file).
+int open_existing(std::string_view path);
 // Text input: a missing file ends with "File not found".
 void open_input(int number, std::string_view path);
 // Text output: creates or replaces (through the same temporary-file mechanism as

@@ -26,6 +26,7 @@ struct TerrainState {
   float ElevationFactor = 0.0f;       // single precision, 0..8 after clamping
   std::vector<uint8_t> PictureBuffer; // rows of 240 palette indices, top row first
   std::vector<uint8_t> HoleTemplate;  // the 783 header bytes, read once per run of convert_holes
+  void reset() { *this = TerrainState{}; }
 };
 extern TerrainState Terrain;
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
 #include "convert/background.h"
@@ -104,7 +105,7 @@ void set_up_machine() {
   dos::reset_machine("");
   dos::map_drive('C', dir);
   dos::set_current_host_folder(dir);
-  reset_shared_state();
+  reset_program_state();
 }
 
 void BM_EncodeBackground(benchmark::State &state) {

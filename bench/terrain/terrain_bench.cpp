@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/program_state.h"
 #include "common/shared_state.h"
 #include "platform/drives.h"
 #include "platform/host.h"
@@ -37,7 +38,7 @@ void write_bytes(const fs::path &p, const std::vector<uint8_t> &bytes) {
 
 void start_machine(const fs::path &folder, const std::string &script) {
   dos::reset_machine(script);
-  reset_shared_state();
+  reset_program_state();
   dos::map_drive('C', folder);
   dos::set_current_host_folder(folder);
   Shared.HomeDir = "C:";

@@ -11,10 +11,10 @@ using namespace tessera;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   fuzz::start("B.DZV", data, size);
   dos::set_mode(dos::Mode::Vga256);
-  Editor = EditorState{};
+  Editor.reset();
   try {
     load_background("C:\\B.DZV");
-    BackgroundView.ScrollOffset = size >= 2 ? (data[0] | data[1] << 8) % 1682 : 0;
+    Background.ScrollOffset = size >= 2 ? (data[0] | data[1] << 8) % 1682 : 0;
     show_background();
   } catch (const dos::DosError &) {
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/program_state.h"
 #include "common/shared_state.h"
 #include "platform/drives.h"
 #include "platform/host.h"
@@ -43,7 +44,7 @@ inline void start(const char *name, const uint8_t *data, std::size_t size) {
   dos::reset_machine("");
   dos::map_drive('C', folder());
   dos::set_current_host_folder(folder());
-  reset_shared_state();
+  reset_program_state();
   std::ofstream out(folder() / name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
 }

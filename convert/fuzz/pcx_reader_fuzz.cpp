@@ -15,7 +15,7 @@ using namespace tessera;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   fuzz::start("F.PCX", data, size);
-  Pcx = PcxReaderState{};
+  Pcx.reset();
   // A run pending from an earlier picture, as a partly read picture leaves it.
   if (size > 0 && data[size - 1] % 2 == 1) {
     Pcx.RunRemaining = static_cast<int16_t>(data[size - 1] % 63);

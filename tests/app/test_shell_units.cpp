@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "app/menu.h"
+#include "app/program_state.h"
 #include "common/memory_image.h"
 #include "common/picker.h"
 #include "common/shared_state.h"
@@ -27,10 +28,7 @@ protected:
   // Powers the machine on with `script`, drive C: on the temporary folder, started in `start`.
   void boot(const std::string &script = "", const std::string &start = "") {
     dos::reset_machine(script);
-    reset_shared_state();
-    Picker = PickerState{};
-    Picker.PickExtraExtension = "xxxx";
-    Stash = StashState{};
+    reset_program_state();
     dos::map_drive('C', drive.path);
     fs::create_directories(drive.path / start);
     dos::set_current_host_folder(drive.path / start);
@@ -159,7 +157,7 @@ TEST_F(ScreenStash, AtADriveRootAndWithoutASave) {
 
 TEST(ApplyWorkPalette, TurnsComponentsOf255IntoZero) {
   dos::reset_machine();
-  reset_shared_state();
+  reset_program_state();
   for (int i = 0; i < 768; ++i)
     Shared.WorkPalette[i] = static_cast<uint8_t>(i % 64);
   Shared.WorkPalette[0] = 255;          // red of 0
@@ -254,12 +252,10 @@ TEST_F(PickerKeys, HighlightMovesAndWrapsAsTheArrowsSay) {
     SCOPED_TRACE(std::to_string(c.entries) + " entries, " + c.keys);
     boot(c.keys + "\nkey esc\n", "LIST" + std::to_string(c.entries));
     make_prc_files(drive.path / ("LIST" + std::to_string(c.entries)), c.entries - 2);
-    Picker.PickExtension = "prc";
-    pick_file();
+    EXPECT_EQ(pick_file("prc"), std::nullopt);
     EXPECT_EQ(Shared.LastKey, 27);
     EXPECT_EQ(Picker.PickCount, c.entries);
     EXPECT_EQ(Picker.PickIndex, c.index);
-    EXPECT_EQ(Picker.PickExtension, "PRC");
   }
 }
 
@@ -267,12 +263,9 @@ TEST_F(PickerKeys, EnterOnAFileGivesItsDirectoryAndName) {
   boot("key down 2\nkey enter\nkey down 3\nkey enter\n", "HOME");
   fs::create_directories(drive.path / "HOME" / "ART");
   make_prc_files(drive.path / "HOME" / "ART", 2);
-  Picker.PickExtension = "PRC";
-  Picker.PickName = "OLD.PRC";
-  pick_file();
+  EXPECT_EQ(pick_file("PRC"), "C:\\HOME\\ART\\F101.PRC");
   EXPECT_EQ(Shared.LastKey, 13);
   EXPECT_EQ(Picker.PickDir, "C:\\HOME\\ART\\");
-  EXPECT_EQ(Picker.PickName, "F101.PRC");
   EXPECT_EQ(dos::current_directory(), "C:\\HOME\\ART");
 }
 
@@ -280,17 +273,13 @@ TEST_F(PickerKeys, ListsTwoLetterExtensionsAndTheSecondExtension) {
   boot("key esc\n");
   for (const char *name : {"A.PC", "B.PCX", "C.PRC", "D.TXT"})
     e2e::write_file(drive.path / name, {});
-  Picker.PickExtension = "pc";
-  Picker.PickExtraExtension = "PRC";
-  Picker.PickName = "KEPT.PCX";
-  pick_file();
-  // " PC" is found in the lines of A.PC and B.PCX; the name keeps its value after Esc.
+  // " PC" is found in the lines of A.PC and B.PCX; Esc picks nothing.
+  EXPECT_EQ(pick_file("pc", "PRC"), std::nullopt);
   EXPECT_EQ(
       std::vector<std::string>(Picker.PickList.begin(), Picker.PickList.begin() + 6),
       (std::vector<std::string>{"\\  (ROOT DIR)", ".. (PREV DIR)", "A.PC ", "B.PCX", "C.PRC", ""}));
   EXPECT_EQ(Picker.PickCount, 5);
   EXPECT_EQ(Picker.PickDir, "C:\\");
-  EXPECT_EQ(Picker.PickName, "KEPT.PCX");
 }
 
 TEST(ReadKey, CodesOrdinaryAndExtendedKeys) {

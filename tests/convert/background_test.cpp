@@ -35,9 +35,9 @@ std::set<std::string> folder_names(const fs::path &dir) {
   return names;
 }
 
-class Background : public Machine {};
+class BackgroundFiles : public Machine {};
 
-TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
+TEST_F(BackgroundFiles, EncoderWritesTenLiteralPacketsALine) {
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 3);
   struct Case {
     const char *name;
@@ -67,7 +67,7 @@ TEST_F(Background, EncoderWritesTenLiteralPacketsALine) {
   }
 }
 
-TEST_F(Background, EncoderShowsLinesByExclusiveOr) {
+TEST_F(BackgroundFiles, EncoderShowsLinesByExclusiveOr) {
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 5);
   std::array<uint8_t, 768> tail{};
   for (int i = 0; i < 768; ++i)
@@ -87,7 +87,7 @@ TEST_F(Background, EncoderShowsLinesByExclusiveOr) {
   EXPECT_EQ(screen_text(19, 2, 25), "Processing line 46  OF 46");
 }
 
-TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
+TEST_F(BackgroundFiles, EncoderRefusesOtherPicturesAndTakesTheKey) {
   struct Case {
     int width, height;
     uint8_t bits, planes;
@@ -121,7 +121,7 @@ TEST_F(Background, EncoderRefusesOtherPicturesAndTakesTheKey) {
   }
 }
 
-TEST_F(Background, EncoderErrorsLeaveNoHalfWrittenFile) {
+TEST_F(BackgroundFiles, EncoderErrorsLeaveNoHalfWrittenFile) {
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 9);
   const std::vector<uint8_t> picture = pcx_fixture::picture(PcxFields{}, pixels, 1200, 47, nullptr);
 
@@ -181,12 +181,12 @@ TEST_F(Decoder, Packets) {
   for (const Case &c : cases) {
     start("");
     dos::set_mode(dos::Mode::Vga256);
-    std::fill(Shared.BackgroundBuffer.begin(), Shared.BackgroundBuffer.end(), 0x55);
+    std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55);
     load(c.packets);
-    const std::vector<uint8_t> head(Shared.BackgroundBuffer.begin(),
-                                    Shared.BackgroundBuffer.begin() + c.stored.size());
+    const std::vector<uint8_t> head(Background.BackgroundBuffer.begin(),
+                                    Background.BackgroundBuffer.begin() + c.stored.size());
     EXPECT_EQ(head, c.stored);
-    EXPECT_EQ(Shared.BackgroundBuffer[c.stored.size()], 0x55);
+    EXPECT_EQ(Background.BackgroundBuffer[c.stored.size()], 0x55);
     EXPECT_FALSE(dos::is_open(1));
   }
 }
@@ -197,16 +197,16 @@ TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
   for (int i = 0; i < 600; ++i)
     packets.insert(packets.end(), {128, static_cast<uint8_t>(i)});
   load(packets); // 77,400 bytes decoded into 64,002
-  EXPECT_EQ(Shared.BackgroundBuffer.size(), 64002u);
-  EXPECT_EQ(Shared.BackgroundBuffer[64001], 496 % 256);
+  EXPECT_EQ(Background.BackgroundBuffer.size(), 64002u);
+  EXPECT_EQ(Background.BackgroundBuffer[64001], 496 % 256);
 
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 11);
-  std::fill(Shared.BackgroundBuffer.begin(), Shared.BackgroundBuffer.end(), 0x55);
+  std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55);
   const std::vector<uint8_t> file = expected_background(pixels);
   put("BACK.DZV", file);
   load_background("C:\\BACK.DZV");
-  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), Shared.BackgroundBuffer.begin()));
-  EXPECT_EQ(Shared.BackgroundBuffer[56400], 0x55);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), Background.BackgroundBuffer.begin()));
+  EXPECT_EQ(Background.BackgroundBuffer[56400], 0x55);
   // The loading text is gone again.
   for (int x = 0; x < 320; x += 7)
     EXPECT_EQ(dos::read_pixel(x, 195), 0);
@@ -214,7 +214,7 @@ TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
 
 TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
   dos::set_mode(dos::Mode::Vga256);
-  auto &b = Shared.BackgroundBuffer;
+  auto &b = Background.BackgroundBuffer;
   for (std::size_t i = 0; i < 56400; ++i)
     b[i] = static_cast<uint8_t>(i % 251 + 1);
   struct Case {
@@ -234,14 +234,14 @@ TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
       {1681, 318, 45, 1200 * 45 + 1998},
   };
   for (const Case &c : cases) {
-    BackgroundView.ScrollOffset = c.offset;
+    Background.ScrollOffset = c.offset;
     show_background();
     const int expected = c.buffer_at < 0 ? 0 : b[static_cast<std::size_t>(c.buffer_at)];
     EXPECT_EQ(dos::read_pixel(c.x, 144 + c.row), expected) << c.offset << " " << c.x;
   }
   // Bytes after the picture that an earlier load left show as they are.
   b[56472] = 200;
-  BackgroundView.ScrollOffset = 1272;
+  Background.ScrollOffset = 1272;
   show_background();
   EXPECT_EQ(dos::read_pixel(1, 190), 200);
 }
@@ -292,7 +292,7 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
     if (empty)
       put("HOLE1.DZV", {});
     put("HOLE1.PCX", {1, 2, 3});
-    std::fill(Shared.BackgroundBuffer.begin(), Shared.BackgroundBuffer.end(), 77);
+    std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 77);
     write_background_pcx("C:\\HOLE1.PRC");
     EXPECT_EQ(get("HOLE1.PCX"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(fs::exists(host("HOLE1.DZV")), empty) << "no empty background left behind";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
 #include "palette/palette_editor.h"
@@ -28,9 +29,7 @@ protected:
     dos::reset_machine(script);
     dos::map_drive('C', dir.path);
     dos::set_current_host_folder(dir.path);
-    reset_shared_state();
-    Pcx = PcxReaderState{};
-    Editor = EditorState{};
+    reset_program_state();
   }
   std::filesystem::path host(const std::string &name) const { return dir.path / name; }
   void put(const std::string &name, const std::vector<uint8_t> &bytes) const {

@@ -313,7 +313,7 @@ TEST_F(PcxReader, ScanLineBufferHeader) {
       {8, 10, 0, true, 80, 6},
   };
   for (const Case &c : cases) {
-    Pcx = PcxReaderState{};
+    Pcx.reset();
     Pcx.PcxHeader.BitsPerPixel = c.bits;
     Pcx.PcxWidth = c.width;
     Pcx.PcxLineBytes = c.line_bytes;

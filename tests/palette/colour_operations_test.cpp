@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "app/program_state.h"
 #include "common/palette_file.h"
 #include "common/shared_state.h"
 #include "palette/palette_editor.h"
@@ -21,8 +22,7 @@ class ColourOperations : public ::testing::Test {
 protected:
   void SetUp() override {
     dos::reset_machine();
-    reset_shared_state();
-    Editor = EditorState{};
+    reset_program_state();
     dos::set_mode(dos::Mode::Vga256);
   }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app/program_state.h"
 #include "common/memory_image.h"
 #include "common/shared_state.h"
 #include "palette/palette_editor.h"
@@ -54,13 +55,12 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
     e2e::TempDir dir;
     dos::reset_machine(std::string("text R\n") + c.keys);
     dos::map_drive('C', dir.path);
-    reset_shared_state();
+    reset_program_state();
     Shared.HomeDir = "C:";
     Shared.PalettePath = "C:\\TEST.PRC";
     Shared.DescriptionPath = "C:\\TEST.CDT";
     for (int k = 0; k < 768; ++k)
       Shared.WorkPalette[k] = static_cast<uint8_t>(k % 61);
-    Editor = EditorState{};
     c.setup(dir);
     dos::set_mode(dos::Mode::Vga256);
     apply_work_palette();
@@ -92,10 +92,9 @@ TEST(EditorErrors, APaletteFileTooShortIsReportedAndTheEditorReturnsToTheMenu) {
   e2e::write_file(dir.path / "SHORT.PRC", Bytes(767, 4));
   dos::reset_machine("text z\n");
   dos::map_drive('C', dir.path);
-  reset_shared_state();
+  reset_program_state();
   Shared.HomeDir = "C:";
   Shared.PalettePath = "C:\\SHORT.PRC";
-  Editor = EditorState{};
   run_palette_editor(); // returns after the key that dismisses the message
   EXPECT_EQ(current_screen().text(25, 1, 17), "Bad record number");
   EXPECT_EQ(e2e::read_file(dir.path / "SHORT.PRC"), Bytes(767, 4));

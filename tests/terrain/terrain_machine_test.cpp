@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_state.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
 #include "platform/display.h"
@@ -28,7 +29,7 @@ using pcx_fixture::indexed_picture;
 struct Machine {
   explicit Machine(const std::string &script) {
     dos::reset_machine(script);
-    reset_shared_state();
+    reset_program_state();
     dos::map_drive('C', dir.path);
     dos::set_current_host_folder(dir.path);
     Shared.HomeDir = "C:";

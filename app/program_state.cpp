@@ -1,0 +1,19 @@
+#include "app/program_state.h"
+
+#include "app/menu.h"
+#include "common/shared_state.h"
+#include "convert/background.h"
+#include "palette/palette_editor.h"
+#include "terrain/terrain.h"
+
+namespace tessera {
+
+void reset_program_state() {
+  reset_common_state();
+  Background.reset();
+  Editor.reset();
+  Terrain.reset();
+  Menu.reset();
+}
+
+} // namespace tessera
