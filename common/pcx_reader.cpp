@@ -112,15 +112,15 @@ inline uint64_t run_bytes(uint64_t w) {
 
 // For each set of kept bytes among eight (bit i for byte i), the shuffle that packs them.
 struct PackTable {
-  alignas(16) uint8_t order[256][8];
-  constexpr PackTable() : order{} {
+  alignas(16) uint8_t Order[256][8];
+  constexpr PackTable() : Order{} {
     for (int keep = 0; keep < 256; ++keep) {
       int n = 0;
       for (int i = 0; i < 8; ++i)
         if (keep & (1 << i))
-          order[keep][n++] = static_cast<uint8_t>(i);
+          Order[keep][n++] = static_cast<uint8_t>(i);
       for (; n < 8; ++n)
-        order[keep][n] = 0x80;
+        Order[keep][n] = 0x80;
     }
   }
 };
@@ -138,7 +138,7 @@ WIDE_TARGET inline uint64_t mask_of(__m128i bytes) {
 
 // Stores the bytes of the low eight of v that keep names, packed, at q and moves q past them.
 WIDE_TARGET inline void pack_eight(uint8_t *&q, __m128i v, unsigned keep) {
-  const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(PACK.order[keep]));
+  const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(PACK.Order[keep]));
   _mm_storel_epi64(reinterpret_cast<__m128i *>(q), _mm_shuffle_epi8(v, order));
   q += std::popcount(keep);
 }

@@ -75,10 +75,10 @@ std::vector<std::string> words(std::string_view s) {
 
 // Text a command writes: its output (to the redirection target) and its messages (the screen).
 struct Output {
-  std::string out;
-  std::string err;
-  void line(std::string_view s) { (out += s) += "\r\n"; }
-  void error(std::string_view s) { (err += s) += "\r\n"; }
+  std::string Out;
+  std::string Err;
+  void line(std::string_view s) { (Out += s) += "\r\n"; }
+  void error(std::string_view s) { (Err += s) += "\r\n"; }
 };
 
 void print_lines(std::string_view text) {
@@ -150,9 +150,9 @@ fs::file_time_type modified(const fs::path &p) {
 
 // The folder and the pattern fields a dir, del or copy argument names.
 struct Search {
-  PathInfo dir;
-  std::string fields;
-  bool valid = false;
+  PathInfo Dir;
+  std::string Fields;
+  bool Valid = false;
 };
 
 Search search_for(std::string_view path_arg, bool dir_style) {
@@ -170,11 +170,11 @@ Search search_for(std::string_view path_arg, bool dir_style) {
   } else if (!path_arg.empty()) {
     folder = std::string(path_arg);
   }
-  s.dir = inspect(folder);
+  s.Dir = inspect(folder);
   auto fields = pattern_fields(pattern);
-  s.valid = s.dir.error.empty() && s.dir.is_directory && fields.has_value();
+  s.Valid = s.Dir.error.empty() && s.Dir.is_directory && fields.has_value();
   if (fields)
-    s.fields = *fields;
+    s.Fields = *fields;
   return s;
 }
 
@@ -185,7 +185,7 @@ bool at_root(const PathInfo &dir) {
 // The files (not directories) a del or copy argument matches.
 std::vector<DirEntry> matching_files(const Search &s) {
   std::vector<DirEntry> out;
-  for (DirEntry &e : list_directory(s.dir.dos, s.fields))
+  for (DirEntry &e : list_directory(s.Dir.dos, s.Fields))
     if (!e.is_directory)
       out.push_back(std::move(e));
   return out;
@@ -197,7 +197,7 @@ void dir_command(const std::vector<std::string> &args, Output &o) {
       return o.error("Invalid switch - " + a);
   if (args.size() > 1)
     return o.error("Too many parameters - " + args[1]);
-  o.out += dir_listing(args.empty() ? "" : args[0]);
+  o.Out += dir_listing(args.empty() ? "" : args[0]);
 }
 
 void cd_command(std::string_view rest, Output &o) {
@@ -216,9 +216,9 @@ void del_command(const std::vector<std::string> &args, Output &o) {
   if (args.empty() || split_dos_path(args[0]).name.empty())
     return o.error("Required parameter missing");
   Search s = search_for(args[0], false);
-  if (!s.valid)
-    return o.error(s.dir.error.empty() || s.dir.error == "Bad file name" ? "File not found"
-                                                                         : s.dir.error);
+  if (!s.Valid)
+    return o.error(s.Dir.error.empty() || s.Dir.error == "Bad file name" ? "File not found"
+                                                                         : s.Dir.error);
   std::vector<DirEntry> files = matching_files(s);
   if (files.empty())
     return o.error("File not found");
@@ -243,7 +243,7 @@ void copy_command(const std::vector<std::string> &args, Output &o) {
   auto copied = [&](int n) { o.line(right(std::to_string(n), 9) + " file(s) copied"); };
   Search s = search_for(args[0], false);
   std::vector<DirEntry> sources;
-  if (s.valid)
+  if (s.Valid)
     sources = matching_files(s);
   if (sources.empty()) {
     o.error("File not found - " + args[0]);
@@ -273,7 +273,7 @@ void copy_command(const std::vector<std::string> &args, Output &o) {
     }
     try {
       int in = free_file();
-      open_input(in, join(s.dir, e.name));
+      open_input(in, join(s.Dir, e.name));
       int out = free_file();
       try {
         open_binary_replace(out, to);
@@ -347,31 +347,31 @@ std::string volume_serial(char drive) {
 std::string dir_listing(std::string_view path_arg) {
   Output o;
   Search s = search_for(path_arg, true);
-  if (!s.dir.error.empty() || !s.dir.is_directory) {
+  if (!s.Dir.error.empty() || !s.Dir.is_directory) {
     o.line("Path not found");
-    return o.out;
+    return o.Out;
   }
-  char drive = s.dir.drive;
+  char drive = s.Dir.drive;
   std::string label = volume_label(drive);
   o.line("");
   o.line(label.empty() ? std::string(" Volume in drive ") + drive + " has no label"
                        : std::string(" Volume in drive ") + drive + " is " + label);
   o.line(" Volume Serial Number is " + volume_serial(drive));
-  o.line(" Directory of " + s.dir.dos);
+  o.line(" Directory of " + s.Dir.dos);
   o.line("");
   std::size_t count = 0;
   uint64_t bytes = 0;
-  if (s.valid) {
-    if (!at_root(s.dir))
+  if (s.Valid) {
+    if (!at_root(s.Dir))
       for (const char *dot : {".", ".."}) {
         std::string fields = std::string(dot) + std::string(11 - std::strlen(dot), ' ');
-        if (!fields_match(s.fields, fields))
+        if (!fields_match(s.Fields, fields))
           continue;
-        fs::path host = std::string(dot) == "." ? s.dir.host : s.dir.host.parent_path();
+        fs::path host = std::string(dot) == "." ? s.Dir.host : s.Dir.host.parent_path();
         o.line(entry_line(dot, true, 0, modified(host)));
         ++count;
       }
-    for (const DirEntry &e : list_directory(s.dir.dos, s.fields)) {
+    for (const DirEntry &e : list_directory(s.Dir.dos, s.Fields)) {
       o.line(entry_line(e.name, e.is_directory, e.size, e.modified));
       ++count;
       bytes += e.size;
@@ -379,11 +379,11 @@ std::string dir_listing(std::string_view path_arg) {
   }
   if (count == 0) {
     o.line("File not found");
-    return o.out;
+    return o.Out;
   }
   o.line(count_line(count, bytes));
-  o.line(right(thousands(bytes_free(s.dir.host)), 32) + " bytes free");
-  return o.out;
+  o.line(right(thousands(bytes_free(s.Dir.host)), 32) + " bytes free");
+  return o.Out;
 }
 
 void run_command(std::string_view line) {
@@ -438,14 +438,14 @@ void run_command(std::string_view line) {
     o.error(e.what()); // the interpreter reports a failure; it never ends the program
   }
 
-  print_lines(o.err);
+  print_lines(o.Err);
   if (!redirected) {
-    print_lines(o.out);
+    print_lines(o.Out);
   } else if (fd >= 0) {
     std::size_t done = 0;
     bool ok = true;
-    while (done < o.out.size()) {
-      ssize_t n = ::write(fd, o.out.data() + done, o.out.size() - done);
+    while (done < o.Out.size()) {
+      ssize_t n = ::write(fd, o.Out.data() + done, o.Out.size() - done);
       if (n < 0 && errno == EINTR)
         continue;
       if (n <= 0) {

@@ -28,15 +28,15 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Drive {
-  bool mapped = false;
-  fs::path root;                // canonical host folder
-  std::vector<std::string> cwd; // host names of the current directory below root
+  bool Mapped = false;
+  fs::path Root;                // canonical host folder
+  std::vector<std::string> Cwd; // host names of the current directory below root
 };
 
 struct Drives {
-  std::array<Drive, 26> drive;
-  char current = 'C';
-  fs::path start_folder;
+  std::array<Drive, 26> Letters;
+  char Current = 'C';
+  fs::path StartFolder;
 };
 Drives drives_state;
 
@@ -47,11 +47,11 @@ bool is_separator(char c) {
 Drive *drive_of(char letter) {
   if (!is_ascii_letter(letter))
     return nullptr;
-  return &drives_state.drive[std::size_t(ascii_upper(letter) - 'A')];
+  return &drives_state.Letters[std::size_t(ascii_upper(letter) - 'A')];
 }
 
 fs::path host_of(const Drive &d, const std::vector<std::string> &parts) {
-  fs::path p = d.root;
+  fs::path p = d.Root;
   for (const std::string &part : parts)
     p /= part;
   return p;
@@ -63,17 +63,17 @@ bool inside(const fs::path &p, const fs::path &root) {
 }
 
 struct Listed {
-  std::string host;
-  std::string dos;
-  bool is_directory = false;
+  std::string Host;
+  std::string Dos;
+  bool IsDirectory = false;
 };
 
 // What a folder looked like when its table was made; any change to its entries changes these.
 struct FolderStamp {
-  int64_t modified = 0; // ns
-  int64_t changed = 0;  // ns
-  int64_t size = 0;
-  uint64_t links = 0;
+  int64_t Modified = 0; // ns
+  int64_t Changed = 0;  // ns
+  int64_t Size = 0;
+  uint64_t Links = 0;
 };
 
 // A host folder's DOS name table: its visible entries in sorted host order with their DOS
@@ -81,10 +81,10 @@ struct FolderStamp {
 // (folder_changed). A folder that holds symbolic links is listed afresh on every lookup, since
 // where a link leads can change without the folder changing.
 struct FolderTable {
-  FolderStamp stamp;
-  int64_t listed_at = 0; // ns, host clock
-  bool keep = false;
-  std::vector<Listed> entries;
+  FolderStamp Stamp;
+  int64_t ListedAt = 0; // ns, host clock
+  bool Keep = false;
+  std::vector<Listed> Entries;
 };
 
 using FolderKey = std::pair<uint64_t, uint64_t>; // device, inode
@@ -106,8 +106,8 @@ int64_t host_now() {
 }
 
 bool same(const FolderStamp &a, const FolderStamp &b) {
-  return a.modified == b.modified && a.changed == b.changed && a.size == b.size &&
-         a.links == b.links;
+  return a.Modified == b.Modified && a.Changed == b.Changed && a.Size == b.Size &&
+         a.Links == b.Links;
 }
 
 FolderKey key_of(const struct stat &st) {
@@ -121,9 +121,9 @@ FolderStamp stamp_of(const struct stat &st) {
 
 // Whether a kept table still shows the folder as `stamp` finds it.
 bool up_to_date(const FolderTable &table, const FolderStamp &stamp, int64_t now) {
-  int64_t last_change = stamp.changed; // unlike the modification time, no program can set it
-  bool settled = table.listed_at - last_change > SETTLE_NS;
-  return table.keep && same(table.stamp, stamp) && (settled || now - last_change <= SETTLE_NS);
+  int64_t last_change = stamp.Changed; // unlike the modification time, no program can set it
+  bool settled = table.ListedAt - last_change > SETTLE_NS;
+  return table.Keep && same(table.Stamp, stamp) && (settled || now - last_change <= SETTLE_NS);
 }
 
 // Lists a host folder into `table`; false when it cannot be read.
@@ -132,7 +132,7 @@ bool list_host(const fs::path &folder, const fs::path &root, FolderTable &table)
   fs::directory_iterator it(folder, ec);
   if (ec)
     return false;
-  table.keep = true;
+  table.Keep = true;
   std::vector<std::string> names;
   std::vector<std::pair<std::string, bool>> kinds;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -143,7 +143,7 @@ bool list_host(const fs::path &folder, const fs::path &root, FolderTable &table)
     std::error_code ec2;
     bool is_directory = false;
     if (e.is_symlink(ec2)) {
-      table.keep = false;
+      table.Keep = false;
       fs::path target = fs::canonical(e.path(), ec2);
       if (ec2 || !(target == root || inside(target, root)))
         continue;
@@ -164,10 +164,10 @@ bool list_host(const fs::path &folder, const fs::path &root, FolderTable &table)
   if (ec)
     return false;
   std::sort(kinds.begin(), kinds.end());
-  table.entries.clear();
+  table.Entries.clear();
   for (NameAssignment &a : assign_dos_names(std::move(names))) {
     auto k = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(a.host, false));
-    table.entries.push_back({a.host, a.dos, k != kinds.end() && k->second});
+    table.Entries.push_back({a.host, a.dos, k != kinds.end() && k->second});
   }
   return true;
 }
@@ -183,10 +183,10 @@ const FolderTable *folder_table(const fs::path &folder, const fs::path &root) {
   int64_t now = host_now();
   if (up_to_date(table, stamp, now))
     return &table;
-  table.stamp = stamp;
-  table.listed_at = now;
+  table.Stamp = stamp;
+  table.ListedAt = now;
   if (!list_host(folder, root, table)) {
-    table.keep = false;
+    table.Keep = false;
     return nullptr;
   }
   return &table;
@@ -195,13 +195,13 @@ const FolderTable *folder_table(const fs::path &folder, const fs::path &root) {
 // DOS names of the host parts below a drive's root (an entry that vanished shows upper-cased).
 std::vector<std::string> dos_names_of(const Drive &d, const std::vector<std::string> &parts) {
   std::vector<std::string> out;
-  fs::path folder = d.root;
+  fs::path folder = d.Root;
   for (const std::string &part : parts) {
     std::string shown;
-    if (const FolderTable *table = folder_table(folder, d.root))
-      for (const Listed &l : table->entries)
-        if (l.host == part)
-          shown = l.dos;
+    if (const FolderTable *table = folder_table(folder, d.Root))
+      for (const Listed &l : table->Entries)
+        if (l.Host == part)
+          shown = l.Dos;
     if (shown.empty())
       shown = ascii_upper(part);
     out.push_back(shown);
@@ -221,26 +221,26 @@ std::string dos_form(char letter, const std::vector<std::string> &names) {
 }
 
 struct Parsed {
-  char drive = 'C';
-  bool absolute = false;
-  std::vector<std::string> parts;
+  char Drive = 'C';
+  bool Absolute = false;
+  std::vector<std::string> Parts;
 };
 
 Parsed parse(std::string_view p) {
   Parsed out;
-  out.drive = drives_state.current;
+  out.Drive = drives_state.Current;
   if (p.size() >= 2 && p[1] == ':' && is_ascii_letter(p[0])) {
-    out.drive = ascii_upper(p[0]);
+    out.Drive = ascii_upper(p[0]);
     p.remove_prefix(2);
   }
-  out.absolute = !p.empty() && is_separator(p[0]);
+  out.Absolute = !p.empty() && is_separator(p[0]);
   std::size_t i = 0;
   while (i < p.size()) {
     std::size_t j = i;
     while (j < p.size() && !is_separator(p[j]))
       ++j;
     if (j > i)
-      out.parts.emplace_back(p.substr(i, j - i));
+      out.Parts.emplace_back(p.substr(i, j - i));
     i = j + 1;
   }
   return out;
@@ -250,23 +250,23 @@ Parsed parse(std::string_view p) {
 PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts = nullptr) {
   PathInfo info;
   Parsed parsed = parse(dos_path);
-  info.drive = parsed.drive;
-  Drive *d = drive_of(parsed.drive);
-  if (!d || !d->mapped) {
+  info.drive = parsed.Drive;
+  Drive *d = drive_of(parsed.Drive);
+  if (!d || !d->Mapped) {
     info.error = "Path not found";
     return info;
   }
   std::vector<std::string> parts, names; // host and DOS names of what exists
-  if (!parsed.absolute) {
-    parts = d->cwd;
+  if (!parsed.Absolute) {
+    parts = d->Cwd;
     names = dos_names_of(*d, parts);
   }
   std::string missing; // the last name, as spelled, when it does not exist
   bool listed = false; // the last part was found in its folder's table (its kind is known)
   bool listed_directory = false;
-  for (std::size_t i = 0; i < parsed.parts.size(); ++i) {
-    const std::string &c = parsed.parts[i];
-    bool last = i + 1 == parsed.parts.size();
+  for (std::size_t i = 0; i < parsed.Parts.size(); ++i) {
+    const std::string &c = parsed.Parts[i];
+    bool last = i + 1 == parsed.Parts.size();
     if (c == ".")
       continue;
     if (c == "..") {
@@ -282,14 +282,14 @@ PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts 
       info.error = last ? "Bad file name" : "Path not found";
       return info;
     }
-    const FolderTable *table = folder_table(host_of(*d, parts), d->root);
+    const FolderTable *table = folder_table(host_of(*d, parts), d->Root);
     if (!table) {
       info.error = "Path not found";
       return info;
     }
-    auto found = std::find_if(table->entries.begin(), table->entries.end(),
-                              [&](const Listed &l) { return l.dos == *name; });
-    if (found == table->entries.end()) {
+    auto found = std::find_if(table->Entries.begin(), table->Entries.end(),
+                              [&](const Listed &l) { return l.Dos == *name; });
+    if (found == table->Entries.end()) {
       if (!last) {
         info.error = "Path not found";
         return info;
@@ -297,14 +297,14 @@ PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts 
       missing = c.substr(0, c.find_last_not_of('.') + 1);
       break;
     }
-    if (!last && !found->is_directory) {
+    if (!last && !found->IsDirectory) {
       info.error = "Path not found";
       return info;
     }
-    parts.push_back(found->host);
-    names.push_back(found->dos);
+    parts.push_back(found->Host);
+    names.push_back(found->Dos);
     listed = true;
-    listed_directory = found->is_directory;
+    listed_directory = found->IsDirectory;
   }
   info.host = host_of(*d, parts);
   if (missing.empty()) {
@@ -331,7 +331,7 @@ PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts 
     info.host /= missing;
     names.push_back(*normalize_83(missing));
   }
-  info.dos = dos_form(parsed.drive, names);
+  info.dos = dos_form(parsed.Drive, names);
   if (host_parts)
     *host_parts = parts;
   return info;
@@ -356,16 +356,16 @@ void map_drive(char letter, const fs::path &folder) {
   if (ec || !fs::is_directory(root, ec))
     throw SetupError("drive " + std::string(1, ascii_upper(letter)) +
                      ": folder does not exist: " + folder.string());
-  d->mapped = true;
-  d->root = root;
-  d->cwd.clear();
+  d->Mapped = true;
+  d->Root = root;
+  d->Cwd.clear();
 }
 
 void unmap_all_drives() {
   folder_tables.clear();
-  for (Drive &d : drives_state.drive)
+  for (Drive &d : drives_state.Letters)
     d = Drive{};
-  drives_state.current = 'C';
+  drives_state.Current = 'C';
 }
 
 void init_drives_from_environment() {
@@ -385,7 +385,7 @@ void init_drives_from_environment() {
   fs::path here = fs::current_path(ec);
   if (ec)
     fail("Path not found");
-  drives_state.start_folder = here;
+  drives_state.StartFolder = here;
   set_current_host_folder(here);
 }
 
@@ -395,22 +395,22 @@ void set_current_host_folder(const fs::path &folder) {
   if (ec || !fs::is_directory(p, ec))
     fail("Path not found");
   Drive *best = nullptr;
-  for (Drive &d : drives_state.drive)
-    if (d.mapped && (p == d.root || inside(p, d.root)) &&
-        (!best || d.root.string().size() > best->root.string().size()))
+  for (Drive &d : drives_state.Letters)
+    if (d.Mapped && (p == d.Root || inside(p, d.Root)) &&
+        (!best || d.Root.string().size() > best->Root.string().size()))
       best = &d;
   if (!best)
     fail("Path not found");
   std::vector<std::string> parts;
-  if (p != best->root)
-    for (const fs::path &piece : p.lexically_relative(best->root)) {
+  if (p != best->Root)
+    for (const fs::path &piece : p.lexically_relative(best->Root)) {
       std::string s = piece.string();
       if (s.empty() || s[0] == '.')
         fail("Path not found");
       parts.push_back(s);
     }
-  best->cwd = parts;
-  drives_state.current = char('A' + (best - drives_state.drive.data()));
+  best->Cwd = parts;
+  drives_state.Current = char('A' + (best - drives_state.Letters.data()));
 }
 
 void folder_changed(const fs::path &folder) {
@@ -436,34 +436,34 @@ void keep_names_across(const fs::path &folder, const std::function<void()> &chan
     return;
   }
   // What another program may have changed meanwhile is seen when the table settles.
-  table->stamp = stamp_of(after);
-  table->listed_at = host_now();
+  table->Stamp = stamp_of(after);
+  table->ListedAt = host_now();
 }
 
 char current_drive() {
-  return drives_state.current;
+  return drives_state.Current;
 }
 
 bool drive_mapped(char letter) {
   Drive *d = drive_of(letter);
-  return d && d->mapped;
+  return d && d->Mapped;
 }
 
 std::string current_directory() {
-  return current_directory(drives_state.current);
+  return current_directory(drives_state.Current);
 }
 
 std::string current_directory(char drive) {
   Drive *d = drive_of(drive);
-  if (!d || !d->mapped)
+  if (!d || !d->Mapped)
     return std::string{ascii_upper(drive), ':', '\\'};
-  return dos_form(drive, dos_names_of(*d, d->cwd));
+  return dos_form(drive, dos_names_of(*d, d->Cwd));
 }
 
 bool change_drive(char letter) {
   if (!drive_mapped(letter))
     return false;
-  drives_state.current = ascii_upper(letter);
+  drives_state.Current = ascii_upper(letter);
   return true;
 }
 
@@ -472,7 +472,7 @@ bool change_directory(std::string_view dos_path) {
   PathInfo info = locate(dos_path, &parts);
   if (!info.error.empty() || !info.is_directory)
     return false;
-  drive_of(info.drive)->cwd = parts;
+  drive_of(info.drive)->Cwd = parts;
   return true;
 }
 
@@ -480,17 +480,17 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
   PathInfo info = locate(dos_dir);
   if (!info.error.empty() || !info.is_directory)
     fail("Path not found");
-  const FolderTable *table = folder_table(info.host, drive_of(info.drive)->root);
+  const FolderTable *table = folder_table(info.host, drive_of(info.drive)->Root);
   if (!table)
     fail("Path not found");
   std::vector<DirEntry> out;
-  for (const Listed &l : table->entries) {
-    if (!pattern11.empty() && !fields_match(pattern11, name_fields(l.dos)))
+  for (const Listed &l : table->Entries) {
+    if (!pattern11.empty() && !fields_match(pattern11, name_fields(l.Dos)))
       continue;
     DirEntry e;
-    e.name = l.dos;
-    e.host = info.host / l.host;
-    e.is_directory = l.is_directory;
+    e.name = l.Dos;
+    e.host = info.host / l.Host;
+    e.is_directory = l.IsDirectory;
     struct stat st {};
     if (::stat(e.host.c_str(), &st) == 0) {
       e.size = e.is_directory ? 0 : uint64_t(st.st_size);
@@ -534,17 +534,17 @@ PathParts split_dos_path(std::string_view dos_path) {
 
 fs::path drive_root(char letter) {
   Drive *d = drive_of(letter);
-  return d && d->mapped ? d->root : fs::path{};
+  return d && d->Mapped ? d->Root : fs::path{};
 }
 
 fs::path start_folder() {
-  return drives_state.start_folder;
+  return drives_state.StartFolder;
 }
 
 void reset_dos() {
   abandon_all_files();
   unmap_all_drives();
-  drives_state.start_folder.clear();
+  drives_state.StartFolder.clear();
 }
 
 } // namespace dos

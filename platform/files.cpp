@@ -37,16 +37,16 @@ constexpr int PRINTER_WIDTH = 80;
 // The buffers of closed files, kept for the next files opened: programs open and close files
 // often, and a fresh 64 KiB buffer each time costs memory calls to the host and page faults.
 struct SpareBuffers {
-  std::vector<std::vector<uint8_t>> kept;
+  std::vector<std::vector<uint8_t>> Kept;
 };
 SpareBuffers spare_buffers;
 constexpr std::size_t SPARE_BUFFERS_KEPT = 4;
 
 std::vector<uint8_t> take_buffer() {
-  if (spare_buffers.kept.empty())
+  if (spare_buffers.Kept.empty())
     return std::vector<uint8_t>(BUFFER_SIZE);
-  std::vector<uint8_t> b = std::move(spare_buffers.kept.back());
-  spare_buffers.kept.pop_back();
+  std::vector<uint8_t> b = std::move(spare_buffers.Kept.back());
+  spare_buffers.Kept.pop_back();
   return b;
 }
 
@@ -55,54 +55,54 @@ struct OpenFile {
   OpenFile(const OpenFile &) = delete;
   OpenFile &operator=(const OpenFile &) = delete;
   ~OpenFile() {
-    if (spare_buffers.kept.size() < SPARE_BUFFERS_KEPT)
-      spare_buffers.kept.push_back(std::move(buf));
+    if (spare_buffers.Kept.size() < SPARE_BUFFERS_KEPT)
+      spare_buffers.Kept.push_back(std::move(Buf));
   }
 
-  Access access = Access::Binary;
-  int fd = -1;
-  fs::path target; // the host file
-  fs::path temp;   // non-empty: the new version being written, renamed over target at close
-  bool writable = true;
-  std::vector<uint8_t> buf = take_buffer(); // holds only the bytes buf_len and dirty_* say
-  int64_t buf_start = 0;                    // file offset of buf[0]
-  std::size_t buf_len = 0;                  // valid bytes in buf
-  std::size_t dirty_lo = 0;                 // bytes buf[dirty_lo, dirty_hi) still to be written
-  std::size_t dirty_hi = 0;
-  int64_t pos = 0; // 0-based offset of the next byte
-  int64_t length = 0;
-  bool eof = false;
-  int width = 0;
-  int column = 0;
+  Access Kind = Access::Binary;
+  int Fd = -1;
+  fs::path Target; // the host file
+  fs::path Temp;   // non-empty: the new version being written, renamed over target at close
+  bool Writable = true;
+  std::vector<uint8_t> Buf = take_buffer(); // holds only the bytes buf_len and dirty_* say
+  int64_t BufStart = 0;                    // file offset of buf[0]
+  std::size_t BufLen = 0;                  // valid bytes in buf
+  std::size_t DirtyLo = 0;                 // bytes buf[dirty_lo, dirty_hi) still to be written
+  std::size_t DirtyHi = 0;
+  int64_t Pos = 0; // 0-based offset of the next byte
+  int64_t Length = 0;
+  bool Eof = false;
+  int Width = 0;
+  int Column = 0;
   // get_byte's fast path: the buffered bytes from pos on. While it is open, pos lags behind by
   // read_next - read_base; every other operation closes it first (slot() does).
-  const uint8_t *read_base = nullptr;
-  const uint8_t *read_next = nullptr;
-  const uint8_t *read_end = nullptr;
+  const uint8_t *ReadBase = nullptr;
+  const uint8_t *ReadNext = nullptr;
+  const uint8_t *ReadEnd = nullptr;
 };
 
 struct Files {
-  std::array<std::unique_ptr<OpenFile>, MAX_FILE_NUMBER + 1> file;
+  std::array<std::unique_ptr<OpenFile>, MAX_FILE_NUMBER + 1> File;
 };
 Files files_state;
 
 // Writes out the dirty part of the buffer; returns 0 or the host error number.
 int flush(OpenFile &f) {
-  std::size_t done = f.dirty_lo;
-  while (done < f.dirty_hi) {
-    ssize_t n = f.access == Access::Printer ? ::write(f.fd, f.buf.data() + done, f.dirty_hi - done)
-                                            : ::pwrite(f.fd, f.buf.data() + done, f.dirty_hi - done,
-                                                       off_t(f.buf_start + int64_t(done)));
+  std::size_t done = f.DirtyLo;
+  while (done < f.DirtyHi) {
+    ssize_t n = f.Kind == Access::Printer ? ::write(f.Fd, f.Buf.data() + done, f.DirtyHi - done)
+                                            : ::pwrite(f.Fd, f.Buf.data() + done, f.DirtyHi - done,
+                                                       off_t(f.BufStart + int64_t(done)));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
       return n < 0 ? errno : ENOSPC;
     done += std::size_t(n);
   }
-  f.dirty_lo = f.dirty_hi = 0;
-  if (f.access == Access::Printer) {
-    f.buf_start = f.pos;
-    f.buf_len = 0;
+  f.DirtyLo = f.DirtyHi = 0;
+  if (f.Kind == Access::Printer) {
+    f.BufStart = f.Pos;
+    f.BufLen = 0;
   }
   return 0;
 }
@@ -111,19 +111,19 @@ int flush(OpenFile &f) {
 // host error number.
 int finish(OpenFile &f, bool commit) {
   int err = commit ? flush(f) : 0;
-  if (f.fd >= 0 && ::close(f.fd) != 0 && err == 0 && commit)
+  if (f.Fd >= 0 && ::close(f.Fd) != 0 && err == 0 && commit)
     err = errno;
-  f.fd = -1;
-  if (!f.temp.empty()) {
-    fs::path folder = f.target.parent_path();
+  f.Fd = -1;
+  if (!f.Temp.empty()) {
+    fs::path folder = f.Target.parent_path();
     if (commit && err == 0) {
       auto move = [&] {
-        if (::rename(f.temp.c_str(), f.target.c_str()) != 0)
+        if (::rename(f.Temp.c_str(), f.Target.c_str()) != 0)
           err = errno;
       };
       // A new version of an existing file leaves the folder's DOS names as they were.
       struct stat st;
-      if (::lstat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (::lstat(f.Target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         keep_names_across(folder, move);
       } else {
         move();
@@ -131,14 +131,14 @@ int finish(OpenFile &f, bool commit) {
       }
     }
     if (!commit || err != 0)
-      keep_names_across(folder, [&] { ::unlink(f.temp.c_str()); }); // hidden
+      keep_names_across(folder, [&] { ::unlink(f.Temp.c_str()); }); // hidden
   }
   return err;
 }
 
 // Ends file `number` after a host error and ends the program with the error's message.
 [[noreturn]] void file_error(int number, int err) {
-  std::unique_ptr<OpenFile> f = std::move(files_state.file[std::size_t(number)]);
+  std::unique_ptr<OpenFile> f = std::move(files_state.File[std::size_t(number)]);
   if (f)
     finish(*f, false);
   fail(host_error_message(err));
@@ -149,17 +149,17 @@ bool valid_number(int number) {
 }
 
 OpenFile &slot(int number) {
-  if (!valid_number(number) || !files_state.file[std::size_t(number)])
+  if (!valid_number(number) || !files_state.File[std::size_t(number)])
     fail("Bad file number");
-  OpenFile &f = *files_state.file[std::size_t(number)];
-  f.pos += f.read_next - f.read_base;
-  f.read_base = f.read_next = f.read_end = nullptr;
+  OpenFile &f = *files_state.File[std::size_t(number)];
+  f.Pos += f.ReadNext - f.ReadBase;
+  f.ReadBase = f.ReadNext = f.ReadEnd = nullptr;
   return f;
 }
 
 OpenFile &slot(int number, std::initializer_list<Access> allowed) {
   OpenFile &f = slot(number);
-  if (std::find(allowed.begin(), allowed.end(), f.access) == allowed.end())
+  if (std::find(allowed.begin(), allowed.end(), f.Kind) == allowed.end())
     fail("Bad file mode");
   return f;
 }
@@ -167,23 +167,23 @@ OpenFile &slot(int number, std::initializer_list<Access> allowed) {
 void check_free(int number) {
   if (!valid_number(number))
     fail("Bad file number");
-  if (files_state.file[std::size_t(number)])
+  if (files_state.File[std::size_t(number)])
     fail("File already open");
 }
 
 void install(int number, std::unique_ptr<OpenFile> f) {
-  files_state.file[std::size_t(number)] = std::move(f);
+  files_state.File[std::size_t(number)] = std::move(f);
 }
 
 // Installs a host file just opened: a regular file starts with its length, anything else (a
 // device, a folder that took the name meanwhile) is refused.
 void install_host_file(int number, std::unique_ptr<OpenFile> f) {
   struct stat st;
-  if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(f->fd);
+  if (::fstat(f->Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(f->Fd);
     fail("Path/File access error");
   }
-  f->length = st.st_size;
+  f->Length = st.st_size;
   install(number, std::move(f));
 }
 
@@ -200,18 +200,18 @@ PathInfo target_of(std::string_view path) {
 // Opens a hidden temporary beside `target` for its new version.
 void open_temporary(OpenFile &f, const fs::path &target) {
   std::error_code ec;
-  f.target = target;
+  f.Target = target;
   if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    f.target = fs::canonical(target, ec); // the link stays; its file gets the new version
+    f.Target = fs::canonical(target, ec); // the link stays; its file gets the new version
     if (ec)
       fail("Path/File access error");
   }
-  std::string pattern = (f.target.parent_path() / ".tessera-XXXXXX").string();
+  std::string pattern = (f.Target.parent_path() / ".tessera-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = -1;
   int err = 0;
-  keep_names_across(f.target.parent_path(), [&] { // the temporary is hidden
+  keep_names_across(f.Target.parent_path(), [&] { // the temporary is hidden
     fd = ::mkostemp(name.data(), O_CLOEXEC);
     err = errno;
   });
@@ -219,7 +219,7 @@ void open_temporary(OpenFile &f, const fs::path &target) {
     fail(host_error_message(err));
   struct stat st;
   mode_t mode;
-  if (::stat(f.target.c_str(), &st) == 0) {
+  if (::stat(f.Target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
@@ -227,29 +227,29 @@ void open_temporary(OpenFile &f, const fs::path &target) {
     mode = 0666 & ~mask;
   }
   ::fchmod(fd, mode);
-  f.fd = fd;
-  f.temp = name.data();
+  f.Fd = fd;
+  f.Temp = name.data();
 }
 
 // Opening the printer only takes the file number; the printer file is opened at the first
 // write (start_printing).
 void open_printer(int number) {
   auto f = std::make_unique<OpenFile>();
-  f->access = Access::Printer;
-  f->width = PRINTER_WIDTH;
+  f->Kind = Access::Printer;
+  f->Width = PRINTER_WIDTH;
   install(number, std::move(f));
 }
 
 // Opens the printer file for appending; one that cannot be opened ends printer file `number`
 // with "Device timeout".
 void start_printing(int number, OpenFile &f) {
-  f.target = printer_file();
-  f.fd = ::open(f.target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (f.fd < 0) {
-    files_state.file[std::size_t(number)].reset();
+  f.Target = printer_file();
+  f.Fd = ::open(f.Target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (f.Fd < 0) {
+    files_state.File[std::size_t(number)].reset();
     fail("Device timeout");
   }
-  folder_changed(f.target.parent_path());
+  folder_changed(f.Target.parent_path());
 }
 
 void open_replacement(int number, std::string_view path, Access access) {
@@ -258,7 +258,7 @@ void open_replacement(int number, std::string_view path, Access access) {
     return open_printer(number);
   PathInfo info = target_of(path);
   auto f = std::make_unique<OpenFile>();
-  f->access = access;
+  f->Kind = access;
   open_temporary(*f, info.host);
   install(number, std::move(f));
 }
@@ -266,30 +266,30 @@ void open_replacement(int number, std::string_view path, Access access) {
 // Makes the buffer hold the byte at f.pos (which is below f.length); false when the host file
 // holds nothing there.
 bool fill(int number, OpenFile &f) {
-  if (f.pos >= f.buf_start && f.pos < f.buf_start + int64_t(f.buf_len))
+  if (f.Pos >= f.BufStart && f.Pos < f.BufStart + int64_t(f.BufLen))
     return true;
   if (int err = flush(f))
     file_error(number, err);
-  f.buf_start = f.pos;
-  f.buf_len = 0;
+  f.BufStart = f.Pos;
+  f.BufLen = 0;
   for (;;) {
-    ssize_t n = ::pread(f.fd, f.buf.data(), BUFFER_SIZE, off_t(f.pos));
+    ssize_t n = ::pread(f.Fd, f.Buf.data(), BUFFER_SIZE, off_t(f.Pos));
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
       file_error(number, errno);
-    f.buf_len = std::size_t(n);
+    f.BufLen = std::size_t(n);
     return n > 0;
   }
 }
 
 // The next byte of an input file, or -1 at its end.
 int next_byte(int number, OpenFile &f, bool consume = true) {
-  if (f.pos >= f.length || !fill(number, f))
+  if (f.Pos >= f.Length || !fill(number, f))
     return -1;
-  uint8_t c = f.buf[std::size_t(f.pos - f.buf_start)];
+  uint8_t c = f.Buf[std::size_t(f.Pos - f.BufStart)];
   if (consume)
-    ++f.pos;
+    ++f.Pos;
   return c;
 }
 
@@ -343,7 +343,7 @@ std::string host_error_message(int error_number) {
 
 int free_file() {
   for (int n = 1; n <= MAX_FILE_NUMBER; ++n)
-    if (!files_state.file[std::size_t(n)])
+    if (!files_state.File[std::size_t(n)])
       return n;
   fail("Too many files");
 }
@@ -354,16 +354,16 @@ void open_binary(int number, std::string_view path) {
     return open_printer(number);
   PathInfo info = target_of(path);
   auto f = std::make_unique<OpenFile>();
-  f->target = info.host;
-  f->fd = ::open(info.host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (f->fd >= 0 && !info.exists)
+  f->Target = info.host;
+  f->Fd = ::open(info.host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (f->Fd >= 0 && !info.exists)
     folder_changed(info.host.parent_path());
-  if (f->fd < 0 && info.exists && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+  if (f->Fd < 0 && info.exists && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     // A file we may only read still opens; a write to it ends with "Permission denied".
-    f->fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
-    f->writable = false;
+    f->Fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
+    f->Writable = false;
   }
-  if (f->fd < 0)
+  if (f->Fd < 0)
     fail(errno == ENOENT ? "Path not found" : host_error_message(errno)); // folder gone
   install_host_file(number, std::move(f));
 }
@@ -384,11 +384,11 @@ void open_input(int number, std::string_view path) {
   if (!info.exists || info.is_directory)
     fail("File not found");
   auto f = std::make_unique<OpenFile>();
-  f->access = Access::Input;
-  f->target = info.host;
-  f->writable = false;
-  f->fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (f->fd < 0)
+  f->Kind = Access::Input;
+  f->Target = info.host;
+  f->Writable = false;
+  f->Fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f->Fd < 0)
     fail(host_error_message(errno));
   install_host_file(number, std::move(f));
 }
@@ -396,7 +396,7 @@ void open_input(int number, std::string_view path) {
 void close_file(int number) {
   if (!valid_number(number))
     fail("Bad file number");
-  std::unique_ptr<OpenFile> f = std::move(files_state.file[std::size_t(number)]);
+  std::unique_ptr<OpenFile> f = std::move(files_state.File[std::size_t(number)]);
   if (f)
     if (int err = finish(*f, true))
       fail(host_error_message(err));
@@ -405,7 +405,7 @@ void close_file(int number) {
 void close_all() {
   int first_error = 0;
   for (int n = 1; n <= MAX_FILE_NUMBER; ++n) {
-    std::unique_ptr<OpenFile> f = std::move(files_state.file[std::size_t(n)]);
+    std::unique_ptr<OpenFile> f = std::move(files_state.File[std::size_t(n)]);
     if (f) {
       int err = finish(*f, true);
       if (first_error == 0)
@@ -417,62 +417,62 @@ void close_all() {
 }
 
 bool is_open(int number) {
-  return valid_number(number) && files_state.file[std::size_t(number)];
+  return valid_number(number) && files_state.File[std::size_t(number)];
 }
 
 void abandon_all_files() {
-  for (auto &slot_ptr : files_state.file) {
+  for (auto &slot_ptr : files_state.File) {
     std::unique_ptr<OpenFile> f = std::move(slot_ptr);
     if (f)
-      finish(*f, f->temp.empty());
+      finish(*f, f->Temp.empty());
   }
 }
 
 int64_t file_length(int number) {
   OpenFile &f = slot(number);
-  return f.access == Access::Printer ? 0 : f.length;
+  return f.Kind == Access::Printer ? 0 : f.Length;
 }
 
 bool end_of_file(int number) {
   OpenFile &f = slot(number, {Access::Binary, Access::Input, Access::Output});
-  switch (f.access) {
+  switch (f.Kind) {
   case Access::Binary:
-    return f.eof;
+    return f.Eof;
   case Access::Input:
-    return f.pos >= f.length;
+    return f.Pos >= f.Length;
   default:
     return true;
   }
 }
 
 int64_t file_position(int number) {
-  return slot(number).pos + 1;
+  return slot(number).Pos + 1;
 }
 
 void seek(int number, int64_t pos) {
   OpenFile &f = slot(number, {Access::Binary, Access::Input});
   if (pos <= 0)
     fail("Bad record number");
-  f.pos = pos - 1;
-  f.eof = false;
+  f.Pos = pos - 1;
+  f.Eof = false;
 }
 
 void get_bytes(int number, uint8_t *dest, std::size_t count) {
   OpenFile &f = slot(number, {Access::Binary, Access::Input});
   while (count > 0) {
-    if (f.pos >= f.length || !fill(number, f)) {
+    if (f.Pos >= f.Length || !fill(number, f)) {
       std::memset(dest, 0, count);
-      f.pos += int64_t(count);
-      f.eof = true;
+      f.Pos += int64_t(count);
+      f.Eof = true;
       return;
     }
-    std::size_t offset = std::size_t(f.pos - f.buf_start);
+    std::size_t offset = std::size_t(f.Pos - f.BufStart);
     std::size_t n =
-        std::min<std::size_t>({count, f.buf_len - offset, std::size_t(f.length - f.pos)});
-    std::memcpy(dest, f.buf.data() + offset, n);
+        std::min<std::size_t>({count, f.BufLen - offset, std::size_t(f.Length - f.Pos)});
+    std::memcpy(dest, f.Buf.data() + offset, n);
     dest += n;
     count -= n;
-    f.pos += int64_t(n);
+    f.Pos += int64_t(n);
   }
 }
 
@@ -482,10 +482,10 @@ namespace {
 [[gnu::noinline]] uint8_t get_byte_slow(int number) {
   uint8_t b = 0;
   get_bytes(number, &b, 1);
-  OpenFile &f = *files_state.file[std::size_t(number)];
-  if (f.pos >= f.buf_start && f.pos < f.buf_start + int64_t(f.buf_len)) {
-    f.read_base = f.read_next = f.buf.data() + (f.pos - f.buf_start);
-    f.read_end = f.buf.data() + std::min<int64_t>(int64_t(f.buf_len), f.length - f.buf_start);
+  OpenFile &f = *files_state.File[std::size_t(number)];
+  if (f.Pos >= f.BufStart && f.Pos < f.BufStart + int64_t(f.BufLen)) {
+    f.ReadBase = f.ReadNext = f.Buf.data() + (f.Pos - f.BufStart);
+    f.ReadEnd = f.Buf.data() + std::min<int64_t>(int64_t(f.BufLen), f.Length - f.BufStart);
   }
   return b;
 }
@@ -493,42 +493,42 @@ namespace {
 
 uint8_t get_byte(int number) {
   if (valid_number(number)) {
-    OpenFile *f = files_state.file[std::size_t(number)].get();
-    if (f && f->read_next != f->read_end)
-      return *f->read_next++;
+    OpenFile *f = files_state.File[std::size_t(number)].get();
+    if (f && f->ReadNext != f->ReadEnd)
+      return *f->ReadNext++;
   }
   return get_byte_slow(number);
 }
 
 void put_bytes(int number, const uint8_t *src, std::size_t count) {
   OpenFile &f = slot(number, {Access::Binary, Access::Output, Access::Printer});
-  if (!f.writable)
+  if (!f.Writable)
     fail("Permission denied");
-  if (f.access == Access::Printer && f.fd < 0 && count > 0)
+  if (f.Kind == Access::Printer && f.Fd < 0 && count > 0)
     start_printing(number, f);
   while (count > 0) {
-    int64_t end = f.buf_start + int64_t(f.buf_len);
-    if (f.pos < f.buf_start || f.pos > end || f.pos - f.buf_start >= int64_t(BUFFER_SIZE)) {
+    int64_t end = f.BufStart + int64_t(f.BufLen);
+    if (f.Pos < f.BufStart || f.Pos > end || f.Pos - f.BufStart >= int64_t(BUFFER_SIZE)) {
       if (int err = flush(f))
         file_error(number, err);
-      f.buf_start = f.pos;
-      f.buf_len = 0;
+      f.BufStart = f.Pos;
+      f.BufLen = 0;
     }
-    std::size_t offset = std::size_t(f.pos - f.buf_start);
+    std::size_t offset = std::size_t(f.Pos - f.BufStart);
     std::size_t n = std::min(count, BUFFER_SIZE - offset);
-    std::memcpy(f.buf.data() + offset, src, n);
-    if (f.dirty_hi == f.dirty_lo) {
-      f.dirty_lo = offset;
-      f.dirty_hi = offset + n;
+    std::memcpy(f.Buf.data() + offset, src, n);
+    if (f.DirtyHi == f.DirtyLo) {
+      f.DirtyLo = offset;
+      f.DirtyHi = offset + n;
     } else {
-      f.dirty_lo = std::min(f.dirty_lo, offset);
-      f.dirty_hi = std::max(f.dirty_hi, offset + n);
+      f.DirtyLo = std::min(f.DirtyLo, offset);
+      f.DirtyHi = std::max(f.DirtyHi, offset + n);
     }
-    f.buf_len = std::max(f.buf_len, offset + n);
+    f.BufLen = std::max(f.BufLen, offset + n);
     src += n;
     count -= n;
-    f.pos += int64_t(n);
-    f.length = std::max(f.length, f.pos);
+    f.Pos += int64_t(n);
+    f.Length = std::max(f.Length, f.Pos);
   }
 }
 
@@ -538,7 +538,7 @@ void put_byte(int number, uint8_t value) {
 
 std::string read_line(int number) {
   OpenFile &f = slot(number, {Access::Input});
-  if (f.pos >= f.length)
+  if (f.Pos >= f.Length)
     fail("Input past end of file");
   std::string line;
   for (int c; (c = next_byte(number, f)) >= 0;) {
@@ -546,7 +546,7 @@ std::string read_line(int number) {
       break;
     if (c == '\r') {
       if (next_byte(number, f, false) == '\n')
-        ++f.pos;
+        ++f.Pos;
       break;
     }
     line.push_back(char(c));
@@ -559,44 +559,44 @@ double read_number(int number) {
   auto blank = [](int c) { return c == ' ' || c == '\t'; };
   int c;
   while ((c = next_byte(number, f, false)) >= 0 && (blank(c) || c == '\r' || c == '\n'))
-    ++f.pos;
+    ++f.Pos;
   if (c < 0)
     fail("Input past end of file");
   std::string token;
   while ((c = next_byte(number, f, false)) >= 0 && c != ',' && c != '\r' && c != '\n' &&
          !blank(c)) {
     token.push_back(char(c));
-    ++f.pos;
+    ++f.Pos;
   }
   // The separator after the number: blanks, then one comma or one line end.
   while ((c = next_byte(number, f, false)) >= 0 && blank(c))
-    ++f.pos;
+    ++f.Pos;
   if (c == ',' || c == '\n') {
-    ++f.pos;
+    ++f.Pos;
   } else if (c == '\r') {
-    ++f.pos;
+    ++f.Pos;
     if (next_byte(number, f, false) == '\n')
-      ++f.pos;
+      ++f.Pos;
   }
   return token.empty() ? 0.0 : std::strtod(token.c_str(), nullptr);
 }
 
 void write_text(int number, std::string_view text, bool newline) {
   OpenFile &f = slot(number, {Access::Output, Access::Printer});
-  bool breaks = f.width > 0 && f.width < 255;
+  bool breaks = f.Width > 0 && f.Width < 255;
   std::string out;
   out.reserve(text.size() + 2);
   for (char c : text) {
-    if (breaks && f.column >= f.width && c != '\r' && c != '\n') {
+    if (breaks && f.Column >= f.Width && c != '\r' && c != '\n') {
       out += "\r\n";
-      f.column = 0;
+      f.Column = 0;
     }
     out.push_back(c);
-    f.column = (c == '\n' || c == '\r') ? 0 : f.column + 1;
+    f.Column = (c == '\n' || c == '\r') ? 0 : f.Column + 1;
   }
   if (newline) {
     out += "\r\n";
-    f.column = 0;
+    f.Column = 0;
   }
   put_bytes(number, reinterpret_cast<const uint8_t *>(out.data()), out.size());
 }
@@ -605,7 +605,7 @@ void set_width(int number, int width) {
   OpenFile &f = slot(number);
   if (width < 0 || width > 255)
     fail("Illegal function call");
-  f.width = width;
+  f.Width = width;
 }
 
 void kill_files(std::string_view pattern) {

@@ -24,16 +24,16 @@ namespace dos {
 namespace {
 
 struct HostState {
-  std::unique_ptr<Host> current;
-  std::vector<std::function<void()>> cleanups;
-  std::ofstream trace_file;
+  std::unique_ptr<Host> Current;
+  std::vector<std::function<void()>> Cleanups;
+  std::ofstream TraceFile;
 };
 HostState Hosts;
 
 // Runs the clean-ups, latest first; one that fails does not keep the others from running.
 void run_cleanups() {
-  auto cleanups = std::move(Hosts.cleanups);
-  Hosts.cleanups.clear();
+  auto cleanups = std::move(Hosts.Cleanups);
+  Hosts.Cleanups.clear();
   for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it) {
     try {
       (*it)();
@@ -54,9 +54,9 @@ std::string read_script(const char *path) {
 void report_fatal(const std::string &message) {
   std::cerr << message << std::endl;
   trace("error " + message);
-  if (Hosts.current) {
+  if (Hosts.Current) {
     try {
-      Hosts.current->show_fatal_error(message);
+      Hosts.Current->show_fatal_error(message);
     } catch (...) {
     }
   }
@@ -74,13 +74,13 @@ std::unique_ptr<Host> make_window_host(std::string_view) {
 Host &host() {
   // Without a host set up (a test that calls the keyboard directly), the machine behaves as a
   // headless host with an empty script: the first poll ends it.
-  if (!Hosts.current)
-    Hosts.current = make_headless_host("");
-  return *Hosts.current;
+  if (!Hosts.Current)
+    Hosts.Current = make_headless_host("");
+  return *Hosts.Current;
 }
 
 void set_host(std::unique_ptr<Host> h) {
-  Hosts.current = std::move(h);
+  Hosts.Current = std::move(h);
 }
 
 void fail(std::string message) {
@@ -92,24 +92,24 @@ void end_program(int status) {
 }
 
 void at_program_end(std::function<void()> fn) {
-  Hosts.cleanups.push_back(std::move(fn));
+  Hosts.Cleanups.push_back(std::move(fn));
 }
 
 void trace(std::string_view line) {
-  if (!Hosts.trace_file.is_open())
+  if (!Hosts.TraceFile.is_open())
     return;
-  Hosts.trace_file << line << '\n';
-  Hosts.trace_file.flush();
+  Hosts.TraceFile << line << '\n';
+  Hosts.TraceFile.flush();
 }
 
 void set_trace_file(std::string_view path) {
-  if (Hosts.trace_file.is_open())
-    Hosts.trace_file.close();
-  Hosts.trace_file.clear();
+  if (Hosts.TraceFile.is_open())
+    Hosts.TraceFile.close();
+  Hosts.TraceFile.clear();
   if (path.empty())
     return;
-  Hosts.trace_file.open(std::string(path), std::ios::binary | std::ios::app);
-  if (!Hosts.trace_file)
+  Hosts.TraceFile.open(std::string(path), std::ios::binary | std::ios::app);
+  if (!Hosts.TraceFile)
     throw SetupError("cannot write the trace file " + std::string(path));
 }
 
@@ -179,9 +179,9 @@ int run_program(std::string_view title, const std::function<void()> &program) {
   } catch (...) {
   }
   try {
-    if (Hosts.current)
-      Hosts.current->shutdown();
-    Hosts.current.reset();
+    if (Hosts.Current)
+      Hosts.Current->shutdown();
+    Hosts.Current.reset();
     set_trace_file("");
   } catch (...) {
   }
@@ -189,7 +189,7 @@ int run_program(std::string_view title, const std::function<void()> &program) {
 }
 
 void reset_machine(std::string_view script_text) {
-  Hosts.cleanups.clear();
+  Hosts.Cleanups.clear();
   reset_display();
   reset_dos();
   clear_key_buffer();

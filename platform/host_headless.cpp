@@ -38,9 +38,9 @@ int64_t days_from_civil(int64_t y, int m, int d) {
 }
 
 struct CivilDate {
-  int64_t year;
-  int month;
-  int day;
+  int64_t Year;
+  int Month;
+  int Day;
 };
 
 CivilDate civil_from_days(int64_t z) {
@@ -74,7 +74,7 @@ bool parse_clock(std::string_view s, int64_t &out) {
   if (mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || se > 59 || h < 0 || mi < 0 || se < 0)
     return false;
   int64_t days = days_from_civil(y, static_cast<int>(mo), static_cast<int>(d));
-  if (civil_from_days(days).day != d)
+  if (civil_from_days(days).Day != d)
     return false; // 02-30 and the like
   out = (days * 86'400 + h * 3600 + mi * 60 + se) * US_PER_SECOND;
   return true;
@@ -98,50 +98,50 @@ const std::map<std::string_view, Key> &key_names() {
 }
 
 struct Action {
-  enum Kind { Keys, Wait, Snap, Dump } kind = Keys;
-  std::vector<Key> keys; // Keys: played one a poll
-  int64_t wait_us = 0;   // Wait: its length
-  fs::path file;         // Snap, Dump
+  enum Kind { Keys, Wait, Snap, Dump } Kind = Keys;
+  std::vector<Key> KeyList; // Keys: played one a poll
+  int64_t WaitUs = 0;   // Wait: its length
+  fs::path File;         // Snap, Dump
 };
 
 class HeadlessHost final : public Host {
 public:
   HeadlessHost(std::vector<Action> actions, int64_t start_us)
-      : actions_(std::move(actions)), now_us_(start_us) {}
+      : Actions(std::move(actions)), NowUs(start_us) {}
 
   void pump(bool) override {
-    now_us_ += POLL_STEP_US;
+    NowUs += POLL_STEP_US;
     play();
   }
 
   void wait(double seconds) override {
-    int64_t end = now_us_ + std::llround(std::max(0.0, seconds) * US_PER_SECOND);
+    int64_t end = NowUs + std::llround(std::max(0.0, seconds) * US_PER_SECOND);
     for (;;) {
-      now_us_ += POLL_STEP_US;
+      NowUs += POLL_STEP_US;
       play();
-      if (keys_waiting() > 0 || now_us_ >= end || !waiting_)
+      if (keys_waiting() > 0 || NowUs >= end || !Waiting)
         return;
       // Nothing came: the script stands at a wait that has not run out. Jump to whichever end
       // comes first.
-      now_us_ = std::min(end, wait_until_);
+      NowUs = std::min(end, WaitUntil);
     }
   }
 
   double seconds_since_midnight() override {
-    now_us_ += POLL_STEP_US;
-    return static_cast<double>(now_us_ % US_PER_DAY) / US_PER_SECOND;
+    NowUs += POLL_STEP_US;
+    return static_cast<double>(NowUs % US_PER_DAY) / US_PER_SECOND;
   }
 
   std::string date_string() override {
-    CivilDate c = civil_from_days(now_us_ / US_PER_DAY);
+    CivilDate c = civil_from_days(NowUs / US_PER_DAY);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d-%02d-%04lld", c.month, c.day,
-                  static_cast<long long>(c.year));
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04lld", c.Month, c.Day,
+                  static_cast<long long>(c.Year));
     return buf;
   }
 
   std::string time_string() override {
-    int64_t s = (now_us_ % US_PER_DAY) / US_PER_SECOND;
+    int64_t s = (NowUs % US_PER_DAY) / US_PER_SECOND;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600),
                   static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
@@ -155,38 +155,38 @@ private:
   void play() {
     if (keys_waiting() > 0)
       return;
-    while (next_ < actions_.size()) {
-      Action &a = actions_[next_];
-      switch (a.kind) {
+    while (Next < Actions.size()) {
+      Action &a = Actions[Next];
+      switch (a.Kind) {
       case Action::Snap:
-        snap(a.file);
-        ++next_;
+        snap(a.File);
+        ++Next;
         break;
       case Action::Dump:
-        dump(a.file);
-        ++next_;
+        dump(a.File);
+        ++Next;
         break;
       case Action::Wait:
-        if (!waiting_) {
-          waiting_ = true;
-          wait_until_ = now_us_ + a.wait_us;
+        if (!Waiting) {
+          Waiting = true;
+          WaitUntil = NowUs + a.WaitUs;
         }
-        if (now_us_ < wait_until_)
+        if (NowUs < WaitUntil)
           return;
-        waiting_ = false;
-        ++next_;
+        Waiting = false;
+        ++Next;
         break;
       case Action::Keys:
-        if (key_in_action_ < a.keys.size()) {
-          push_key(a.keys[key_in_action_++]);
-          if (key_in_action_ == a.keys.size()) {
-            key_in_action_ = 0;
-            ++next_;
+        if (KeyInAction < a.KeyList.size()) {
+          push_key(a.KeyList[KeyInAction++]);
+          if (KeyInAction == a.KeyList.size()) {
+            KeyInAction = 0;
+            ++Next;
           }
           return;
         }
-        key_in_action_ = 0; // "text" with nothing after it
-        ++next_;
+        KeyInAction = 0; // "text" with nothing after it
+        ++Next;
         break;
       }
     }
@@ -215,12 +215,12 @@ private:
       throw SetupError("cannot write the dump " + file.string());
   }
 
-  std::vector<Action> actions_;
-  std::size_t next_ = 0;          // the action being played
-  std::size_t key_in_action_ = 0; // the next key of a Keys action
-  bool waiting_ = false;          // the Wait at next_ has started
-  int64_t wait_until_ = 0;
-  int64_t now_us_; // local time, microseconds since 1970-01-01 00:00:00
+  std::vector<Action> Actions;
+  std::size_t Next = 0;          // the action being played
+  std::size_t KeyInAction = 0; // the next key of a Keys action
+  bool Waiting = false;          // the Wait at next_ has started
+  int64_t WaitUntil = 0;
+  int64_t NowUs; // local time, microseconds since 1970-01-01 00:00:00
 };
 
 std::vector<Action> parse_script(std::string_view text, const fs::path &folder) {
@@ -255,10 +255,10 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
     Action a;
     if (word == "text" || word == "line") {
       for (char c : arg)
-        a.keys.push_back(Key{static_cast<uint8_t>(c), 0});
+        a.KeyList.push_back(Key{static_cast<uint8_t>(c), 0});
       if (word == "line")
-        a.keys.push_back(Key{13, 0});
-      for (Key k : a.keys)
+        a.KeyList.push_back(Key{13, 0});
+      for (Key k : a.KeyList)
         if (k.ascii == 0)
           throw bad();
     } else if (word == "key") {
@@ -282,25 +282,25 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
       } else {
         throw bad();
       }
-      a.keys.assign(static_cast<std::size_t>(count), key);
+      a.KeyList.assign(static_cast<std::size_t>(count), key);
     } else if (word == "code") {
       long code = 0;
       if (!parse_int(value, code) || code < 1 || code > 511)
         throw bad();
-      a.keys.push_back(key_from_code(static_cast<int>(code)));
+      a.KeyList.push_back(key_from_code(static_cast<int>(code)));
     } else if (word == "wait") {
       std::string v(value);
       char *end = nullptr;
       double seconds = v.empty() ? -1 : std::strtod(v.c_str(), &end);
       if (v.empty() || *end != '\0' || !(seconds >= 0) || seconds > 1e6)
         throw bad();
-      a.kind = Action::Wait;
-      a.wait_us = std::llround(seconds * US_PER_SECOND);
+      a.Kind = Action::Wait;
+      a.WaitUs = std::llround(seconds * US_PER_SECOND);
     } else if (word == "snap" || word == "dump") {
       if (value.empty())
         throw bad();
-      a.kind = word == "snap" ? Action::Snap : Action::Dump;
-      a.file = folder / fs::path(std::string(value));
+      a.Kind = word == "snap" ? Action::Snap : Action::Dump;
+      a.File = folder / fs::path(std::string(value));
     } else {
       throw bad();
     }

@@ -18,17 +18,17 @@ namespace dos {
 namespace {
 
 struct KeyBuffer {
-  std::array<Key, KEY_BUFFER_SIZE> slots{};
-  int head = 0; // next key to take
-  int tail = 0; // next free slot
+  std::array<Key, KEY_BUFFER_SIZE> Slots{};
+  int Head = 0; // next key to take
+  int Tail = 0; // next free slot
 };
 KeyBuffer Keys;
 
 constexpr int MAX_LINE = 255; // the longest line the interpreter's INPUT takes
 
 Key take_key() {
-  Key k = Keys.slots[Keys.head];
-  Keys.head = (Keys.head + 1) % KEY_BUFFER_SIZE;
+  Key k = Keys.Slots[Keys.Head];
+  Keys.Head = (Keys.Head + 1) % KEY_BUFFER_SIZE;
   return k;
 }
 
@@ -93,20 +93,20 @@ Key key_from_code(int code) {
 }
 
 bool push_key(Key k) {
-  int next = (Keys.tail + 1) % KEY_BUFFER_SIZE;
-  if (next == Keys.head)
+  int next = (Keys.Tail + 1) % KEY_BUFFER_SIZE;
+  if (next == Keys.Head)
     return false;
-  Keys.slots[Keys.tail] = k;
-  Keys.tail = next;
+  Keys.Slots[Keys.Tail] = k;
+  Keys.Tail = next;
   return true;
 }
 
 void clear_key_buffer() {
-  Keys.head = Keys.tail = 0;
+  Keys.Head = Keys.Tail = 0;
 }
 
 int keys_waiting() {
-  return (Keys.tail - Keys.head + KEY_BUFFER_SIZE) % KEY_BUFFER_SIZE;
+  return (Keys.Tail - Keys.Head + KEY_BUFFER_SIZE) % KEY_BUFFER_SIZE;
 }
 
 std::string inkey() {

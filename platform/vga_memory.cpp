@@ -31,8 +31,8 @@ uint8_t *pixel_row(int y) {
 
 // How a block row is laid out in the current mode.
 struct BlockLayout {
-  int bits_per_pixel; // unit of the block's width word
-  int planes;         // planes stored one after another in each row
+  int BitsPerPixel; // unit of the block's width word
+  int Planes;         // planes stored one after another in each row
 };
 
 BlockLayout block_layout() {
@@ -185,8 +185,8 @@ std::size_t block_bytes(int x1, int y1, int x2, int y2) {
   if (!clip_rect(x1, y1, x2, y2))
     return 4;
   const BlockLayout l = block_layout();
-  const int bits = (x2 - x1 + 1) * l.bits_per_pixel;
-  return 4 + plane_bytes(bits) * l.planes * static_cast<std::size_t>(y2 - y1 + 1);
+  const int bits = (x2 - x1 + 1) * l.BitsPerPixel;
+  return 4 + plane_bytes(bits) * l.Planes * static_cast<std::size_t>(y2 - y1 + 1);
 }
 
 std::size_t get_block(int x1, int y1, int x2, int y2, std::span<uint8_t> dest) {
@@ -196,28 +196,28 @@ std::size_t get_block(int x1, int y1, int x2, int y2, std::span<uint8_t> dest) {
   if (clip_rect(x1, y1, x2, y2))
     width = x2 - x1 + 1, height = y2 - y1 + 1;
   const BlockLayout l = block_layout();
-  const std::size_t plane = plane_bytes(width * l.bits_per_pixel);
-  const std::size_t row_bytes = plane * l.planes;
+  const std::size_t plane = plane_bytes(width * l.BitsPerPixel);
+  const std::size_t row_bytes = plane * l.Planes;
   // Only whole rows that fit in dest are copied; the height word says how many.
   if (row_bytes > 0)
     height = static_cast<int>(std::min<std::size_t>(height, (dest.size() - 4) / row_bytes));
-  put_word(dest.data(), width * l.bits_per_pixel);
+  put_word(dest.data(), width * l.BitsPerPixel);
   put_word(dest.data() + 2, height);
 
   for (int r = 0; r < height; ++r) {
     const uint8_t *src = pixel_row(y1 + r) + x1;
     uint8_t *out = dest.data() + 4 + r * row_bytes;
-    if (l.bits_per_pixel == 8) {
+    if (l.BitsPerPixel == 8) {
       std::memcpy(out, src, static_cast<std::size_t>(width));
       continue;
     }
     std::memset(out, 0, row_bytes);
-    if (l.bits_per_pixel == 2) {
+    if (l.BitsPerPixel == 2) {
       for (int x = 0; x < width; ++x)
         out[x >> 2] |= static_cast<uint8_t>((src[x] & 3) << (6 - 2 * (x & 3)));
       continue;
     }
-    for (int p = 0; p < l.planes; ++p) {
+    for (int p = 0; p < l.Planes; ++p) {
       uint8_t *plane_out = out + p * plane;
       for (int x = 0; x < width; ++x)
         plane_out[x >> 3] |= static_cast<uint8_t>(((src[x] >> p) & 1) << (7 - (x & 7)));
@@ -233,11 +233,11 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
   const BlockLayout l = block_layout();
   const int bits = get_word(block.data());
   const int rows = get_word(block.data() + 2);
-  if (l.bits_per_pixel == 0)
+  if (l.BitsPerPixel == 0)
     return;
-  const int width = bits / l.bits_per_pixel;
+  const int width = bits / l.BitsPerPixel;
   const std::size_t plane = plane_bytes(bits);
-  const std::size_t row_bytes = plane * l.planes;
+  const std::size_t row_bytes = plane * l.Planes;
   if (width == 0 || rows == 0)
     return;
   // Block columns and rows that land on the screen.
@@ -256,7 +256,7 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
     uint8_t *dst = pixel_row(y + r); // pixel c of the block goes to dst[x + c]
     int end = end_col;
 
-    if (l.bits_per_pixel == 8) {
+    if (l.BitsPerPixel == 8) {
       end = static_cast<int>(std::min<std::size_t>(end, avail));
       if (end <= first_col)
         continue;
@@ -267,7 +267,7 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
         std::memcpy(dst + x + first_col, src + first_col, n);
       continue;
     }
-    if (l.bits_per_pixel == 2) {
+    if (l.BitsPerPixel == 2) {
       end = static_cast<int>(std::min<std::size_t>(end, avail * 4));
       for (int c = first_col; c < end; ++c) {
         const uint8_t v = (src[c >> 2] >> (6 - 2 * (c & 3))) & 3;
@@ -276,14 +276,14 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
       continue;
     }
     // Planar: a pixel needs its byte in every plane.
-    const std::size_t last_plane = plane * (l.planes - 1);
+    const std::size_t last_plane = plane * (l.Planes - 1);
     if (avail <= last_plane)
       break;
     end = static_cast<int>(std::min<std::size_t>(end, (avail - last_plane) * 8));
     auto one_pixel = [&](int c) {
       const int byte = c >> 3, shift = 7 - (c & 7);
       uint8_t v = 0;
-      for (int p = 0; p < l.planes; ++p)
+      for (int p = 0; p < l.Planes; ++p)
         v |= static_cast<uint8_t>(((src[p * plane + byte] >> shift) & 1) << p);
       dst[x + c] = xor_op ? (dst[x + c] ^ v) & mask : v;
     };
@@ -294,7 +294,7 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
     const uint64_t lane_mask = 0x0101010101010101ull * mask;
     for (; c + 8 <= end; c += 8) {
       uint64_t v = 0;
-      for (int p = 0; p < l.planes; ++p)
+      for (int p = 0; p < l.Planes; ++p)
         v |= BIT_LANES[src[p * plane + (c >> 3)]] << p;
       if (xor_op) {
         uint64_t old;

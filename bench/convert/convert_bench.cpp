@@ -39,7 +39,7 @@ const std::string SCRIPT = std::string(SOURCE_DIR) + "/bench/convert/pillow_deco
 // in memory (/dev/shm) where there is such a folder, so that the figures are those of the
 // conversions and not of the disk's write-back, else in /tmp.
 struct WorkFolder {
-  fs::path path;
+  fs::path Path;
   WorkFolder() {
     const char *base = std::getenv("TESSERA_BENCH_DIR");
     std::string parent = base != nullptr && *base != 0  ? base
@@ -48,17 +48,17 @@ struct WorkFolder {
     std::string name = parent + "/tessera-bench-XXXXXX";
     if (mkdtemp(name.data()) == nullptr)
       std::abort();
-    path = name;
+    Path = name;
   }
   ~WorkFolder() {
     std::error_code ec;
-    fs::remove_all(path, ec);
+    fs::remove_all(Path, ec);
   }
 };
 
 fs::path work_folder() {
   static WorkFolder folder;
-  return folder.path;
+  return folder.Path;
 }
 
 void write(const fs::path &p, const std::vector<uint8_t> &bytes) {
@@ -108,14 +108,14 @@ void set_up_machine() {
   reset_program_state();
 }
 
-void BM_EncodeBackground(benchmark::State &state) {
+void bm_encode_background(benchmark::State &state) {
   set_up_machine();
   for (auto _ : state)
     encode_background("C:\\BACK.PCX");
 }
-BENCHMARK(BM_EncodeBackground)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_encode_background)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadAndShowBackground(benchmark::State &state) {
+void bm_load_and_show_background(benchmark::State &state) {
   set_up_machine();
   dos::set_mode(dos::Mode::Vga256);
   for (auto _ : state) {
@@ -123,22 +123,22 @@ void BM_LoadAndShowBackground(benchmark::State &state) {
     show_background();
   }
 }
-BENCHMARK(BM_LoadAndShowBackground)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_load_and_show_background)->Unit(benchmark::kMicrosecond);
 
-void BM_WriteBackgroundPcx(benchmark::State &state) {
+void bm_write_background_pcx(benchmark::State &state) {
   set_up_machine();
   for (auto _ : state)
     write_background_pcx("C:\\ART.PRC");
 }
-BENCHMARK(BM_WriteBackgroundPcx)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_write_background_pcx)->Unit(benchmark::kMicrosecond);
 
-void BM_PreviewPicture(benchmark::State &state) {
+void bm_preview_picture(benchmark::State &state) {
   set_up_machine();
   dos::set_mode(dos::Mode::Vga256);
   for (auto _ : state)
     preview_picture("C:\\VIEW.PCX");
 }
-BENCHMARK(BM_PreviewPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_preview_picture)->Unit(benchmark::kMicrosecond);
 
 // Pillow's best time for one decode of the file, from a subprocess; 0 when it cannot run.
 double pillow_seconds(const fs::path &file) {
@@ -154,7 +154,7 @@ double pillow_seconds(const fs::path &file) {
 
 const char *const KINDS[] = {"mixed", "flat", "noise"};
 
-void BM_DecodeLarge(benchmark::State &state) {
+void bm_decode_large(benchmark::State &state) {
   const char *kind = KINDS[state.range(0)];
   state.SetLabel(kind);
   const std::string name = std::string(kind) + ".PCX";
@@ -191,7 +191,7 @@ void BM_DecodeLarge(benchmark::State &state) {
     state.counters["x_pillow"] = pillow / ours;
   }
 }
-BENCHMARK(BM_DecodeLarge)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(bm_decode_large)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

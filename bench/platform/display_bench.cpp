@@ -17,7 +17,7 @@ std::vector<uint8_t> line_block(int bits, std::size_t bytes) {
   return b;
 }
 
-void BM_PutLine256(benchmark::State &state) {
+void bm_put_line256(benchmark::State &state) {
   dos::set_mode(dos::Mode::Vga256);
   const auto b = line_block(320 * 8, 320);
   const auto op = state.range(0) ? dos::BlockOp::Xor : dos::BlockOp::Replace;
@@ -28,9 +28,9 @@ void BM_PutLine256(benchmark::State &state) {
   }
   state.SetBytesProcessed(state.iterations() * 320);
 }
-BENCHMARK(BM_PutLine256)->Arg(0)->Arg(1);
+BENCHMARK(bm_put_line256)->Arg(0)->Arg(1);
 
-void BM_PutLine16Planes(benchmark::State &state) {
+void bm_put_line16_planes(benchmark::State &state) {
   dos::set_mode(dos::Mode::Vga16);
   const auto b = line_block(640, 4 * 80);
   int y = 0;
@@ -40,9 +40,9 @@ void BM_PutLine16Planes(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * 640);
 }
-BENCHMARK(BM_PutLine16Planes);
+BENCHMARK(bm_put_line16_planes);
 
-void BM_GetPutScreen256(benchmark::State &state) {
+void bm_get_put_screen256(benchmark::State &state) {
   dos::set_mode(dos::Mode::Vga256);
   std::vector<uint8_t> b(dos::block_bytes(0, 0, 319, 199));
   for (auto _ : state) {
@@ -51,21 +51,21 @@ void BM_GetPutScreen256(benchmark::State &state) {
   }
   state.SetBytesProcessed(state.iterations() * 64000 * 2);
 }
-BENCHMARK(BM_GetPutScreen256);
+BENCHMARK(bm_get_put_screen256);
 
-void BM_FillBox(benchmark::State &state) {
+void bm_fill_box(benchmark::State &state) {
   dos::set_mode(dos::Mode::Vga256);
   int c = 0;
   for (auto _ : state)
     dos::fill_box(10, 10, 309, 189, ++c);
 }
-BENCHMARK(BM_FillBox);
+BENCHMARK(bm_fill_box);
 
-void BM_RenderFrame(benchmark::State &state) {
+void bm_render_frame(benchmark::State &state) {
   dos::set_mode(static_cast<dos::Mode>(state.range(0)));
   for (auto _ : state)
     benchmark::DoNotOptimize(dos::render_frame());
 }
-BENCHMARK(BM_RenderFrame)->Arg(0x03)->Arg(0x12)->Arg(0x13);
+BENCHMARK(bm_render_frame)->Arg(0x03)->Arg(0x12)->Arg(0x13);
 
 } // namespace

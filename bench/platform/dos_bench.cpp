@@ -19,25 +19,25 @@ namespace fs = std::filesystem;
 constexpr int64_t FILE_BYTES = 16 * 1024 * 1024;
 
 struct Folder {
-  fs::path path;
+  fs::path Path;
   Folder() {
     std::string pattern = (fs::temp_directory_path() / "dos-bench-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-    std::ofstream out(path / "big.pcx", std::ios::binary);
+    Path = ::mkdtemp(pattern.data());
+    std::ofstream out(Path / "big.pcx", std::ios::binary);
     std::string block(1 << 20, '\0');
     for (std::size_t i = 0; i < block.size(); ++i)
       block[i] = char(i * 31);
     for (int64_t i = 0; i < FILE_BYTES / int64_t(block.size()); ++i)
       out << block;
   }
-  ~Folder() { fs::remove_all(path); }
+  ~Folder() { fs::remove_all(Path); }
 };
 
-void GetByte(benchmark::State &state) {
+void get_byte(benchmark::State &state) {
   Folder folder;
   dos::reset_dos();
-  dos::map_drive('C', folder.path);
-  dos::set_current_host_folder(folder.path);
+  dos::map_drive('C', folder.Path);
+  dos::set_current_host_folder(folder.Path);
   unsigned sum = 0;
   for (auto _ : state) {
     dos::open_binary(1, "BIG.PCX");
@@ -49,13 +49,13 @@ void GetByte(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * FILE_BYTES);
   dos::reset_dos();
 }
-BENCHMARK(GetByte)->Unit(benchmark::kMillisecond);
+BENCHMARK(get_byte)->Unit(benchmark::kMillisecond);
 
-void GetBytesOf768(benchmark::State &state) {
+void get_bytes_of768(benchmark::State &state) {
   Folder folder;
   dos::reset_dos();
-  dos::map_drive('C', folder.path);
-  dos::set_current_host_folder(folder.path);
+  dos::map_drive('C', folder.Path);
+  dos::set_current_host_folder(folder.Path);
   uint8_t buf[768];
   for (auto _ : state) {
     dos::open_binary(1, "BIG.PCX");
@@ -67,13 +67,13 @@ void GetBytesOf768(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * (FILE_BYTES / 768 * 768));
   dos::reset_dos();
 }
-BENCHMARK(GetBytesOf768)->Unit(benchmark::kMillisecond);
+BENCHMARK(get_bytes_of768)->Unit(benchmark::kMillisecond);
 
 struct CourseFolder {
-  fs::path path;
+  fs::path Path;
   CourseFolder() {
     std::string pattern = (fs::temp_directory_path() / "dos-bench-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
+    Path = ::mkdtemp(pattern.data());
     std::vector<std::string> names = {"hole.pre", "Course notes.txt", "landplot.pcx",
                                       "landplot.pre", "archive.tar.gz"};
     for (int n = 1; n <= 18; ++n) {
@@ -81,28 +81,28 @@ struct CourseFolder {
       names.push_back("H" + std::to_string(n) + ".H" + std::to_string(n));
     }
     for (const std::string &name : names)
-      std::ofstream(path / name) << name;
+      std::ofstream(Path / name) << name;
     dos::reset_dos();
-    dos::map_drive('C', path);
-    dos::set_current_host_folder(path);
+    dos::map_drive('C', Path);
+    dos::set_current_host_folder(Path);
   }
   ~CourseFolder() {
     dos::reset_dos();
-    fs::remove_all(path);
+    fs::remove_all(Path);
   }
 };
 
 // A lookup in a folder nothing has changed.
-void LookUpName(benchmark::State &state) {
+void look_up_name(benchmark::State &state) {
   CourseFolder folder;
   for (auto _ : state)
     benchmark::DoNotOptimize(dos::file_exists("H17.PCX"));
 }
-BENCHMARK(LookUpName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(look_up_name)->Unit(benchmark::kMicrosecond);
 
 // A new file created and deleted again through the platform, each followed by a lookup: the
 // folder's names are worked out afresh each time.
-void CreateAndDelete(benchmark::State &state) {
+void create_and_delete(benchmark::State &state) {
   CourseFolder folder;
   for (auto _ : state) {
     dos::open_binary(1, "NEW.TMP");
@@ -112,6 +112,6 @@ void CreateAndDelete(benchmark::State &state) {
     benchmark::DoNotOptimize(dos::file_exists("H17.PCX"));
   }
 }
-BENCHMARK(CreateAndDelete)->Unit(benchmark::kMicrosecond);
+BENCHMARK(create_and_delete)->Unit(benchmark::kMicrosecond);
 
 } // namespace

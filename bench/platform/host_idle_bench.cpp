@@ -26,7 +26,7 @@ void draw_test_picture() {
   dos::print("Waiting for a key");
 }
 
-void BM_IdlePollHeadless(benchmark::State &state) {
+void bm_idle_poll_headless(benchmark::State &state) {
   for (auto _ : state) {
     dos::reset_machine("wait 5\nkey a\n");
     draw_test_picture();
@@ -40,11 +40,11 @@ void BM_IdlePollHeadless(benchmark::State &state) {
     state.counters["real_ms"] = real.count() * 1e3;
   }
 }
-BENCHMARK(BM_IdlePollHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_idle_poll_headless)->Unit(benchmark::kMillisecond);
 
 // Argument: 0 waits on the text screen, 1 in 320x200x256, 2 in 320x200x256 changing a DAC entry
 // every second (as the main menu's colour cycle changes colours while it waits).
-void BM_IdlePollWindow(benchmark::State &state) {
+void bm_idle_poll_window(benchmark::State &state) {
   auto window = dos::make_window_host("host_bench");
   if (!window) {
     state.SkipWithError("no display: run under xvfb-run -a");
@@ -83,6 +83,6 @@ void BM_IdlePollWindow(benchmark::State &state) {
   dos::host().shutdown();
   dos::reset_machine("");
 }
-BENCHMARK(BM_IdlePollWindow)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(bm_idle_poll_window)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

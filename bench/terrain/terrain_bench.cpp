@@ -23,11 +23,11 @@ namespace fs = std::filesystem;
 struct Folder {
   Folder() {
     std::random_device rd;
-    path = fs::temp_directory_path() / ("tessera-bench-" + std::to_string(rd()));
-    fs::create_directory(path);
+    Path = fs::temp_directory_path() / ("tessera-bench-" + std::to_string(rd()));
+    fs::create_directory(Path);
   }
-  ~Folder() { fs::remove_all(path); }
-  fs::path path;
+  ~Folder() { fs::remove_all(Path); }
+  fs::path Path;
 };
 
 void write_bytes(const fs::path &p, const std::vector<uint8_t> &bytes) {
@@ -49,36 +49,36 @@ uint8_t course_pixel(int x, int y) {
   return static_cast<uint8_t>(32 * ((x / 40 + y / 20) % 8) + (x * y / 97) % 32);
 }
 
-void BM_ConvertEighteenHoles(benchmark::State &state) {
+void bm_convert_eighteen_holes(benchmark::State &state) {
   Folder folder;
-  write_bytes(folder.path / "hole.pre", fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
+  write_bytes(folder.Path / "hole.pre", fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
   for (int n = 1; n <= HOLE_COUNT; ++n)
-    pcx_fixture::write_pcx(folder.path / ("H" + std::to_string(n) + ".pcx"),
+    pcx_fixture::write_pcx(folder.Path / ("H" + std::to_string(n) + ".pcx"),
                            pcx_fixture::indexed_picture(240, 80, course_pixel));
   for (auto _ : state) {
     state.PauseTiming();
-    start_machine(folder.path, "line 2.5\n");
+    start_machine(folder.Path, "line 2.5\n");
     state.ResumeTiming();
     convert_holes();
   }
   dos::reset_machine();
 }
-BENCHMARK(BM_ConvertEighteenHoles)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_convert_eighteen_holes)->Unit(benchmark::kMillisecond);
 
-void BM_ConvertLandPlot(benchmark::State &state) {
+void bm_convert_land_plot(benchmark::State &state) {
   Folder folder;
-  write_bytes(folder.path / "landplot.pre", fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
-  pcx_fixture::write_pcx(folder.path / "landplot.pcx",
+  write_bytes(folder.Path / "landplot.pre", fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
+  pcx_fixture::write_pcx(folder.Path / "landplot.pcx",
                          pcx_fixture::indexed_picture(240, 120, course_pixel));
   for (auto _ : state) {
     state.PauseTiming();
-    start_machine(folder.path, "");
+    start_machine(folder.Path, "");
     state.ResumeTiming();
     convert_land_plot();
   }
   dos::reset_machine();
 }
-BENCHMARK(BM_ConvertLandPlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_convert_land_plot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

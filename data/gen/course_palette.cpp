@@ -9,8 +9,8 @@ namespace gen {
 namespace {
 
 struct Ramp {
-  const char *name;
-  double dark[3], light[3];
+  const char *Name;
+  double Dark[3], Light[3];
 };
 
 // Terrain classes 1..6: level 0 (deepest) in the dark colour, level 31 (highest) in the light.
@@ -146,8 +146,8 @@ Palette course_palette() {
       // Steeper in the middle, where the pictures' ground lies, so that slopes show.
       const double t =
           0.5 + 0.5 * std::tanh((level - GROUND_LEVEL - 0.5) / 9.0) / std::tanh(16 / 9.0);
-      p.set8(cls * LEVELS + level, lerp(r.dark[0], r.light[0], t), lerp(r.dark[1], r.light[1], t),
-             lerp(r.dark[2], r.light[2], t));
+      p.set8(cls * LEVELS + level, lerp(r.Dark[0], r.Light[0], t), lerp(r.Dark[1], r.Light[1], t),
+             lerp(r.Dark[2], r.Light[2], t));
     }
   for (int k = 0; k < 32; ++k)
     p.set8(224 + k, backdrop_rgb[k][0], backdrop_rgb[k][1], backdrop_rgb[k][2]);
@@ -163,7 +163,7 @@ std::string course_descriptions() {
     line("Cart path and buildings, grey " + std::to_string(k + 1));
   for (int cls = ROUGH; cls <= TREES; ++cls)
     for (int level = 0; level < LEVELS; ++level)
-      line(std::string(terrain_ramps[cls].name) + ", " + level_text(level));
+      line(std::string(terrain_ramps[cls].Name) + ", " + level_text(level));
   for (int k = 0; k < 32; ++k)
     line(backdrop_names[k]);
   return out;

@@ -15,65 +15,65 @@ namespace {
 constexpr int W = 240, H = 80;
 
 enum Water {
-  NO_WATER,
-  POND_BEFORE_GREEN,
-  LAKE_BELOW,
-  CREEK_ACROSS,
-  POND_BESIDE,
-  LAKE_ABOVE,
-  ISLAND_GREEN
+  NoWater,
+  PondBeforeGreen,
+  LakeBelow,
+  CreekAcross,
+  PondBeside,
+  LakeAbove,
+  IslandGreen
 };
 
 struct HoleSpec {
-  int par;
-  double tee_y, green_y;
-  double bend; // sideways pull of the fairway's middle, pixels
-  Water water;
-  int green_bunkers;
-  int fairway_bunkers;
-  double relief; // height of the rolling ground, levels
-  double tilt;   // rise from tee to green, levels
+  int Par;
+  double TeeY, GreenY;
+  double Bend; // sideways pull of the fairway's middle, pixels
+  Water WaterKind;
+  int GreenBunkers;
+  int FairwayBunkers;
+  double Relief; // height of the rolling ground, levels
+  double Tilt;   // rise from tee to green, levels
 };
 
 const HoleSpec holes[18] = {
-    {4, 42, 36, 10, NO_WATER, 2, 1, 4.0, 1.5},
-    {3, 40, 42, 0, POND_BEFORE_GREEN, 2, 0, 3.0, -1.0},
-    {5, 46, 34, -14, CREEK_ACROSS, 3, 2, 4.5, 2.0},
-    {4, 36, 44, 12, LAKE_BELOW, 2, 1, 3.5, 0.0},
-    {4, 40, 40, -10, NO_WATER, 3, 2, 5.5, 3.0},
-    {3, 44, 36, 0, LAKE_ABOVE, 3, 0, 3.0, 1.0},
-    {4, 34, 46, -8, POND_BESIDE, 2, 1, 4.0, -2.0},
-    {5, 40, 40, 16, NO_WATER, 3, 3, 5.0, 1.0},
-    {4, 46, 38, -12, POND_BEFORE_GREEN, 1, 1, 3.5, 0.5},
-    {4, 38, 42, 14, CREEK_ACROSS, 2, 1, 4.5, -1.5},
-    {3, 42, 38, 0, NO_WATER, 4, 0, 4.0, 2.5},
-    {5, 36, 44, -16, LAKE_BELOW, 2, 2, 4.0, 0.0},
-    {4, 44, 34, 8, LAKE_ABOVE, 2, 1, 5.0, 1.5},
-    {4, 40, 40, -6, POND_BESIDE, 3, 2, 3.5, -1.0},
-    {3, 38, 42, 0, ISLAND_GREEN, 1, 0, 2.5, 0.0},
-    {5, 44, 38, 12, CREEK_ACROSS, 3, 2, 5.0, 2.0},
-    {4, 36, 40, -14, NO_WATER, 2, 2, 6.0, 3.5},
-    {4, 42, 40, 10, LAKE_BELOW, 3, 1, 4.0, -0.5},
+    {4, 42, 36, 10, NoWater, 2, 1, 4.0, 1.5},
+    {3, 40, 42, 0, PondBeforeGreen, 2, 0, 3.0, -1.0},
+    {5, 46, 34, -14, CreekAcross, 3, 2, 4.5, 2.0},
+    {4, 36, 44, 12, LakeBelow, 2, 1, 3.5, 0.0},
+    {4, 40, 40, -10, NoWater, 3, 2, 5.5, 3.0},
+    {3, 44, 36, 0, LakeAbove, 3, 0, 3.0, 1.0},
+    {4, 34, 46, -8, PondBeside, 2, 1, 4.0, -2.0},
+    {5, 40, 40, 16, NoWater, 3, 3, 5.0, 1.0},
+    {4, 46, 38, -12, PondBeforeGreen, 1, 1, 3.5, 0.5},
+    {4, 38, 42, 14, CreekAcross, 2, 1, 4.5, -1.5},
+    {3, 42, 38, 0, NoWater, 4, 0, 4.0, 2.5},
+    {5, 36, 44, -16, LakeBelow, 2, 2, 4.0, 0.0},
+    {4, 44, 34, 8, LakeAbove, 2, 1, 5.0, 1.5},
+    {4, 40, 40, -6, PondBeside, 3, 2, 3.5, -1.0},
+    {3, 38, 42, 0, IslandGreen, 1, 0, 2.5, 0.0},
+    {5, 44, 38, 12, CreekAcross, 3, 2, 5.0, 2.0},
+    {4, 36, 40, -14, NoWater, 2, 2, 6.0, 3.5},
+    {4, 42, 40, 10, LakeBelow, 3, 1, 4.0, -0.5},
 };
 
 struct Point {
-  double x, y;
+  double X, Y;
 };
 
 // The fairway's middle line from tee to green, as points along a quadratic curve.
 std::vector<Point> centre_line(Point tee, Point green, double bend) {
   std::vector<Point> pts;
-  const Point mid{(tee.x + green.x) / 2, (tee.y + green.y) / 2 + bend * 3};
+  const Point mid{(tee.X + green.X) / 2, (tee.Y + green.Y) / 2 + bend * 3};
   for (int k = 0; k <= 240; ++k) {
     const double t = k / 240.0, u = 1 - t;
-    pts.push_back({u * u * tee.x + 2 * u * t * mid.x + t * t * green.x,
-                   u * u * tee.y + 2 * u * t * mid.y + t * t * green.y});
+    pts.push_back({u * u * tee.X + 2 * u * t * mid.X + t * t * green.X,
+                   u * u * tee.Y + 2 * u * t * mid.Y + t * t * green.Y});
   }
   return pts;
 }
 
 struct Nearest {
-  double dist, t;
+  double Dist, T;
 };
 
 Nearest nearest(const std::vector<Point> &line, double x, double y, size_t from = 0,
@@ -83,7 +83,7 @@ Nearest nearest(const std::vector<Point> &line, double x, double y, size_t from 
   double best_d2 = 1e18;
   size_t best_k = from;
   for (size_t k = from; k < to; ++k) {
-    const double dx = line[k].x - x, dy = line[k].y - y, d2 = dx * dx + dy * dy;
+    const double dx = line[k].X - x, dy = line[k].Y - y, d2 = dx * dx + dy * dy;
     if (d2 < best_d2) {
       best_d2 = d2;
       best_k = k;
@@ -101,7 +101,7 @@ double ellipse(double x, double y, double cx, double cy, double rx, double ry, d
 }
 
 struct Bunker {
-  double x, y, rx, ry, angle;
+  double X, Y, Rx, Ry, Angle;
 };
 
 } // namespace
@@ -111,41 +111,41 @@ Image draw_hole(int number) {
   const uint64_t seed = 1000 + uint64_t(number) * 7919;
   Rng rng(seed);
 
-  const double tee_x = spec.par == 3 ? 42 : (spec.par == 4 ? 20 : 12);
-  const double green_x = spec.par == 3 ? 196 : (spec.par == 4 ? 210 : 218);
-  const Point tee{tee_x, spec.tee_y}, green{green_x, spec.green_y};
-  const std::vector<Point> line = centre_line(tee, green, spec.bend);
-  const double fairway_from = spec.par == 3 ? 2.0 : (spec.par == 4 ? 0.22 : 0.14);
+  const double tee_x = spec.Par == 3 ? 42 : (spec.Par == 4 ? 20 : 12);
+  const double green_x = spec.Par == 3 ? 196 : (spec.Par == 4 ? 210 : 218);
+  const Point tee{tee_x, spec.TeeY}, green{green_x, spec.GreenY};
+  const std::vector<Point> line = centre_line(tee, green, spec.Bend);
+  const double fairway_from = spec.Par == 3 ? 2.0 : (spec.Par == 4 ? 0.22 : 0.14);
   const double green_rx = 12 + rng.range(0, 2.5), green_ry = 8.5 + rng.range(0, 1.5);
   const double green_angle = rng.range(-0.4, 0.4);
 
   // Bunkers: around the green at spread angles, and beside the fairway further out.
   std::vector<Bunker> bunkers;
-  for (int b = 0; b < spec.green_bunkers; ++b) {
-    const double a = -2.4 + b * (4.8 / std::max(1, spec.green_bunkers - 1)) + rng.range(-0.3, 0.3);
+  for (int b = 0; b < spec.GreenBunkers; ++b) {
+    const double a = -2.4 + b * (4.8 / std::max(1, spec.GreenBunkers - 1)) + rng.range(-0.3, 0.3);
     const double r = 1.25;
-    bunkers.push_back({green.x - std::cos(a) * green_rx * r * (b % 2 ? 1.0 : 1.1),
-                       green.y + std::sin(a) * green_ry * r * 1.15, 5.5 + rng.range(0, 2),
+    bunkers.push_back({green.X - std::cos(a) * green_rx * r * (b % 2 ? 1.0 : 1.1),
+                       green.Y + std::sin(a) * green_ry * r * 1.15, 5.5 + rng.range(0, 2),
                        3 + rng.range(0, 1.2), rng.range(-0.8, 0.8)});
   }
-  for (int b = 0; b < spec.fairway_bunkers; ++b) {
+  for (int b = 0; b < spec.FairwayBunkers; ++b) {
     const double t = 0.5 + 0.13 * b + rng.range(-0.04, 0.04);
     const Point p = line[size_t(t * 240)];
     const double side = (b + number) % 2 ? 1 : -1;
-    bunkers.push_back({p.x + rng.range(-4, 4), p.y + side * 12.5, 6 + rng.range(0, 3),
+    bunkers.push_back({p.X + rng.range(-4, 4), p.Y + side * 12.5, 6 + rng.range(0, 3),
                        2.8 + rng.range(0, 1), rng.range(-0.3, 0.3)});
   }
 
   // Tree crowns: clumps away from the line of play.
   struct Crown {
-    double x, y, r;
+    double X, Y, R;
   };
   std::vector<Crown> crowns;
   for (int k = 0; k < 420 && crowns.size() < 70; ++k) {
     const double x = rng.range(0, W), y = rng.range(0, H);
     const Nearest n = nearest(line, x, y);
-    if (n.dist < 20 || std::hypot(x - green.x, y - green.y) < 26 ||
-        std::hypot(x - tee.x, y - tee.y) < 14)
+    if (n.Dist < 20 || std::hypot(x - green.X, y - green.Y) < 26 ||
+        std::hypot(x - tee.X, y - tee.Y) < 14)
       continue;
     if (lattice(int64_t(x / 30), int64_t(y / 20), seed + 5) < 0.45)
       continue;
@@ -156,8 +156,8 @@ Image draw_hole(int number) {
   const double water_level_shift = -2.0;
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      const double ground = GROUND_LEVEL + spec.relief * fbm(x / 70.0, y / 45.0, seed, 3) +
-                            spec.tilt * (x - W / 2.0) / W;
+      const double ground = GROUND_LEVEL + spec.Relief * fbm(x / 70.0, y / 45.0, seed, 3) +
+                            spec.Tilt * (x - W / 2.0) / W;
       const double dither = bayer4(x, y);
       const double edge = 2.2 * fbm(x / 9.0, y / 9.0, seed + 1, 2); // ragged edges
       const Nearest n = nearest(line, x, y);
@@ -170,16 +170,16 @@ Image draw_hole(int number) {
           std::min(double(y), double(H - 1 - y)) - 7 - 5 * fbm(x / 25.0, 0, seed + 2);
       double crown_top = -1;
       for (const Crown &c : crowns) {
-        if (std::abs(x - c.x) > c.r || std::abs(y - c.y) > c.r)
+        if (std::abs(x - c.X) > c.R || std::abs(y - c.Y) > c.R)
           continue;
-        const double d = std::hypot(x - c.x, y - c.y) / c.r;
+        const double d = std::hypot(x - c.X, y - c.Y) / c.R;
         if (d < 1) {
           // Lit from the upper left: the crown is brightest off its centre towards the light.
-          const double lx = (x - c.x) / c.r + 0.35, ly = (y - c.y) / c.r + 0.35;
+          const double lx = (x - c.X) / c.R + 0.35, ly = (y - c.Y) / c.R + 0.35;
           crown_top = std::max(crown_top, clampd(1 - 0.8 * (lx * lx + ly * ly), 0, 1));
         }
       }
-      if (wood < 0 && n.dist > 16) {
+      if (wood < 0 && n.Dist > 16) {
         cls = TREES;
         level = ground + 0.5 + 5 * value_noise(x / 2.5, y / 2.5, seed + 3);
       }
@@ -190,47 +190,47 @@ Image draw_hole(int number) {
 
       // Water.
       double water = 9;
-      switch (spec.water) {
-      case POND_BEFORE_GREEN:
-        water = ellipse(x, y, green.x - green_rx - 17, green.y + 3, 13, 11, 0.3);
+      switch (spec.WaterKind) {
+      case PondBeforeGreen:
+        water = ellipse(x, y, green.X - green_rx - 17, green.Y + 3, 13, 11, 0.3);
         break;
-      case LAKE_BELOW:
+      case LakeBelow:
         water =
-            ellipse(x, y, 128 + 4 * spec.bend, H + 6, 70, 26 + 3 * std::sin(x / 23.0 + number), 0);
+            ellipse(x, y, 128 + 4 * spec.Bend, H + 6, 70, 26 + 3 * std::sin(x / 23.0 + number), 0);
         break;
-      case LAKE_ABOVE:
-        water = ellipse(x, y, 140 - 3 * spec.bend, -6, 64, 25 + 3 * std::sin(x / 19.0 + number), 0);
+      case LakeAbove:
+        water = ellipse(x, y, 140 - 3 * spec.Bend, -6, 64, 25 + 3 * std::sin(x / 19.0 + number), 0);
         break;
-      case CREEK_ACROSS: {
-        const double cx = tee.x + (green.x - tee.x) * 0.58 + 5 * std::sin(y / 9.0 + number);
+      case CreekAcross: {
+        const double cx = tee.X + (green.X - tee.X) * 0.58 + 5 * std::sin(y / 9.0 + number);
         water = std::abs(x - cx) / 3.2;
         break;
       }
-      case POND_BESIDE: {
+      case PondBeside: {
         const Point p = line[120];
-        water = ellipse(x, y, p.x + 6, p.y + (spec.bend >= 0 ? -21 : 21), 16, 8, 0.2);
+        water = ellipse(x, y, p.X + 6, p.Y + (spec.Bend >= 0 ? -21 : 21), 16, 8, 0.2);
         break;
       }
-      case ISLAND_GREEN: // the green alone in a lake, reached over the water from the tee
-        water = ellipse(x, y, green.x - 6, green.y, 44, 30, 0.1);
-        if (ellipse(x, y, green.x, green.y, green_rx, green_ry, green_angle) < 1.4 + 0.05 * edge)
+      case IslandGreen: // the green alone in a lake, reached over the water from the tee
+        water = ellipse(x, y, green.X - 6, green.Y, 44, 30, 0.1);
+        if (ellipse(x, y, green.X, green.Y, green_rx, green_ry, green_angle) < 1.4 + 0.05 * edge)
           water = 9; // a collar of fairway around the green
 
         break;
-      case NO_WATER:
+      case NoWater:
         break;
       }
       water += edge * 0.04;
 
       const Nearest f = nearest(line, x, y, size_t(fairway_from * 240), 236);
-      const double half_width = 9.5 + 2 * std::sin(f.t * 9 + number) + edge * 1.2 -
-                                5 * smoothstep(fairway_from + 0.12, fairway_from, f.t);
+      const double half_width = 9.5 + 2 * std::sin(f.T * 9 + number) + edge * 1.2 -
+                                5 * smoothstep(fairway_from + 0.12, fairway_from, f.T);
       // Par 5s: a band of rough splits the fairway before the second shot.
-      const double split_x = line[118].x + 4 * std::sin(y / 6.0 + number) + 1.5 * edge;
-      const bool split = spec.par == 5 && spec.water != CREEK_ACROSS && std::abs(x - split_x) < 5;
-      const bool on_fairway = fairway_from < 1 && f.dist < half_width && !split;
+      const double split_x = line[118].X + 4 * std::sin(y / 6.0 + number) + 1.5 * edge;
+      const bool split = spec.Par == 5 && spec.WaterKind != CreekAcross && std::abs(x - split_x) < 5;
+      const bool on_fairway = fairway_from < 1 && f.Dist < half_width && !split;
       const double g =
-          ellipse(x, y, green.x, green.y, green_rx, green_ry, green_angle) + 0.05 * edge;
+          ellipse(x, y, green.X, green.Y, green_rx, green_ry, green_angle) + 0.05 * edge;
       if (on_fairway || g < 1.35) {
         cls = FAIRWAY;
         level = ground;
@@ -244,20 +244,20 @@ Image draw_hole(int number) {
         level = ground + 0.4;
       }
       for (const Bunker &b : bunkers) {
-        const double e = ellipse(x, y, b.x, b.y, b.rx, b.ry, b.angle) + 0.06 * edge;
+        const double e = ellipse(x, y, b.X, b.Y, b.Rx, b.Ry, b.Angle) + 0.06 * edge;
         if (e < 1) {
           cls = BUNKER;
           level = ground - 1 - 1.5 * (1 - e);
         }
       }
       // Tee boxes: the back tee and, on longer holes, a forward one.
-      const bool back_tee = std::abs(x - tee.x) <= 4 && std::abs(y - tee.y) <= 3;
+      const bool back_tee = std::abs(x - tee.X) <= 4 && std::abs(y - tee.Y) <= 3;
       const bool fore_tee =
-          spec.par > 3 && std::abs(x - tee.x - 14) <= 3 && std::abs(y - line[12].y) <= 2;
+          spec.Par > 3 && std::abs(x - tee.X - 14) <= 3 && std::abs(y - line[12].Y) <= 2;
       if (back_tee || fore_tee) {
         cls = GREEN;
-        level = GROUND_LEVEL + spec.relief * fbm(tee.x / 70.0, tee.y / 45.0, seed, 3) +
-                spec.tilt * (tee.x - W / 2.0) / W + 2;
+        level = GROUND_LEVEL + spec.Relief * fbm(tee.X / 70.0, tee.Y / 45.0, seed, 3) +
+                spec.Tilt * (tee.X - W / 2.0) / W + 2;
       }
       img.set(x, y, terrain_index(cls, int(std::floor(level + dither))));
     }

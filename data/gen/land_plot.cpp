@@ -11,8 +11,8 @@ namespace gen {
 namespace {
 
 struct Segment {
-  double tx, ty, gx, gy; // tee and green
-  double bend;           // sideways pull of the fairway's middle
+  double Tx, Ty, Gx, Gy; // tee and green
+  double Bend;           // sideways pull of the fairway's middle
 };
 
 // Front nine on the left, back nine on the right, both starting and ending at the clubhouse.
@@ -25,14 +25,14 @@ const Segment plot_holes[18] = {
 
 // Distance from (x, y) to the hole's fairway line (a curve bent by `bend`), and how far along.
 double hole_distance(const Segment &s, double x, double y, double *along) {
-  const double len = std::hypot(s.gx - s.tx, s.gy - s.ty);
-  const double mx = (s.tx + s.gx) / 2 - (s.gy - s.ty) / len * s.bend * 2;
-  const double my = (s.ty + s.gy) / 2 + (s.gx - s.tx) / len * s.bend * 2;
+  const double len = std::hypot(s.Gx - s.Tx, s.Gy - s.Ty);
+  const double mx = (s.Tx + s.Gx) / 2 - (s.Gy - s.Ty) / len * s.Bend * 2;
+  const double my = (s.Ty + s.Gy) / 2 + (s.Gx - s.Tx) / len * s.Bend * 2;
   double best = 1e18;
   for (int k = 0; k <= 60; ++k) {
     const double t = k / 60.0, u = 1 - t;
-    const double px = u * u * s.tx + 2 * u * t * mx + t * t * s.gx;
-    const double py = u * u * s.ty + 2 * u * t * my + t * t * s.gy;
+    const double px = u * u * s.Tx + 2 * u * t * mx + t * t * s.Gx;
+    const double py = u * u * s.Ty + 2 * u * t * my + t * t * s.Gy;
     const double d2 = (x - px) * (x - px) + (y - py) * (y - py);
     if (d2 < best) {
       best = d2;
@@ -54,11 +54,11 @@ double segment_distance(double x, double y, double ax, double ay, double bx, dou
 bool on_path(int x, int y) {
   for (int k = 0; k < 18; ++k) {
     const Segment &from = plot_holes[k];
-    double tx = (k == 8 || k == 17) ? 119 : plot_holes[k + 1].tx;
-    double ty = (k == 8 || k == 17) ? 104 : plot_holes[k + 1].ty;
-    const double gx = from.gx + (k % 2 ? -4 : 4), gy = from.gy + 4;
+    double tx = (k == 8 || k == 17) ? 119 : plot_holes[k + 1].Tx;
+    double ty = (k == 8 || k == 17) ? 104 : plot_holes[k + 1].Ty;
+    const double gx = from.Gx + (k % 2 ? -4 : 4), gy = from.Gy + 4;
     if (segment_distance(x, y, gx, gy, tx, ty) < 0.55 && std::hypot(x - tx, y - ty) > 2 &&
-        std::hypot(x - from.gx, y - from.gy) > 4.5)
+        std::hypot(x - from.Gx, y - from.Gy) > 4.5)
       return true;
   }
   return false;
@@ -67,11 +67,11 @@ bool on_path(int x, int y) {
 } // namespace
 
 Image draw_land_plot() {
-  constexpr int W = 240, H = 120;
+  constexpr int w = 240, h = 120;
   const uint64_t seed = 424242;
-  Image img(W, H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
       const double ground = GROUND_LEVEL + 5 * fbm(x / 80.0, y / 60.0, seed, 3);
       const double dither = bayer4(x, y);
       const double edge = fbm(x / 6.0, y / 6.0, seed + 1, 2);
@@ -85,8 +85,8 @@ Image draw_land_plot() {
         corridor = std::min(corridor, d);
         if (t > 0.25 && t < 0.92)
           fairway = std::min(fairway, d);
-        green = std::min(green, std::hypot(x - s.gx, y - s.gy));
-        tee = std::min(tee, std::max(std::abs(x - s.tx), std::abs(y - s.ty)));
+        green = std::min(green, std::hypot(x - s.Gx, y - s.Gy));
+        tee = std::min(tee, std::max(std::abs(x - s.Tx), std::abs(y - s.Ty)));
       }
       // Woods fill the land between the holes.
       if (corridor > 7.5 + 2.5 * edge && fbm(x / 14.0, y / 14.0, seed + 2, 3) > -0.35) {
@@ -112,7 +112,7 @@ Image draw_land_plot() {
       // A bunker beside every green.
       for (int k = 0; k < 18; ++k) {
         const Segment &s = plot_holes[k];
-        const double bx = s.gx + (k % 2 ? 4.5 : -4.5), by = s.gy + (k % 3 ? 3.5 : -3.5);
+        const double bx = s.Gx + (k % 2 ? 4.5 : -4.5), by = s.Gy + (k % 3 ? 3.5 : -3.5);
         if (std::hypot((x - bx) / 2.2, (y - by) / 1.5) < 1) {
           cls = BUNKER;
           level = ground - 2;

@@ -13,8 +13,8 @@ using Menu = ShellRun;
 TEST_F(Menu, UpAndDownWrapAndOtherKeysChangeNothing) {
   // Buttons: H highlighted, P plain, S as stored in the menu art (not yet passed over).
   struct Step {
-    std::string keys;
-    std::string looks;
+    std::string Keys;
+    std::string Looks;
   };
   const std::vector<Step> steps = {
       {"", "HPSSSSS"},
@@ -32,13 +32,13 @@ TEST_F(Menu, UpAndDownWrapAndOtherKeysChangeNothing) {
   };
   std::string script;
   for (std::size_t i = 0; i < steps.size(); ++i)
-    script += steps[i].keys + dump("step" + std::to_string(i));
+    script += steps[i].Keys + dump("step" + std::to_string(i));
   script += keys("esc");
   run(script);
   ASSERT_EQ(last.status, 0) << last.err;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     GraphicsDump d = graphics("step" + std::to_string(i));
-    EXPECT_EQ(button_looks(d), steps[i].looks) << "step " << i;
+    EXPECT_EQ(button_looks(d), steps[i].Looks) << "step " << i;
     EXPECT_TRUE(picture_intact(d)) << "step " << i;
   }
   EXPECT_EQ(graphics("step6").pixels, graphics("step7").pixels);
@@ -60,19 +60,19 @@ TEST_F(Menu, ColoursCycleEveryPointSixSeconds) {
   // Six steps give the menu palette back and the seventh starts the next round, so a cycle of
   // any other length shows.
   struct Point {
-    double wait;
-    int steps;
+    double Wait;
+    int Steps;
   };
   const std::vector<Point> points = {{0.3, 0}, {0.6, 1}, {2.4, 5}, {0.6, 6}, {0.6, 7}};
   std::string script;
   for (std::size_t i = 0; i < points.size(); ++i)
-    script += "wait " + std::to_string(points[i].wait) + "\n" + dump("c" + std::to_string(i));
+    script += "wait " + std::to_string(points[i].Wait) + "\n" + dump("c" + std::to_string(i));
   run(script + keys("esc"));
   ASSERT_EQ(last.status, 0) << last.err;
   EXPECT_NE(rotated_palette(0), rotated_palette(1));
   for (std::size_t n = 0; n < points.size(); ++n)
-    EXPECT_EQ(graphics("c" + std::to_string(n)).dac, rotated_palette(points[n].steps))
-        << "after " << points[n].steps << " steps";
+    EXPECT_EQ(graphics("c" + std::to_string(n)).dac, rotated_palette(points[n].Steps))
+        << "after " << points[n].Steps << " steps";
 }
 
 TEST_F(Menu, ColoursKeepCyclingAcrossMidnight) {
@@ -84,9 +84,9 @@ TEST_F(Menu, ColoursKeepCyclingAcrossMidnight) {
 
 TEST_F(Menu, EnterOnEachToolItemRunsItAndComesBackToItemOne) {
   struct Case {
-    int item;
-    std::string in_tool; // keys that finish the tool
-    bool picker;
+    int Item;
+    std::string InTool; // keys that finish the tool
+    bool Picker;
   };
   const std::vector<Case> cases = {
       {1, keys("esc"), true}, {2, keys("esc"), true}, {3, keys("esc"), true},
@@ -94,15 +94,15 @@ TEST_F(Menu, EnterOnEachToolItemRunsItAndComesBackToItemOne) {
       {5, "line 1\n", false}, // the elevation factor; no hole pictures here
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE("item " + std::to_string(c.item));
-    run((c.item > 1 ? keys("down", c.item - 1) : "") + keys("enter") + dump("tool") + c.in_tool +
+    SCOPED_TRACE("item " + std::to_string(c.Item));
+    run((c.Item > 1 ? keys("down", c.Item - 1) : "") + keys("enter") + dump("tool") + c.InTool +
         dump("menu") + keys("esc"));
     ASSERT_EQ(last.status, 0) << last.err;
     // The picker's screen: text, its arrows line and the title C:\HOME\.
     bool picked = fs::file_size(dumps.path / "tool") == 4000 &&
                   text("tool").text(24, 22, 4) == "Use " &&
                   text("tool").text(1, 36, 8) == "C:\\HOME\\";
-    EXPECT_EQ(picked, c.picker);
+    EXPECT_EQ(picked, c.Picker);
     EXPECT_EQ(highlighted_item(graphics("menu")), 1);
   }
 }
@@ -120,9 +120,9 @@ TEST_F(Menu, DriveChange) {
   e2e::write_file(second.path / "ON_D.PCX", {1, 2, 3});
   e2e::write_file(home / "ON_C.PCX", {1, 2, 3});
   struct Case {
-    std::string typed;
-    std::string pick_dir; // the picker of item 2 then lists this directory
-    std::string pcx;
+    std::string Typed;
+    std::string PickDir; // the picker of item 2 then lists this directory
+    std::string Pcx;
   };
   const std::vector<Case> cases = {
       {"D", "D:\\", "ON_D.PCX"},
@@ -131,8 +131,8 @@ TEST_F(Menu, DriveChange) {
       {"del ON_C.PCX > NUL", "C:\\HOME\\", "ON_C.PCX"}, // not a drive letter: not run
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE("typed '" + c.typed + "'");
-    run(keys("up", 2) + dump("before") + keys("enter") + dump("prompt") + "line " + c.typed + "\n" +
+    SCOPED_TRACE("typed '" + c.Typed + "'");
+    run(keys("up", 2) + dump("before") + keys("enter") + dump("prompt") + "line " + c.Typed + "\n" +
         dump("after") + keys("down", 3) + keys("enter") + dump("picker") + keys("esc") +
         keys("esc"));
     ASSERT_EQ(last.status, 0) << last.err;
@@ -153,14 +153,14 @@ TEST_F(Menu, DriveChange) {
     // Only a drive letter or an empty line reaches the interpreter. The exit goes back to
     // C:\HOME whatever drive is current.
     std::vector<std::string> expected;
-    if (c.typed.size() <= 1)
-      expected.push_back(c.typed + ":");
+    if (c.Typed.size() <= 1)
+      expected.push_back(c.Typed + ":");
     for (const char *line : {"C:", "cd C:\\HOME"})
       expected.push_back(line);
     EXPECT_EQ(commands(last.trace), expected);
     TextDump picker = text("picker");
-    EXPECT_NE(picker.row(1).find(c.pick_dir), std::string::npos) << picker.row(1);
-    EXPECT_EQ(picker.text(4, 3, 8), c.pcx);
+    EXPECT_NE(picker.row(1).find(c.PickDir), std::string::npos) << picker.row(1);
+    EXPECT_EQ(picker.text(4, 3, 8), c.Pcx);
     EXPECT_FALSE(fs::exists(home / "TVRAKV.VID"));
   }
 }

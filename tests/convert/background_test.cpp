@@ -40,9 +40,9 @@ class BackgroundFiles : public Machine {};
 TEST_F(BackgroundFiles, EncoderWritesTenLiteralPacketsALine) {
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 3);
   struct Case {
-    const char *name;
-    int16_t xmin, bytes_per_line;
-    const char *dzv;
+    const char *Name;
+    int16_t Xmin, BytesPerLine;
+    const char *Dzv;
   };
   const Case cases[] = {
       {"PIC.PCX", 0, 1200, "PIC.DZV"},
@@ -53,15 +53,15 @@ TEST_F(BackgroundFiles, EncoderWritesTenLiteralPacketsALine) {
   for (const Case &c : cases) {
     start("");
     PcxFields s;
-    s.xmin = c.xmin;
-    s.bytes_per_line = c.bytes_per_line;
+    s.xmin = c.Xmin;
+    s.bytes_per_line = c.BytesPerLine;
     std::array<uint8_t, 768> tail{};
-    put(fs::path(c.name).stem().string() + ".PCX",
+    put(fs::path(c.Name).stem().string() + ".PCX",
         pcx_fixture::picture(s, pixels, 1200, 47, &tail));
-    encode_background(std::string("C:\\") + c.name);
-    const std::vector<uint8_t> file = get(c.dzv);
-    EXPECT_EQ(file.size(), 56874u) << c.name;
-    EXPECT_TRUE(file == expected_background(pixels)) << c.name;
+    encode_background(std::string("C:\\") + c.Name);
+    const std::vector<uint8_t> file = get(c.Dzv);
+    EXPECT_EQ(file.size(), 56874u) << c.Name;
+    EXPECT_TRUE(file == expected_background(pixels)) << c.Name;
     EXPECT_EQ(file[2] | file[3] << 8, 56874);
     EXPECT_FALSE(dos::is_open(1));
   }
@@ -89,9 +89,9 @@ TEST_F(BackgroundFiles, EncoderShowsLinesByExclusiveOr) {
 
 TEST_F(BackgroundFiles, EncoderRefusesOtherPicturesAndTakesTheKey) {
   struct Case {
-    int width, height;
-    uint8_t bits, planes;
-    int16_t bytes_per_line;
+    int Width, Height;
+    uint8_t Bits, Planes;
+    int16_t BytesPerLine;
   };
   const Case cases[] = {
       {1199, 47, 8, 1, 1199}, {1201, 47, 8, 1, 1201}, {1200, 46, 8, 1, 1200},
@@ -102,16 +102,16 @@ TEST_F(BackgroundFiles, EncoderRefusesOtherPicturesAndTakesTheKey) {
     start("key esc\nkey enter\n");
     put("PIC.DZV", {1, 2, 3}); // an older background stays as it was
     PcxFields s;
-    s.bits_per_pixel = c.bits;
-    s.planes = c.planes;
-    s.bytes_per_line = c.bytes_per_line;
-    const std::vector<uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 9);
+    s.bits_per_pixel = c.Bits;
+    s.planes = c.Planes;
+    s.bytes_per_line = c.BytesPerLine;
+    const std::vector<uint8_t> pixels(static_cast<std::size_t>(c.Width) * c.Height, 9);
     s.version = 3;
-    put("PIC.PCX", pcx_fixture::picture(s, pixels, c.width, c.height, nullptr));
+    put("PIC.PCX", pcx_fixture::picture(s, pixels, c.Width, c.Height, nullptr));
     encode_background("C:\\PIC.PCX");
-    EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{1, 2, 3})) << c.width << "x" << c.height;
+    EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{1, 2, 3})) << c.Width << "x" << c.Height;
     EXPECT_EQ(dos::keys_waiting(), 0) << "the key that ended the message stays in the buffer";
-    if (c.width != 1200 || c.height != 47) {
+    if (c.Width != 1200 || c.Height != 47) {
       EXPECT_EQ(screen_text(19, 2, 36), "C:\\PIC.PCX is not a valid backgorund");
       EXPECT_EQ(screen_text(21, 2, 14), "Press any key ");
     } else {
@@ -164,8 +164,8 @@ protected:
 
 TEST_F(Decoder, Packets) {
   struct Case {
-    std::vector<uint8_t> packets;
-    std::vector<uint8_t> stored; // the first bytes of the buffer; the next keeps 0x55
+    std::vector<uint8_t> Packets;
+    std::vector<uint8_t> Stored; // the first bytes of the buffer; the next keeps 0x55
   };
   const std::vector<uint8_t> zeros129(129, 0);
   const Case cases[] = {
@@ -182,11 +182,11 @@ TEST_F(Decoder, Packets) {
     start("");
     dos::set_mode(dos::Mode::Vga256);
     std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55);
-    load(c.packets);
+    load(c.Packets);
     const std::vector<uint8_t> head(Background.BackgroundBuffer.begin(),
-                                    Background.BackgroundBuffer.begin() + c.stored.size());
-    EXPECT_EQ(head, c.stored);
-    EXPECT_EQ(Background.BackgroundBuffer[c.stored.size()], 0x55);
+                                    Background.BackgroundBuffer.begin() + c.Stored.size());
+    EXPECT_EQ(head, c.Stored);
+    EXPECT_EQ(Background.BackgroundBuffer[c.Stored.size()], 0x55);
     EXPECT_FALSE(dos::is_open(1));
   }
 }
@@ -218,9 +218,9 @@ TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
   for (std::size_t i = 0; i < 56400; ++i)
     b[i] = static_cast<uint8_t>(i % 251 + 1);
   struct Case {
-    int32_t offset;
-    int x, row;
-    int buffer_at; // -1: past the picture, colour 0
+    int32_t Offset;
+    int X, Row;
+    int BufferAt; // -1: past the picture, colour 0
   };
   const Case cases[] = {
       {0, 1, 0, 0},
@@ -234,10 +234,10 @@ TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
       {1681, 318, 45, 1200 * 45 + 1998},
   };
   for (const Case &c : cases) {
-    Background.ScrollOffset = c.offset;
+    Background.ScrollOffset = c.Offset;
     show_background();
-    const int expected = c.buffer_at < 0 ? 0 : b[static_cast<std::size_t>(c.buffer_at)];
-    EXPECT_EQ(dos::read_pixel(c.x, 144 + c.row), expected) << c.offset << " " << c.x;
+    const int expected = c.BufferAt < 0 ? 0 : b[static_cast<std::size_t>(c.BufferAt)];
+    EXPECT_EQ(dos::read_pixel(c.X, 144 + c.Row), expected) << c.Offset << " " << c.X;
   }
   // Bytes after the picture that an earlier load left show as they are.
   b[56472] = 200;
@@ -253,14 +253,14 @@ protected:
     std::vector<uint8_t> prc(232, 0xAB);
     for (int i = 0; i < 768; ++i)
       prc.push_back(static_cast<uint8_t>(i * 7 % 64));
-    palette6.assign(prc.end() - 768, prc.end());
+    Palette6.assign(prc.end() - 768, prc.end());
     put("HOLE1.PRC", prc);
     put("HOLE1.DZV", expected_background(pixels));
   }
   std::vector<uint8_t> expected_pcx(const std::vector<uint8_t> &pixels) const {
-    return background_fixture::background_pcx(pixels, palette6);
+    return background_fixture::background_pcx(pixels, Palette6);
   }
-  std::vector<uint8_t> palette6;
+  std::vector<uint8_t> Palette6;
 };
 
 TEST_F(Writer, PictureBytes) {
@@ -270,7 +270,7 @@ TEST_F(Writer, PictureBytes) {
   const std::vector<uint8_t> first = get("HOLE1.PCX");
   EXPECT_TRUE(first == expected_pcx(pixels));
   EXPECT_EQ(screen_text(18, 2, 20), "WRITING C:\\HOLE1.PCX");
-  EXPECT_TRUE(std::equal(palette6.begin(), palette6.end(), Shared.WorkPalette.begin()));
+  EXPECT_TRUE(std::equal(Palette6.begin(), Palette6.end(), Shared.WorkPalette.begin()));
   EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
   // A second run gives the same file.
   write_background_pcx("C:\\HOLE1.PRC");
@@ -297,7 +297,7 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
     EXPECT_EQ(get("HOLE1.PCX"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(fs::exists(host("HOLE1.DZV")), empty) << "no empty background left behind";
     EXPECT_EQ(dos::keys_waiting(), 0);
-    EXPECT_TRUE(std::equal(palette6.begin(), palette6.end(), Shared.WorkPalette.begin()));
+    EXPECT_TRUE(std::equal(Palette6.begin(), Palette6.end(), Shared.WorkPalette.begin()));
     EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
     EXPECT_EQ(screen_text(23, 2, 14), "Press any key ");
     for (int x = 0; x < 320; ++x)
@@ -314,7 +314,7 @@ TEST_F(Writer, PictureThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(fs::is_directory(host("HOLE1.PCX")));
   EXPECT_EQ(folder_names(dir.path), before);
   EXPECT_EQ(dos::keys_waiting(), 0);
-  EXPECT_TRUE(std::equal(palette6.begin(), palette6.end(), Shared.WorkPalette.begin()));
+  EXPECT_TRUE(std::equal(Palette6.begin(), Palette6.end(), Shared.WorkPalette.begin()));
 }
 
 } // namespace

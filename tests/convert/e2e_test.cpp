@@ -14,16 +14,16 @@ using pcx_fixture::PcxFields;
 namespace {
 
 struct Tessera {
-  e2e::TempDir dir;
-  Tessera() { menu_fixture::write_menu_art(dir.path / "PLOMVARK.BL"); }
+  e2e::TempDir Dir;
+  Tessera() { menu_fixture::write_menu_art(Dir.path / "PLOMVARK.BL"); }
   e2e::RunResult operator()(const std::string &script) {
     e2e::RunOptions o;
     o.script = script;
-    o.cwd = dir.path;
+    o.cwd = Dir.path;
     o.env["SDL_AUDIODRIVER"] = "dummy";
     return e2e::run(TESSERA_BIN, o);
   }
-  fs::path at(const std::string &name) const { return dir.path / name; }
+  fs::path at(const std::string &name) const { return Dir.path / name; }
 };
 
 // Menu item 2 or 3, then the first file of the picker.
@@ -46,9 +46,9 @@ TEST(ConvertEndToEnd, EncoderWritesTheBackground) {
 
 TEST(ConvertEndToEnd, EncoderRefusalTakesItsKey) {
   struct Case {
-    int width, height;
-    uint8_t bits;
-    int16_t bytes_per_line;
+    int Width, Height;
+    uint8_t Bits;
+    int16_t BytesPerLine;
   };
   const Case cases[] = {{1201, 47, 8, 1201}, {1200, 46, 8, 1200}, {1200, 47, 1, 150}};
   for (const Case &c : cases) {
@@ -56,13 +56,13 @@ TEST(ConvertEndToEnd, EncoderRefusalTakesItsKey) {
     PcxFields s;
     s.version = 3;
     s.colormap[45] = s.colormap[46] = s.colormap[47] = 255; // colour 15 white, for the snap
-    s.bits_per_pixel = c.bits;
-    s.bytes_per_line = c.bytes_per_line;
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 5);
-    e2e::write_file(run.at("PIC.PCX"), pcx_fixture::picture(s, pixels, c.width, c.height, nullptr));
+    s.bits_per_pixel = c.Bits;
+    s.bytes_per_line = c.BytesPerLine;
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(c.Width) * c.Height, 5);
+    e2e::write_file(run.at("PIC.PCX"), pcx_fixture::picture(s, pixels, c.Width, c.Height, nullptr));
     // Esc dismisses the message; left in the buffer it would end the program at the menu.
     const e2e::RunResult r = run(pick_item(2) + "snap refused.png\nkey esc\n");
-    EXPECT_EQ(r.status, 3) << c.width << "x" << c.height << " " << r.err;
+    EXPECT_EQ(r.status, 3) << c.Width << "x" << c.Height << " " << r.err;
     EXPECT_FALSE(fs::exists(run.at("PIC.DZV")));
     EXPECT_TRUE(fs::exists(run.at("refused.png")));
   }

@@ -45,8 +45,8 @@ std::string output_of(const std::string &command) {
 // A picture as one of the programs reads it: RGB of every pixel, and for Pillow the indices and
 // palette too.
 struct Read {
-  int width = 0, height = 0;
-  std::vector<uint8_t> indices, palette, rgb;
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Indices, Palette, Rgb;
 };
 
 Read pillow_read(const std::filesystem::path &file, const std::filesystem::path &scratch) {
@@ -57,14 +57,14 @@ Read pillow_read(const std::filesystem::path &file, const std::filesystem::path 
   EXPECT_GE(b.size(), 9u + 768u);
   if (b.size() < 9 + 768)
     return r;
-  std::memcpy(&r.width, b.data(), 4);
-  std::memcpy(&r.height, b.data() + 4, 4);
+  std::memcpy(&r.Width, b.data(), 4);
+  std::memcpy(&r.Height, b.data() + 4, 4);
   EXPECT_EQ(b[8], 'P') << "Pillow reads it as a palette picture";
-  r.palette.assign(b.begin() + 9, b.begin() + 9 + 768);
-  r.indices.assign(b.begin() + 9 + 768, b.end());
-  for (uint8_t i : r.indices)
+  r.Palette.assign(b.begin() + 9, b.begin() + 9 + 768);
+  r.Indices.assign(b.begin() + 9 + 768, b.end());
+  for (uint8_t i : r.Indices)
     for (int k = 0; k < 3; ++k)
-      r.rgb.push_back(r.palette[3 * i + k]);
+      r.Rgb.push_back(r.Palette[3 * i + k]);
   return r;
 }
 
@@ -72,11 +72,11 @@ Read magick_read(const std::filesystem::path &file, const std::filesystem::path 
   Read r;
   std::istringstream size(output_of("/usr/bin/identify -format '%w %h %z' " + shell_arg(file)));
   int depth = 0;
-  size >> r.width >> r.height >> depth;
+  size >> r.Width >> r.Height >> depth;
   EXPECT_EQ(depth, 8) << file;
   const auto out = scratch / "magick.rgb";
   run(CONVERT + " " + shell_arg(file) + " -depth 8 rgb:" + shell_arg(out));
-  r.rgb = e2e::read_file(out);
+  r.Rgb = e2e::read_file(out);
   return r;
 }
 
@@ -87,18 +87,18 @@ Read our_read(const std::string &dos_path) {
   read_pcx_header(dos_path, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
   dos::seek(Pcx.PcxFile, 129);
   prepare_scan_line_buffer();
-  r.width = Pcx.PcxWidth;
-  r.height = Pcx.PcxHeight;
-  r.palette.assign(Pcx.PcxPalette.begin(), Pcx.PcxPalette.end());
+  r.Width = Pcx.PcxWidth;
+  r.Height = Pcx.PcxHeight;
+  r.Palette.assign(Pcx.PcxPalette.begin(), Pcx.PcxPalette.end());
   for (int y = 0; y < Pcx.PcxHeight; ++y) {
     decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
-    r.indices.insert(r.indices.end(), Pcx.ScanLineBuffer.begin() + 4,
+    r.Indices.insert(r.Indices.end(), Pcx.ScanLineBuffer.begin() + 4,
                      Pcx.ScanLineBuffer.begin() + 4 + Pcx.PcxWidth);
   }
   dos::close_all();
-  for (uint8_t i : r.indices)
+  for (uint8_t i : r.Indices)
     for (int k = 0; k < 3; ++k)
-      r.rgb.push_back(r.palette[3 * i + k]);
+      r.Rgb.push_back(r.Palette[3 * i + k]);
   return r;
 }
 
@@ -123,14 +123,14 @@ TEST_P(PeerPictures, DecodeAsThePeersReadThem) {
     const Read ours = our_read(std::string("C:\\") + name);
     const Read pil = pillow_read(host(name), dir.path);
     const Read magick = magick_read(host(name), dir.path);
-    ASSERT_EQ(ours.width, w) << tag << " " << name;
-    ASSERT_EQ(ours.height, h) << tag << " " << name;
-    EXPECT_EQ(pil.width, w);
-    EXPECT_EQ(magick.width, w);
-    EXPECT_EQ(magick.height, h);
-    EXPECT_TRUE(ours.indices == pil.indices) << tag << " " << name << ": pixels";
-    EXPECT_TRUE(ours.palette == pil.palette) << tag << " " << name << ": palette";
-    EXPECT_TRUE(ours.rgb == magick.rgb) << tag << " " << name << ": colours";
+    ASSERT_EQ(ours.Width, w) << tag << " " << name;
+    ASSERT_EQ(ours.Height, h) << tag << " " << name;
+    EXPECT_EQ(pil.Width, w);
+    EXPECT_EQ(magick.Width, w);
+    EXPECT_EQ(magick.Height, h);
+    EXPECT_TRUE(ours.Indices == pil.Indices) << tag << " " << name << ": pixels";
+    EXPECT_TRUE(ours.Palette == pil.Palette) << tag << " " << name << ": palette";
+    EXPECT_TRUE(ours.Rgb == magick.Rgb) << tag << " " << name << ": colours";
   }
 }
 
@@ -170,14 +170,14 @@ TEST_F(Interop, BackgroundPicturesAreReadByPillowAndImageMagick) {
       rgb.push_back(levels[3 * p + k]);
 
   const Read pil = pillow_read(host("ART.PCX"), dir.path);
-  EXPECT_EQ(pil.width, 1200);
-  EXPECT_EQ(pil.height, 47);
-  EXPECT_TRUE(pil.indices == pixels);
-  EXPECT_TRUE(pil.palette == levels);
+  EXPECT_EQ(pil.Width, 1200);
+  EXPECT_EQ(pil.Height, 47);
+  EXPECT_TRUE(pil.Indices == pixels);
+  EXPECT_TRUE(pil.Palette == levels);
   const Read magick = magick_read(host("ART.PCX"), dir.path);
-  EXPECT_EQ(magick.width, 1200);
-  EXPECT_EQ(magick.height, 47);
-  EXPECT_TRUE(magick.rgb == rgb);
+  EXPECT_EQ(magick.Width, 1200);
+  EXPECT_EQ(magick.Height, 47);
+  EXPECT_TRUE(magick.Rgb == rgb);
 }
 
 } // namespace

@@ -46,9 +46,9 @@ protected:
 
 TEST_F(PcxReader, RunBytesAndLiterals) {
   struct Case {
-    std::vector<uint8_t> data;
-    int take;
-    std::vector<int> expected;
+    std::vector<uint8_t> Data;
+    int Take;
+    std::vector<int> Expected;
   };
   const std::vector<Case> cases = {
       {{193, 9, 5}, 2, {9, 5}},                   // 193: one copy
@@ -60,8 +60,8 @@ TEST_F(PcxReader, RunBytesAndLiterals) {
   };
   for (const Case &c : cases) {
     start("");
-    open_stream(c.data);
-    EXPECT_EQ(rle_bytes(c.take), c.expected);
+    open_stream(c.Data);
+    EXPECT_EQ(rle_bytes(c.Take), c.Expected);
   }
   start("");
   open_stream({255, 42, 1});
@@ -208,10 +208,10 @@ TEST_F(PcxReader, HeaderSizesAndPalette) {
   for (int i = 0; i < 48; ++i)
     colormap_only[i] = static_cast<uint8_t>(i + 1);
   struct Case {
-    uint8_t version;
-    bool with_tail;
-    uint8_t marker;
-    const std::array<uint8_t, 768> &expected;
+    uint8_t Version;
+    bool WithTail;
+    uint8_t Marker;
+    const std::array<uint8_t, 768> &Expected;
   };
   const Case cases[] = {
       {5, true, 12, tail},          // the tail replaces the palette
@@ -220,15 +220,15 @@ TEST_F(PcxReader, HeaderSizesAndPalette) {
   };
   for (const Case &c : cases) {
     start("");
-    s.version = c.version;
+    s.version = c.Version;
     std::vector<uint8_t> file = pcx_fixture::header(s);
     file.insert(file.end(), 100, 7);
-    file.push_back(c.marker);
+    file.push_back(c.Marker);
     file.insert(file.end(), tail.begin(), tail.end());
     put("PIC.PCX", file);
     Pcx.PcxPalette.fill(99);
     read_pcx_header("C:\\PIC.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
-    EXPECT_EQ(Pcx.PcxPalette, c.expected) << int(c.version) << " " << int(c.marker);
+    EXPECT_EQ(Pcx.PcxPalette, c.Expected) << int(c.Version) << " " << int(c.Marker);
     EXPECT_EQ(Pcx.PcxWidth, 320);
     EXPECT_EQ(Pcx.PcxHeight, 0);
     EXPECT_EQ(Pcx.PcxLineBytes, 160);
@@ -270,9 +270,9 @@ TEST_F(PcxReader, EmptyAndShortFiles) {
 
 TEST_F(PcxReader, DisplayModeChoice) {
   struct Case {
-    uint8_t bits, planes;
-    dos::Mode mode;
-    int16_t max_x, max_y, max_colour, pixel_bits;
+    uint8_t Bits, Planes;
+    dos::Mode Mode;
+    int16_t MaxX, MaxY, MaxColour, PixelBits;
   };
   const Case cases[] = {
       {1, 4, dos::Mode::Vga16, 639, 479, 15, 1},   {1, 1, dos::Mode::Vga2, 639, 479, 1, 1},
@@ -280,15 +280,15 @@ TEST_F(PcxReader, DisplayModeChoice) {
       {8, 1, dos::Mode::Vga256, 319, 199, 255, 8}, {8, 3, dos::Mode::Vga256, 319, 199, 255, 8},
   };
   for (const Case &c : cases) {
-    Pcx.PcxHeader.BitsPerPixel = c.bits;
-    Pcx.PcxHeader.NPlanes = c.planes;
+    Pcx.PcxHeader.BitsPerPixel = c.Bits;
+    Pcx.PcxHeader.NPlanes = c.Planes;
     choose_display_mode();
     const DisplayModeRecord &m = Pcx.DisplayMode;
-    EXPECT_EQ(m.Mode, static_cast<int16_t>(c.mode)) << int(c.bits) << "/" << int(c.planes);
-    EXPECT_EQ(m.MaxX, c.max_x);
-    EXPECT_EQ(m.MaxY, c.max_y);
-    EXPECT_EQ(m.MaxColour, c.max_colour);
-    EXPECT_EQ(m.PixelBits, c.pixel_bits);
+    EXPECT_EQ(m.Mode, static_cast<int16_t>(c.Mode)) << int(c.Bits) << "/" << int(c.Planes);
+    EXPECT_EQ(m.MaxX, c.MaxX);
+    EXPECT_EQ(m.MaxY, c.MaxY);
+    EXPECT_EQ(m.MaxColour, c.MaxColour);
+    EXPECT_EQ(m.PixelBits, c.PixelBits);
   }
   // An unsupported depth leaves the last choice.
   Pcx.PcxHeader.BitsPerPixel = 4;
@@ -298,11 +298,11 @@ TEST_F(PcxReader, DisplayModeChoice) {
 
 TEST_F(PcxReader, ScanLineBufferHeader) {
   struct Case {
-    uint8_t bits;
-    int16_t width, line_bytes;
-    bool choose;
-    int word0;
-    std::size_t size;
+    uint8_t Bits;
+    int16_t Width, LineBytes;
+    bool Choose;
+    int Word0;
+    std::size_t Size;
   };
   const Case cases[] = {
       {8, 240, 240, true, 1920, 2 * (120 + 3)},
@@ -314,16 +314,16 @@ TEST_F(PcxReader, ScanLineBufferHeader) {
   };
   for (const Case &c : cases) {
     Pcx.reset();
-    Pcx.PcxHeader.BitsPerPixel = c.bits;
-    Pcx.PcxWidth = c.width;
-    Pcx.PcxLineBytes = c.line_bytes;
-    if (c.choose)
+    Pcx.PcxHeader.BitsPerPixel = c.Bits;
+    Pcx.PcxWidth = c.Width;
+    Pcx.PcxLineBytes = c.LineBytes;
+    if (c.Choose)
       choose_display_mode();
     Pcx.ScanLineBuffer.assign(5000, 0xAA);
     prepare_scan_line_buffer();
     const auto &b = Pcx.ScanLineBuffer;
-    ASSERT_EQ(b.size(), c.size) << c.width;
-    EXPECT_EQ(b[0] | b[1] << 8, c.word0) << c.width;
+    ASSERT_EQ(b.size(), c.Size) << c.Width;
+    EXPECT_EQ(b[0] | b[1] << 8, c.Word0) << c.Width;
     EXPECT_EQ(b[2] | b[3] << 8, 1);
     EXPECT_TRUE(std::all_of(b.begin() + 4, b.end(), [](uint8_t v) { return v == 0; }));
   }

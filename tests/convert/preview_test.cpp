@@ -30,9 +30,9 @@ protected:
 
 TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
   struct Case {
-    int width, height;
-    int16_t bytes_per_line; // 0: the width
-    int drawn_width, drawn_rows;
+    int Width, Height;
+    int16_t BytesPerLine; // 0: the width
+    int DrawnWidth, DrawnRows;
   };
   const Case cases[] = {
       {320, 200, 0, 202, 142},
@@ -42,23 +42,23 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
   };
   for (const Case &c : cases) {
     SetUp();
-    const std::vector<uint8_t> pixels = pcx_fixture::pattern(c.width, c.height, 17);
+    const std::vector<uint8_t> pixels = pcx_fixture::pattern(c.Width, c.Height, 17);
     PcxFields s;
-    s.bytes_per_line = c.bytes_per_line;
+    s.bytes_per_line = c.BytesPerLine;
     std::array<uint8_t, 768> tail;
     tail.fill(252);
-    put("PIC.PCX", pcx_fixture::picture(s, pixels, c.width, c.height, &tail));
+    put("PIC.PCX", pcx_fixture::picture(s, pixels, c.Width, c.Height, &tail));
     const auto dac_before = std::vector<uint8_t>(dos::dac().begin(), dos::dac().end());
     preview_picture("C:\\PIC.PCX");
     for (int y = 0; y < 144; ++y) {
       for (int x = 116; x < 320; ++x) {
         const int i = x - 117, row = y - 1;
-        const bool drawn = i >= 0 && i < c.drawn_width && row >= 0 && row < c.drawn_rows;
-        const int expected = drawn ? pixels[static_cast<std::size_t>(row) * c.width + i] : 0xCC;
-        ASSERT_EQ(pixel(x, y), expected) << c.width << "x" << c.height << " at " << x << "," << y;
+        const bool drawn = i >= 0 && i < c.DrawnWidth && row >= 0 && row < c.DrawnRows;
+        const int expected = drawn ? pixels[static_cast<std::size_t>(row) * c.Width + i] : 0xCC;
+        ASSERT_EQ(pixel(x, y), expected) << c.Width << "x" << c.Height << " at " << x << "," << y;
       }
     }
-    EXPECT_EQ(Pcx.PcxHeight, std::min(c.height, 142));
+    EXPECT_EQ(Pcx.PcxHeight, std::min(c.Height, 142));
     EXPECT_TRUE(std::equal(dac_before.begin(), dac_before.end(), dos::dac().begin()));
     EXPECT_FALSE(dos::is_open(Pcx.PcxFile));
   }

@@ -51,11 +51,11 @@ protected:
 constexpr int16_t PGUP = 329, PGDN = 337, ENTER = 13;
 
 struct StepCase {
-  const char *what;
-  int16_t key;
-  Rgb before;
-  Rgb after;
-  bool stores; // false: nothing may reach WorkPalette or the DAC
+  const char *What;
+  int16_t Key;
+  Rgb Before;
+  Rgb After;
+  bool Stores; // false: nothing may reach WorkPalette or the DAC
 };
 
 TEST_F(ColourOperations, KeysFollowTheirWrapGuardAndClampRules) {
@@ -81,15 +81,15 @@ TEST_F(ColourOperations, KeysFollowTheirWrapGuardAndClampRules) {
       {"U clamps 100 to 63", 'U', {100, 0, 0}, {63, 1, 0}, true},
   };
   for (const StepCase &c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     SetUp();
     Shared.UserShift = {2, 1, -1};
-    set_entry(77, c.before);
+    set_entry(77, c.Before);
     dos::dac_write(77, 9, 9, 9);
-    press_at(77, c.key);
-    EXPECT_EQ(entry(77), c.after);
-    if (c.stores) {
-      Rgb masked{c.after[0] & 63, c.after[1] & 63, c.after[2] & 63};
+    press_at(77, c.Key);
+    EXPECT_EQ(entry(77), c.After);
+    if (c.Stores) {
+      Rgb masked{c.After[0] & 63, c.After[1] & 63, c.After[2] & 63};
       EXPECT_EQ(dac_entry(77), masked);
     } else {
       EXPECT_EQ(dac_entry(77), (Rgb{9, 9, 9}));
@@ -109,12 +109,12 @@ TEST_F(ColourOperations, UserShiftSumCannotOverflowBeforeTheClamp) {
 }
 
 struct SpreadCase {
-  const char *what;
-  int marked;
-  Rgb marked_colour;
-  int end;
-  Rgb end_colour;
-  std::array<Rgb, 2> between; // the entries just above the lower index
+  const char *What;
+  int Marked;
+  Rgb MarkedColour;
+  int End;
+  Rgb EndColour;
+  std::array<Rgb, 2> Between; // the entries just above the lower index
 };
 
 TEST_F(ColourOperations, SpreadRampsWithTheFloorRuleInBothDirections) {
@@ -124,22 +124,22 @@ TEST_F(ColourOperations, SpreadRampsWithTheFloorRuleInBothDirections) {
       {"falling rounds down", 20, {63, 63, 63}, 22, {0, 0, 0}, {{{31, 31, 31}, {0, 0, 0}}}},
   };
   for (const SpreadCase &c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     SetUp();
-    set_entry(c.marked, c.marked_colour);
-    press_at(c.marked, 'S');
-    set_entry(c.marked, {5, 5, 5}); // changed after marking: the ramp keeps the marked colour
-    set_entry(c.end, c.end_colour);
-    press_at(c.end, ENTER);
-    const int low = std::min(c.marked, c.end), high = std::max(c.marked, c.end);
+    set_entry(c.Marked, c.MarkedColour);
+    press_at(c.Marked, 'S');
+    set_entry(c.Marked, {5, 5, 5}); // changed after marking: the ramp keeps the marked colour
+    set_entry(c.End, c.EndColour);
+    press_at(c.End, ENTER);
+    const int low = std::min(c.Marked, c.End), high = std::max(c.Marked, c.End);
     for (int i = low + 1; i < high; ++i) {
-      EXPECT_EQ(entry(i), c.between[static_cast<std::size_t>(i - low - 1)]) << "entry " << i;
+      EXPECT_EQ(entry(i), c.Between[static_cast<std::size_t>(i - low - 1)]) << "entry " << i;
       EXPECT_EQ(dac_entry(i), entry(i)) << "entry " << i;
     }
-    EXPECT_EQ(entry(c.marked), (Rgb{5, 5, 5})) << "the ends are not written";
-    EXPECT_EQ(entry(c.end), c.end_colour);
+    EXPECT_EQ(entry(c.Marked), (Rgb{5, 5, 5})) << "the ends are not written";
+    EXPECT_EQ(entry(c.End), c.EndColour);
     EXPECT_EQ(Editor.MarkMode, MARK_NONE);
-    EXPECT_EQ(Editor.CurrentIndex, c.end);
+    EXPECT_EQ(Editor.CurrentIndex, c.End);
   }
 }
 

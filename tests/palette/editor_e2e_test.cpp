@@ -20,18 +20,18 @@ Rgb lighten(Rgb c) {
 
 TEST(PaletteEditor, SaveQuestionWritesOnlyTheTailAndOnlyAfterYes) {
   struct Case {
-    std::string answer;
-    bool written;
+    std::string Answer;
+    bool Written;
   };
   for (const Case &c : {Case{"Y", true}, Case{"yes", true}, Case{"N", false}, Case{"", false}}) {
-    SCOPED_TRACE("answer '" + c.answer + "'");
+    SCOPED_TRACE("answer '" + c.Answer + "'");
     Workspace ws;
     const Bytes before = ws.file("TEST.PRC");
     auto r = ws.run(open_editor() + "text R\nkey right\ntext g\nkey down\nkey pgup\n" +
-                    close_editor(c.answer) + leave_menu);
+                    close_editor(c.Answer) + leave_menu);
     ASSERT_EQ(r.status, 0) << r.err;
     Bytes expected = original_palette();
-    if (c.written) {
+    if (c.Written) {
       Rgb e0 = rgb_of(expected, 0), e1 = rgb_of(expected, 1);
       e0[0] = e0[0] == 63 ? 0 : e0[0] + 1;
       e1[1] = e1[1] == 0 ? 63 : e1[1] - 1;
@@ -240,16 +240,16 @@ TEST(PaletteEditor, BackgroundStripAndPictureCommands) {
                   close_editor("N") + leave_menu);
   ASSERT_EQ(r.status, 0) << r.err;
   struct Strip {
-    const char *dump;
-    int offset;
+    const char *Dump;
+    int Offset;
   };
   for (const Strip &s :
        {Strip{"s0.bin", 0}, {"s318.bin", 318}, {"back.bin", 0}, {"s1681.bin", 1681}}) {
-    SCOPED_TRACE(s.dump);
-    Screen screen(ws.file(s.dump));
+    SCOPED_TRACE(s.Dump);
+    Screen screen(ws.file(s.Dump));
     for (int row : {0, 20, 46})
       for (int c = 0; c < 318; ++c) {
-        const int o = 1200 * row + s.offset + c;
+        const int o = 1200 * row + s.Offset + c;
         ASSERT_EQ(screen.pixel(1 + c, 144 + row), o < 56400 ? value(o) : 0) << row << "," << c;
       }
   }

@@ -24,10 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ErrorCase {
-  const char *what;
-  std::function<void(const e2e::TempDir &)> setup;
-  const char *keys;
-  const char *message;
+  const char *What;
+  std::function<void(const e2e::TempDir &)> Setup;
+  const char *Keys;
+  const char *Message;
 };
 
 TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
@@ -51,9 +51,9 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
        [](const e2e::TempDir &) { Shared.HomeDir = "Q:"; }, "key f1\n", "Path not found"},
   };
   for (const ErrorCase &c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     e2e::TempDir dir;
-    dos::reset_machine(std::string("text R\n") + c.keys);
+    dos::reset_machine(std::string("text R\n") + c.Keys);
     dos::map_drive('C', dir.path);
     reset_program_state();
     Shared.HomeDir = "C:";
@@ -61,7 +61,7 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
     Shared.DescriptionPath = "C:\\TEST.CDT";
     for (int k = 0; k < 768; ++k)
       Shared.WorkPalette[k] = static_cast<uint8_t>(k % 61);
-    c.setup(dir);
+    c.Setup(dir);
     dos::set_mode(dos::Mode::Vga256);
     apply_work_palette();
     draw_swatches();
@@ -72,7 +72,7 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
     unsetenv("TESSERA_PRINTER");
     const Screen s = current_screen();
     EXPECT_EQ(s.text(25, 1, 20),
-              std::string(c.message).append(20 - std::string(c.message).size(), ' '));
+              std::string(c.Message).append(20 - std::string(c.Message).size(), ' '));
     EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
     EXPECT_FALSE(fs::exists(dir.path / "TVRAKV.VID"));
     EXPECT_EQ(s.pixel(7 * 5 + 3, 7 * 2 + 3), 16 * 2 + 5) << "swatches still shown";

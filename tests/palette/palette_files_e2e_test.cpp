@@ -134,28 +134,28 @@ TEST(PaletteFiles, SaveAsPictureWritesTheTemplateAndLevelsAndCutsAnOlderFile) {
 
 TEST(PaletteFiles, SaveAsPictureRefusesAMissingOrShortTemplate) {
   struct Case {
-    const char *what;
-    int template_size; // -1: no template
-    const char *message;
+    const char *What;
+    int TemplateSize; // -1: no template
+    const char *Message;
   };
   for (const Case &c : {Case{"missing", -1, "VRAKPAL.PRE missing: nothing written"},
                         Case{"short", 2528, "VRAKPAL.PRE too short: nothing written"}}) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     Workspace ws;
-    if (c.template_size >= 0)
+    if (c.TemplateSize >= 0)
       e2e::write_file(ws.dir.path / "VRAKPAL.PRE",
-                      Bytes(static_cast<std::size_t>(c.template_size), 9));
+                      Bytes(static_cast<std::size_t>(c.TemplateSize), 9));
     auto r = ws.run(open_editor() + "text K\ndump k.bin\ntext z\ntext R\n" + close_editor("Y") +
                     leave_menu);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Screen(ws.file("k.bin")).text(25, 1, 40),
-              std::string(c.message).append(40 - std::string(c.message).size(), ' '));
+              std::string(c.Message).append(40 - std::string(c.Message).size(), ' '));
     EXPECT_FALSE(fs::exists(ws.dir.path / "VRAKPAL.PCX"));
-    if (c.template_size < 0)
+    if (c.TemplateSize < 0)
       EXPECT_FALSE(fs::exists(ws.dir.path / "VRAKPAL.PRE"));
     else
       EXPECT_EQ(fs::file_size(ws.dir.path / "VRAKPAL.PRE"),
-                static_cast<uintmax_t>(c.template_size));
+                static_cast<uintmax_t>(c.TemplateSize));
     EXPECT_EQ(ws.palette_in_file()[0], 2) << "the editor went on";
   }
 }
@@ -170,24 +170,24 @@ std::string entry_text(int index, const Bytes &palette) {
 TEST(PaletteFiles, PrintSendsTheFiftyFiveLineListing) {
   // The listing's seconds are rounded to the nearest, carrying into the minutes.
   struct Clock {
-    const char *start;
-    const char *wait; // before F6
-    const char *shown;
+    const char *Start;
+    const char *Wait; // before F6
+    const char *Shown;
   };
   for (const Clock &c :
        {Clock{"05:06:07", "", "05:06:07"}, Clock{"05:06:59", "wait 0.7\n", "05:07:00"}}) {
-    SCOPED_TRACE(c.start);
+    SCOPED_TRACE(c.Start);
     Workspace ws;
-    auto r = ws.run(open_editor() + "key right 5\nkey pgdn\n" + c.wait + "key f6\n" +
+    auto r = ws.run(open_editor() + "key right 5\nkey pgdn\n" + c.Wait + "key f6\n" +
                         close_editor("N") + leave_menu,
-                    {{"TESSERA_CLOCK", std::string("2027-03-04 ") + c.start}});
+                    {{"TESSERA_CLOCK", std::string("2027-03-04 ") + c.Start}});
     ASSERT_EQ(r.status, 0) << r.err;
     Bytes pal = original_palette();
     Rgb darker = rgb_of(pal, 5); // PgDn on entry 5: the listing shows WorkPalette as edited
     for (int &v : darker)
       v = v > 0 ? v - 1 : 0;
     set_rgb(pal, 5, darker);
-    std::string expected = "Palette for C:\\TEST.PRC 03-04-2027 " + std::string(c.shown) + "\r\n";
+    std::string expected = "Palette for C:\\TEST.PRC 03-04-2027 " + std::string(c.Shown) + "\r\n";
     for (int i = 0; i < 5; ++i)
       expected += "   #    r  g  b ";
     expected += "\r\n" + std::string(80, '-') + "\r\n";
@@ -208,10 +208,10 @@ TEST(PaletteFiles, PrintSendsTheFiftyFiveLineListing) {
 TEST(PaletteFiles, DescriptionEditorKeysAndTheRewrittenFile) {
   const std::string digits = "0123456789012345678901234567890123456789";
   struct Case {
-    const char *what;
-    std::string before;
-    std::string keys;
-    std::string after;
+    const char *What;
+    std::string Before;
+    std::string Keys;
+    std::string After;
   };
   const Case cases[] = {
       {"typing over the 40th character wraps to 1", digits, "key end\ntext ZY\n",
@@ -232,12 +232,12 @@ TEST(PaletteFiles, DescriptionEditorKeysAndTheRewrittenFile) {
   std::string cdt, script = open_editor();
   for (int i = 0; i < 256; ++i) {
     const std::size_t n = static_cast<std::size_t>(i);
-    cdt += (n < std::size(cases) ? cases[n].before : description_of(i)) + "\r\n";
+    cdt += (n < std::size(cases) ? cases[n].Before : description_of(i)) + "\r\n";
   }
   e2e::write_text(ws.dir.path / "TEST.CDT", cdt);
   for (const Case &c : cases) {
-    script += "key ins\n" + c.keys;
-    if (c.keys.find("key esc") == std::string::npos)
+    script += "key ins\n" + c.Keys;
+    if (c.Keys.find("key esc") == std::string::npos)
       script += "key enter\n";
     script += "key right\n";
   }
@@ -246,7 +246,7 @@ TEST(PaletteFiles, DescriptionEditorKeysAndTheRewrittenFile) {
   std::string expected;
   for (int i = 0; i < 256; ++i) {
     const std::size_t n = static_cast<std::size_t>(i);
-    expected += (n < std::size(cases) ? cases[n].after : description_of(i)) + "\r\n";
+    expected += (n < std::size(cases) ? cases[n].After : description_of(i)) + "\r\n";
   }
   const Bytes written = ws.file("TEST.CDT");
   const std::string text(written.begin(), written.end());
@@ -255,7 +255,7 @@ TEST(PaletteFiles, DescriptionEditorKeysAndTheRewrittenFile) {
     lines.push_back(text.substr(at, end - at));
   ASSERT_EQ(lines.size(), 256u);
   for (std::size_t n = 0; n < std::size(cases); ++n)
-    EXPECT_EQ(lines[n], cases[n].after) << cases[n].what;
+    EXPECT_EQ(lines[n], cases[n].After) << cases[n].What;
   EXPECT_EQ(text, expected);
 }
 

@@ -18,14 +18,14 @@ using pcx_fixture::PcxPicture;
 using Bytes = std::vector<uint8_t>;
 
 struct Folder {
-  fs::path at(const std::string &name) const { return dir.path / name; }
+  fs::path at(const std::string &name) const { return Dir.path / name; }
   e2e::RunResult run(const std::string &pcx, const std::string &qsp) const {
     e2e::RunOptions options;
     options.script = "line " + pcx + "\nline " + qsp + "\n";
-    options.cwd = dir.path;
+    options.cwd = Dir.path;
     return e2e::run(PICTOR_BIN, options);
   }
-  e2e::TempDir dir;
+  e2e::TempDir Dir;
 };
 
 uint8_t pixel(int x, int y) {
@@ -54,20 +54,20 @@ Bytes divided_sample_palette() {
 
 TEST(PictorFiles, Version5PicturesIn256Colours) {
   const struct {
-    int width, height;
-    std::size_t file_size;
-    int length_word;
+    int Width, Height;
+    std::size_t FileSize;
+    int LengthWord;
   } cases[] = {{100, 50, 16775, 16000}, {320, 200, 64775, 0xFA00}, {1, 1, 1095, 320}};
   for (const auto &c : cases) {
     Folder f;
-    pcx_fixture::write_pcx(f.at("PIC.PCX"), pcx_fixture::indexed_picture(c.width, c.height, pixel));
+    pcx_fixture::write_pcx(f.at("PIC.PCX"), pcx_fixture::indexed_picture(c.Width, c.Height, pixel));
     e2e::RunResult r = f.run("PIC.PCX", "PIC.QSP");
     ASSERT_EQ(r.status, 0) << r.err;
     Bytes qsp = e2e::read_file(f.at("PIC.QSP"));
-    ASSERT_EQ(qsp.size(), c.file_size) << c.width;
-    EXPECT_EQ(word_at(qsp, 5), c.length_word);
-    EXPECT_EQ(qsp, expected_qsp(c.width, c.height, divided_sample_palette())) << c.width;
-    EXPECT_EQ(fixtures::file_names(f.dir.path), (std::vector<std::string>{"PIC.PCX", "PIC.QSP"}));
+    ASSERT_EQ(qsp.size(), c.FileSize) << c.Width;
+    EXPECT_EQ(word_at(qsp, 5), c.LengthWord);
+    EXPECT_EQ(qsp, expected_qsp(c.Width, c.Height, divided_sample_palette())) << c.Width;
+    EXPECT_EQ(fixtures::file_names(f.Dir.path), (std::vector<std::string>{"PIC.PCX", "PIC.QSP"}));
   }
 }
 
@@ -93,14 +93,14 @@ TEST(PictorFiles, TooLargePicturesAreRefused) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.trace.find("beep"), std::string::npos);
     EXPECT_EQ(e2e::read_file(f.at("BIG.QSP")), (Bytes{1, 2, 3})) << w << "x" << h;
-    EXPECT_EQ(fixtures::file_names(f.dir.path), (std::vector<std::string>{"BIG.PCX", "BIG.QSP"}));
+    EXPECT_EQ(fixtures::file_names(f.Dir.path), (std::vector<std::string>{"BIG.PCX", "BIG.QSP"}));
   }
 }
 
 TEST(PictorFiles, QspNamesAreUsedAsTypedWithADotWhenTheyHaveNone) {
   const struct {
-    const char *typed;
-    const char *written;
+    const char *Typed;
+    const char *Written;
   } cases[] = {
       {"PIC", "PIC"},
       {"pic.qsp", "pic.qsp"},
@@ -111,21 +111,21 @@ TEST(PictorFiles, QspNamesAreUsedAsTypedWithADotWhenTheyHaveNone) {
     Folder f;
     fs::create_directory(f.at("ART.V2"));
     pcx_fixture::write_pcx(f.at("IN.PCX"), pcx_fixture::indexed_picture(8, 2, pixel));
-    e2e::RunResult r = f.run("IN.PCX", c.typed);
-    ASSERT_EQ(r.status, 0) << c.typed << ": " << r.err;
-    std::vector<std::string> expected = {c.written, "IN.PCX"};
+    e2e::RunResult r = f.run("IN.PCX", c.Typed);
+    ASSERT_EQ(r.status, 0) << c.Typed << ": " << r.err;
+    std::vector<std::string> expected = {c.Written, "IN.PCX"};
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(fixtures::file_names(f.dir.path), expected) << c.typed;
-    EXPECT_EQ(e2e::read_file(f.at(c.written)).size(), 775u + 640u) << c.typed;
+    EXPECT_EQ(fixtures::file_names(f.Dir.path), expected) << c.Typed;
+    EXPECT_EQ(e2e::read_file(f.at(c.Written)).size(), 775u + 640u) << c.Typed;
   }
 }
 
 TEST(PictorFiles, NamesThatGiveNoPicture) {
   const struct {
-    const char *pcx;
-    const char *qsp;
-    int status;
-    const char *message;
+    const char *Pcx;
+    const char *Qsp;
+    int Status;
+    const char *Message;
   } cases[] = {
       {"", "OUT.QSP", 0, ""},
       {"NONE.PCX", "OUT.QSP", 1, "File not found"},
@@ -134,10 +134,10 @@ TEST(PictorFiles, NamesThatGiveNoPicture) {
   for (const auto &c : cases) {
     Folder f;
     pcx_fixture::write_pcx(f.at("IN.PCX"), pcx_fixture::indexed_picture(8, 2, pixel));
-    e2e::RunResult r = f.run(c.pcx, c.qsp);
-    EXPECT_EQ(r.status, c.status) << c.pcx << " " << c.qsp;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(fixtures::file_names(f.dir.path), std::vector<std::string>{"IN.PCX"}) << c.pcx;
+    e2e::RunResult r = f.run(c.Pcx, c.Qsp);
+    EXPECT_EQ(r.status, c.Status) << c.Pcx << " " << c.Qsp;
+    EXPECT_NE(r.err.find(c.Message), std::string::npos) << r.err;
+    EXPECT_EQ(fixtures::file_names(f.Dir.path), std::vector<std::string>{"IN.PCX"}) << c.Pcx;
   }
 }
 
@@ -162,10 +162,10 @@ TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
                                                    0x11, 0x22, 7, 8, 9, 10, 11, 12});
   planes.palette = pcx_fixture::sample_palette(); // version 5: its tail, saved undivided
   const struct {
-    const char *name;
-    PcxPicture picture;
-    Bytes rows; // plane 0 bytes of rows 0 and 1
-    Bytes palette;
+    const char *Name;
+    PcxPicture Picture;
+    Bytes Rows; // plane 0 bytes of rows 0 and 1
+    Bytes Palette;
   } cases[] = {
       {"1 plane",
        mono,
@@ -178,17 +178,17 @@ TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
   };
   for (const auto &c : cases) {
     Folder f;
-    pcx_fixture::write_pcx(f.at("P.PCX"), c.picture);
+    pcx_fixture::write_pcx(f.at("P.PCX"), c.Picture);
     e2e::RunResult r = f.run("P.PCX", "P.QSP");
-    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    ASSERT_EQ(r.status, 0) << c.Name << ": " << r.err;
     Bytes data(640, 0);
-    data[0] = c.rows[0];
-    data[1] = c.rows[1];
-    data[80] = c.rows[2];
-    data[81] = c.rows[3];
-    Bytes expected = menu_fixture::screen_image(data, c.palette);
+    data[0] = c.Rows[0];
+    data[1] = c.Rows[1];
+    data[80] = c.Rows[2];
+    data[81] = c.Rows[3];
+    Bytes expected = menu_fixture::screen_image(data, c.Palette);
     expected.resize(7 + 640 + 768, 0);
-    EXPECT_EQ(e2e::read_file(f.at("P.QSP")), expected) << c.name;
+    EXPECT_EQ(e2e::read_file(f.at("P.QSP")), expected) << c.Name;
   }
 }
 

@@ -25,30 +25,30 @@ using pcx_fixture::PcxPicture;
 // The headless host, counting beeps.
 class CountingHost final : public dos::Host {
 public:
-  explicit CountingHost(std::unique_ptr<dos::Host> inner) : inner_(std::move(inner)) {}
-  void pump(bool idle) override { inner_->pump(idle); }
-  void wait(double seconds) override { inner_->wait(seconds); }
-  double seconds_since_midnight() override { return inner_->seconds_since_midnight(); }
-  std::string date_string() override { return inner_->date_string(); }
-  std::string time_string() override { return inner_->time_string(); }
-  void beep() override { ++beeps; }
-  int beeps = 0;
+  explicit CountingHost(std::unique_ptr<dos::Host> inner) : Inner(std::move(inner)) {}
+  void pump(bool idle) override { Inner->pump(idle); }
+  void wait(double seconds) override { Inner->wait(seconds); }
+  double seconds_since_midnight() override { return Inner->seconds_since_midnight(); }
+  std::string date_string() override { return Inner->date_string(); }
+  std::string time_string() override { return Inner->time_string(); }
+  void beep() override { ++Beeps; }
+  int Beeps = 0;
 
 private:
-  std::unique_ptr<dos::Host> inner_;
+  std::unique_ptr<dos::Host> Inner;
 };
 
 struct Machine {
   explicit Machine(const std::string &script) {
     dos::reset_machine();
     auto counting = std::make_unique<CountingHost>(dos::make_headless_host(script));
-    host = counting.get();
+    Host = counting.get();
     dos::set_host(std::move(counting));
-    dos::map_drive('C', dir.path);
-    dos::set_current_host_folder(dir.path);
+    dos::map_drive('C', Dir.path);
+    dos::set_current_host_folder(Dir.path);
   }
   ~Machine() { dos::reset_machine(); }
-  fs::path at(const std::string &name) const { return dir.path / name; }
+  fs::path at(const std::string &name) const { return Dir.path / name; }
   // The screen's text rows, trailing blanks removed.
   std::vector<std::string> text_rows() const {
     std::string all = fixtures::text_screen(dos::text_memory().data());
@@ -62,8 +62,8 @@ struct Machine {
       rows.pop_back();
     return rows;
   }
-  CountingHost *host = nullptr;
-  e2e::TempDir dir;
+  CountingHost *Host = nullptr;
+  e2e::TempDir Dir;
 };
 
 uint8_t pixel(int x, int y) {
@@ -86,14 +86,14 @@ TEST(Pictor, PromptsThenTheTextScreenAfterwards) {
   EXPECT_EQ(dos::current_mode(), dos::Mode::Text80);
   EXPECT_TRUE(m.text_rows().empty());
   EXPECT_TRUE(fs::exists(m.at("OUT")));
-  EXPECT_EQ(m.host->beeps, 0);
+  EXPECT_EQ(m.Host->Beeps, 0);
 }
 
 TEST(Pictor, RefusedPicturesLeaveTheirMessagesAndNoFile) {
   struct Case {
-    const char *name;
-    PcxPicture picture;
-    const char *reason;
+    const char *Name;
+    PcxPicture Picture;
+    const char *Reason;
   };
   PcxPicture four_bits = pcx_fixture::indexed_picture(8, 8, pixel);
   four_bits.bits_per_pixel = 4;
@@ -111,15 +111,15 @@ TEST(Pictor, RefusedPicturesLeaveTheirMessagesAndNoFile) {
   };
   for (const Case &c : cases) {
     Machine m("line IN.PCX\nline OUT.QSP\n");
-    pcx_fixture::write_pcx(m.at("IN.PCX"), c.picture);
+    pcx_fixture::write_pcx(m.at("IN.PCX"), c.Picture);
     convert_pcx_to_qsp();
     std::vector<std::string> rows = m.text_rows();
-    ASSERT_EQ(rows.size(), 8u) << c.name;
-    EXPECT_EQ(rows[6], c.reason) << c.name;
-    EXPECT_EQ(rows[7], "Image was not processed.") << c.name;
-    EXPECT_EQ(m.host->beeps, 1) << c.name;
-    EXPECT_EQ(dos::current_mode(), dos::Mode::Text80) << c.name;
-    EXPECT_EQ(fixtures::file_names(m.dir.path), std::vector<std::string>{"IN.PCX"}) << c.name;
+    ASSERT_EQ(rows.size(), 8u) << c.Name;
+    EXPECT_EQ(rows[6], c.Reason) << c.Name;
+    EXPECT_EQ(rows[7], "Image was not processed.") << c.Name;
+    EXPECT_EQ(m.Host->Beeps, 1) << c.Name;
+    EXPECT_EQ(dos::current_mode(), dos::Mode::Text80) << c.Name;
+    EXPECT_EQ(fixtures::file_names(m.Dir.path), std::vector<std::string>{"IN.PCX"}) << c.Name;
   }
 }
 
@@ -244,7 +244,7 @@ TEST(Pictor, AFullDiskLeavesTheOlderFile) {
     }
     EXPECT_EQ(error, "Disk full") << limit;
     EXPECT_EQ(e2e::read_file(m.at("OUT.QSP")), (std::vector<uint8_t>{1, 2, 3})) << limit;
-    EXPECT_EQ(fixtures::file_names(m.dir.path), (std::vector<std::string>{"IN.PCX", "OUT.QSP"}))
+    EXPECT_EQ(fixtures::file_names(m.Dir.path), (std::vector<std::string>{"IN.PCX", "OUT.QSP"}))
         << limit;
   }
 }

@@ -27,10 +27,10 @@ std::vector<int> row_pixels(int y, int x0, int count) {
 }
 
 struct LayoutCase {
-  Mode mode;
-  std::vector<int> pixels;        // one row of 10 pixels
-  std::vector<uint8_t> row_bytes; // the block row they make
-  int bits;                       // width word
+  Mode ScreenMode;
+  std::vector<int> Pixels;        // one row of 10 pixels
+  std::vector<uint8_t> RowBytes; // the block row they make
+  int Bits;                       // width word
 };
 
 // One row of pixels written, fetched with get_block, and drawn back elsewhere.
@@ -46,20 +46,20 @@ TEST(DisplayBlocks, LayoutOfEachMode) {
       {Mode::Cga4, {1, 2, 3, 0, 3, 3, 0, 1, 2, 1}, {0x6C, 0xF1, 0x90}, 20},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.mode));
-    dos::set_mode(c.mode);
+    SCOPED_TRACE(static_cast<int>(c.ScreenMode));
+    dos::set_mode(c.ScreenMode);
     for (int x = 0; x < 10; ++x)
-      dos::draw_pixel(5 + x, 7, c.pixels[x]);
+      dos::draw_pixel(5 + x, 7, c.Pixels[x]);
     const std::size_t size = dos::block_bytes(5, 7, 14, 7);
-    ASSERT_EQ(size, 4 + c.row_bytes.size());
+    ASSERT_EQ(size, 4 + c.RowBytes.size());
     std::vector<uint8_t> buf(size + 8, 0xEE);
     ASSERT_EQ(dos::get_block(5, 7, 14, 7, buf), size);
-    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + size), block(c.bits, 1, c.row_bytes));
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + size), block(c.Bits, 1, c.RowBytes));
     EXPECT_EQ(buf[size], 0xEE) << "wrote past the block";
 
     buf.resize(size);
     dos::put_block(20, 30, buf, BlockOp::Replace);
-    EXPECT_EQ(row_pixels(30, 20, 10), c.pixels);
+    EXPECT_EQ(row_pixels(30, 20, 10), c.Pixels);
     dos::put_block(20, 30, buf, BlockOp::Xor);
     EXPECT_EQ(row_pixels(30, 20, 10), std::vector<int>(10, 0));
   }

@@ -48,10 +48,10 @@ TEST(DisplayDac, WriteRecoloursPixelsAlreadyDrawn) {
 
 TEST(DisplayModes, SwitchClearsAndLoadsDefaults) {
   struct Case {
-    Mode mode;
-    int width, height, rows, columns;
-    int entry;
-    std::array<int, 3> colour;
+    Mode ScreenMode;
+    int Width, Height, Rows, Columns;
+    int Entry;
+    std::array<int, 3> Colour;
   };
   const std::vector<Case> cases = {
       {Mode::Vga256, 320, 200, 25, 40, 6, {0x2A, 0x15, 0x00}},
@@ -61,24 +61,24 @@ TEST(DisplayModes, SwitchClearsAndLoadsDefaults) {
       {Mode::Text80, 80, 25, 25, 80, 20, {0x2A, 0x15, 0x00}}, // brown of the text screen
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.mode));
+    SCOPED_TRACE(static_cast<int>(c.ScreenMode));
     dos::set_mode(Mode::Vga256);
     dos::fill_box(0, 0, 319, 199, 3);
-    dos::dac_write(c.entry, 1, 1, 1);
+    dos::dac_write(c.Entry, 1, 1, 1);
     dos::locate(5, 6);
-    dos::set_mode(c.mode);
-    EXPECT_EQ(dos::current_mode(), c.mode);
-    EXPECT_EQ(dos::screen_width(), c.width);
-    EXPECT_EQ(dos::screen_height(), c.height);
-    EXPECT_EQ(dos::text_rows(), c.rows);
-    EXPECT_EQ(dos::text_columns(), c.columns);
+    dos::set_mode(c.ScreenMode);
+    EXPECT_EQ(dos::current_mode(), c.ScreenMode);
+    EXPECT_EQ(dos::screen_width(), c.Width);
+    EXPECT_EQ(dos::screen_height(), c.Height);
+    EXPECT_EQ(dos::text_rows(), c.Rows);
+    EXPECT_EQ(dos::text_columns(), c.Columns);
     EXPECT_EQ(dos::cursor_row(), 1);
     EXPECT_EQ(dos::cursor_column(), 1);
-    EXPECT_EQ(dac_entry(c.entry), c.colour);
+    EXPECT_EQ(dac_entry(c.Entry), c.Colour);
     EXPECT_EQ(dos::read_pixel(10, 10), 0);
-    dos::dac_write(c.entry, 9, 9, 9);
+    dos::dac_write(c.Entry, 9, 9, 9);
     dos::restore_default_palette();
-    EXPECT_EQ(dac_entry(c.entry), c.colour);
+    EXPECT_EQ(dac_entry(c.Entry), c.Colour);
   }
   EXPECT_EQ(dos::text_memory()[0], ' ');
   EXPECT_EQ(dos::text_memory()[1], 7);

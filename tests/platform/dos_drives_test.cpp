@@ -19,8 +19,8 @@ TEST_F(DriveC, ResolvesNamesWithoutRegardToCaseAndThroughAliases) {
   put("readme.txt", "a");
   put("README.TXT", "b");
   struct Case {
-    const char *dos;
-    const char *host;
+    const char *Dos;
+    const char *Host;
   };
   const Case cases[] = {
       {"art\\green.PRC", "Art/Green.prc"},
@@ -35,7 +35,7 @@ TEST_F(DriveC, ResolvesNamesWithoutRegardToCaseAndThroughAliases) {
       {"art\\new.pcx", "Art/new.pcx"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(dos::resolve(c.dos), root / c.host) << c.dos;
+    EXPECT_EQ(dos::resolve(c.Dos), root / c.Host) << c.Dos;
   EXPECT_EQ(error_of([] { dos::resolve("art\\long name.pcx"); }), "Bad file name");
 }
 

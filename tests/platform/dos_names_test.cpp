@@ -11,8 +11,8 @@ namespace {
 
 TEST(DosNames, NormalizeValidAndInvalidNames) {
   struct Case {
-    const char *name;
-    const char *dos; // nullptr: not a valid 8.3 name
+    const char *Name;
+    const char *Dos; // nullptr: not a valid 8.3 name
   };
   const Case cases[] = {
       {"tplrs", "TPLRS"},     {"H1.pcx", "H1.PCX"},
@@ -25,11 +25,11 @@ TEST(DosNames, NormalizeValidAndInvalidNames) {
       {"a?", nullptr},        {"caf\xc3\xa9", nullptr},
   };
   for (const Case &c : cases) {
-    auto got = dos::normalize_83(c.name);
-    if (c.dos)
-      EXPECT_EQ(got.value_or("(invalid)"), c.dos) << c.name;
+    auto got = dos::normalize_83(c.Name);
+    if (c.Dos)
+      EXPECT_EQ(got.value_or("(invalid)"), c.Dos) << c.Name;
     else
-      EXPECT_FALSE(got.has_value()) << c.name << " -> " << *got;
+      EXPECT_FALSE(got.has_value()) << c.Name << " -> " << *got;
   }
 }
 
@@ -86,9 +86,9 @@ TEST(DosNames, EveryShownNameIsAValidUniqueName) {
 
 TEST(DosNames, PatternsMatchFixedFields) {
   struct Case {
-    const char *pattern;
-    const char *name;
-    bool match;
+    const char *Pattern;
+    const char *Name;
+    bool Match;
   };
   const Case cases[] = {
       {"*.bl", "PLOMVARK.BL", true}, {"*.bl", "PLOMVARK.BLX", false}, {"*.BL", "X.BL", true},
@@ -98,10 +98,10 @@ TEST(DosNames, PatternsMatchFixedFields) {
       {"A*B.TXT", "AXY.TXT", true},  {"PIC.", "PIC", true},
   };
   for (const Case &c : cases) {
-    auto fields = dos::pattern_fields(c.pattern);
-    ASSERT_TRUE(fields) << c.pattern;
-    EXPECT_EQ(dos::fields_match(*fields, dos::name_fields(c.name)), c.match)
-        << c.pattern << " vs " << c.name;
+    auto fields = dos::pattern_fields(c.Pattern);
+    ASSERT_TRUE(fields) << c.Pattern;
+    EXPECT_EQ(dos::fields_match(*fields, dos::name_fields(c.Name)), c.Match)
+        << c.Pattern << " vs " << c.Name;
   }
   EXPECT_FALSE(dos::pattern_fields("a.b.c"));
   EXPECT_FALSE(dos::pattern_fields("a:b"));

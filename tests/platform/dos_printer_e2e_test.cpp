@@ -14,9 +14,9 @@ TEST(DosPrinter, StartUpLeavesNoPrinterFileAndSurvivesABadPrinter) {
   e2e::TempDir dir;
   e2e::install_data_files(dir.path);
   struct Case {
-    const char *what;
-    std::string printer; // TESSERA_PRINTER; empty: LPT1.PRN in the start folder
-    fs::path file;
+    const char *What;
+    std::string Printer; // TESSERA_PRINTER; empty: LPT1.PRN in the start folder
+    fs::path File;
   };
   const Case cases[] = {
       {"default printer file", "", dir.path / "LPT1.PRN"},
@@ -25,14 +25,14 @@ TEST(DosPrinter, StartUpLeavesNoPrinterFileAndSurvivesABadPrinter) {
       {"printer file named", (dir.path / "lpt.prn").string(), dir.path / "lpt.prn"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     e2e::RunOptions options;
     options.script = "key esc\n";
     options.cwd = dir.path;
-    options.env["TESSERA_PRINTER"] = c.printer;
+    options.env["TESSERA_PRINTER"] = c.Printer;
     e2e::RunResult r = e2e::run(TESSERA_BIN, options);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(fs::exists(c.file));
+    EXPECT_FALSE(fs::exists(c.File));
   }
 }
 

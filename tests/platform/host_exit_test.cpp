@@ -14,12 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Ending {
-  const char *probe;
-  const char *script;
-  int status;
-  const char *err; // standard error
-  const char *trace;
-  bool committed; // OUT.TXT replaced by the new text
+  const char *Probe;
+  const char *Script;
+  int Status;
+  const char *Err; // standard error
+  const char *Trace;
+  bool Committed; // OUT.TXT replaced by the new text
 };
 
 TEST(RunProgram, MapsEveryEndToItsStatusAndCleansUp) {
@@ -35,15 +35,15 @@ TEST(RunProgram, MapsEveryEndToItsStatusAndCleansUp) {
     e2e::write_text(dir.path / "OUT.TXT", "old");
     e2e::RunOptions options;
     options.cwd = dir.path;
-    options.script = e.script;
-    options.env["HOST_PROBE"] = e.probe;
+    options.script = e.Script;
+    options.env["HOST_PROBE"] = e.Probe;
     e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
-    EXPECT_EQ(r.status, e.status) << e.probe;
-    EXPECT_EQ(r.err, e.err) << e.probe;
-    EXPECT_EQ(r.trace, e.trace) << e.probe;
+    EXPECT_EQ(r.status, e.Status) << e.Probe;
+    EXPECT_EQ(r.err, e.Err) << e.Probe;
+    EXPECT_EQ(r.trace, e.Trace) << e.Probe;
     auto out = e2e::read_file(dir.path / "OUT.TXT");
-    EXPECT_EQ(std::string(out.begin(), out.end()), e.committed ? "new\r\n" : "old") << e.probe;
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "CLEANUP.TXT")) << e.probe;
+    EXPECT_EQ(std::string(out.begin(), out.end()), e.Committed ? "new\r\n" : "old") << e.Probe;
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "CLEANUP.TXT")) << e.Probe;
   }
 }
 
@@ -92,9 +92,9 @@ TEST(RunProgram, WindowHostRunsOffscreenAndIsRefusedWithoutADisplay) {
 TEST(RunProgram, EndsWithStatusTwoOnABadSetUp) {
   e2e::TempDir dir;
   struct Case {
-    std::string script;
-    std::map<std::string, std::string> env;
-    const char *message; // part of standard error
+    std::string Script;
+    std::map<std::string, std::string> Env;
+    const char *Message; // part of standard error
   } cases[] = {
       {"key enter\nkey sideways\n", {}, "line 2 not understood: key sideways"},
       {"key enter\n", {{"TESSERA_KEYS", (dir.path / "missing.txt").string()}}, "missing.txt"},
@@ -103,15 +103,15 @@ TEST(RunProgram, EndsWithStatusTwoOnABadSetUp) {
   for (const Case &c : cases) {
     e2e::RunOptions options;
     options.cwd = dir.path;
-    options.script = c.script;
-    options.env = c.env;
+    options.script = c.Script;
+    options.env = c.Env;
     options.env["HOST_PROBE"] = "normal";
     e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
-    EXPECT_EQ(r.status, 2) << c.message;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 2) << c.Message;
+    EXPECT_NE(r.err.find(c.Message), std::string::npos) << r.err;
     // The program never started: no clean-up was registered, no file was touched.
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "CLEANUP.TXT")) << c.message;
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "OUT.TXT")) << c.message;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "CLEANUP.TXT")) << c.Message;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "OUT.TXT")) << c.Message;
   }
 }
 

@@ -21,9 +21,9 @@ std::string row_text(int row) {
 
 TEST(LineInput, EchoesAtTheCursorAndErases) {
   struct Case {
-    const char *script;
-    const char *reply;
-    const char *row; // row 3 afterwards
+    const char *Script;
+    const char *Reply;
+    const char *Row; // row 3 afterwards
   } cases[] = {
       {"text abc\nkey backspace 2\ntext Z\nkey enter\n", "aZ", "    Name: aZ"},
       {"key backspace\ntext a\nkey enter\n", "a", "    Name: a"}, // nothing to erase
@@ -31,10 +31,10 @@ TEST(LineInput, EchoesAtTheCursorAndErases) {
       {"key f1\nkey up\ntext q\nkey enter\n", "q", "    Name: q"}, // extended keys ignored
   };
   for (const Case &c : cases) {
-    dos::reset_machine(c.script);
+    dos::reset_machine(c.Script);
     dos::locate(3, 5);
-    EXPECT_EQ(dos::input_line("Name: "), c.reply) << c.script;
-    EXPECT_EQ(row_text(3), c.row) << c.script;
+    EXPECT_EQ(dos::input_line("Name: "), c.Reply) << c.Script;
+    EXPECT_EQ(row_text(3), c.Row) << c.Script;
     EXPECT_EQ(dos::cursor_row(), 4);
     EXPECT_EQ(dos::cursor_column(), 1);
   }
@@ -56,8 +56,8 @@ TEST(InputQuestion, RefusesACommaWithRedoFromStart) {
 
 TEST(InputInteger, TakesOnlyWholeNumbersInSixteenBits) {
   struct Case {
-    const char *reply;
-    std::optional<int> value; // nullopt: refused
+    const char *Reply;
+    std::optional<int> Value; // nullopt: refused
   } cases[] = {
       {"", 0},
       {"-32768", -32768},
@@ -80,10 +80,10 @@ TEST(InputInteger, TakesOnlyWholeNumbersInSixteenBits) {
   };
   for (const Case &c : cases) {
     // A refused reply is followed by a good one.
-    dos::reset_machine(std::string("line ") + c.reply + "\nline 5\n");
+    dos::reset_machine(std::string("line ") + c.Reply + "\nline 5\n");
     int16_t got = dos::input_integer("Enter r value ");
-    EXPECT_EQ(got, c.value.value_or(5)) << c.reply;
-    EXPECT_EQ(row_text(2), c.value ? "" : "Redo from start") << c.reply;
+    EXPECT_EQ(got, c.Value.value_or(5)) << c.Reply;
+    EXPECT_EQ(row_text(2), c.Value ? "" : "Redo from start") << c.Reply;
   }
 }
 

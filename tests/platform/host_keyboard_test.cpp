@@ -41,15 +41,15 @@ TEST(Inkey, GivesOneCharacterOrAZeroAndTheScanCode) {
 
 TEST(KeyCodes, MatchLastKeyCoding) {
   struct Case {
-    int code;
-    dos::Key key;
+    int Code;
+    dos::Key Key;
   } cases[] = {{13, {13, 0}},  {27, {27, 0}},  {65, {65, 0}},  {315, {0, 59}},
                {328, {0, 72}}, {339, {0, 83}}, {390, {0, 134}}};
   for (const Case &c : cases) {
-    dos::Key k = dos::key_from_code(c.code);
-    EXPECT_EQ(k.ascii, c.key.ascii) << c.code;
-    EXPECT_EQ(k.scan, c.key.scan) << c.code;
-    EXPECT_EQ(dos::key_code(k), c.code);
+    dos::Key k = dos::key_from_code(c.Code);
+    EXPECT_EQ(k.ascii, c.Key.ascii) << c.Code;
+    EXPECT_EQ(k.scan, c.Key.scan) << c.Code;
+    EXPECT_EQ(dos::key_code(k), c.Code);
   }
 }
 

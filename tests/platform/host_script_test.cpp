@@ -36,8 +36,8 @@ std::vector<std::string> play(const std::string &script) {
 
 TEST(KeyScript, PlaysEachActionAsKeysInOrder) {
   struct Case {
-    std::string script;
-    std::vector<std::string> keys;
+    std::string Script;
+    std::vector<std::string> Keys;
   } cases[] = {
       {"key enter\nkey esc\nkey tab\nkey backspace\nkey space\n", {"\r", "\x1b", "\t", "\b", " "}},
       {"key up 2\nkey down\nkey left\nkey right\n", {"\0H"s, "\0H"s, "\0P"s, "\0K"s, "\0M"s}},
@@ -53,7 +53,7 @@ TEST(KeyScript, PlaysEachActionAsKeysInOrder) {
       {"# a comment\n\n   \n  # indented comment\nkey esc\r\n", {"\x1b"}},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(play(c.script), c.keys) << c.script;
+    EXPECT_EQ(play(c.Script), c.Keys) << c.Script;
 }
 
 TEST(KeyScript, RefusesALineItDoesNotUnderstandNamingIt) {
@@ -184,16 +184,16 @@ TEST(SnapAndDump, AreTakenAtTheFirstPollAfterTheKeyBeforeThem) {
 
   // The other graphics modes dump one byte a pixel too.
   struct ModeSize {
-    dos::Mode mode;
-    std::size_t pixels;
+    dos::Mode Mode;
+    std::size_t Pixels;
   } modes[] = {
       {dos::Mode::Vga16, 640 * 480}, {dos::Mode::Vga2, 640 * 480}, {dos::Mode::Cga4, 320 * 200}};
   for (const ModeSize &m : modes) {
     dos::reset_machine("key a\ndump " + (dir / "mode.bin").string() + "\nkey b\n");
-    dos::set_mode(m.mode);
+    dos::set_mode(m.Mode);
     dos::inkey();
     dos::inkey();
-    EXPECT_EQ(fs::file_size(dir / "mode.bin"), m.pixels + 768) << static_cast<int>(m.mode);
+    EXPECT_EQ(fs::file_size(dir / "mode.bin"), m.Pixels + 768) << static_cast<int>(m.Mode);
   }
   fs::remove_all(dir);
 

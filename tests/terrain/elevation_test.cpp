@@ -8,8 +8,8 @@ using namespace tessera;
 namespace {
 
 struct ElevationRow {
-  float factor;
-  std::array<int, 8> expected; // levels 0, 1, 2, 14, 15, 16, 30, 31
+  float Factor;
+  std::array<int, 8> Expected; // levels 0, 1, 2, 14, 15, 16, 30, 31
 };
 
 TEST(HoleElevation, TableOfLevelsAndFactors) {
@@ -24,9 +24,9 @@ TEST(HoleElevation, TableOfLevelsAndFactors) {
   for (const ElevationRow &row : rows)
     for (int i = 0; i < 8; ++i)
       for (int upper = 0; upper < 8; ++upper) // the class bits do not change the elevation
-        EXPECT_EQ(hole_elevation(static_cast<uint8_t>(32 * upper + levels[i]), row.factor),
-                  row.expected[i])
-            << "factor " << row.factor << " level " << levels[i] << " class " << upper;
+        EXPECT_EQ(hole_elevation(static_cast<uint8_t>(32 * upper + levels[i]), row.Factor),
+                  row.Expected[i])
+            << "factor " << row.Factor << " level " << levels[i] << " class " << upper;
 }
 
 TEST(HoleElevation, UsesTheSinglePrecisionFactorExactly) {
@@ -42,8 +42,8 @@ TEST(HoleElevation, UsesTheSinglePrecisionFactorExactly) {
 
 TEST(ElevationFactor, RepliesAreReadAsLeadingDecimalNumbersAndClamped) {
   const struct {
-    const char *reply;
-    float factor;
+    const char *Reply;
+    float Factor;
   } cases[] = {
       {"12", 8.0f},         {"-3", 0.0f},         {"abc", 0.0f},
       {"", 0.0f},           {"0.3", 0.3f},        {"  2.5", 2.5f},
@@ -54,7 +54,7 @@ TEST(ElevationFactor, RepliesAreReadAsLeadingDecimalNumbersAndClamped) {
       {"8.0000001", 8.0f},  {"7.99999999", 8.0f}, {"1.0000000596046448", 1.0000001f},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(elevation_factor_from_reply(c.reply), c.factor) << '"' << c.reply << '"';
+    EXPECT_EQ(elevation_factor_from_reply(c.Reply), c.Factor) << '"' << c.Reply << '"';
 }
 
 } // namespace

@@ -22,15 +22,15 @@ constexpr const char *HOLES = "key down 4\nkey enter\n";
 constexpr const char *LAND_PLOT = "key down 3\nkey enter\n";
 
 struct Workspace {
-  Workspace() { menu_fixture::write_menu_art(dir.path / "plomvark.bl"); }
-  fs::path at(const std::string &name) const { return dir.path / name; }
+  Workspace() { menu_fixture::write_menu_art(Dir.path / "plomvark.bl"); }
+  fs::path at(const std::string &name) const { return Dir.path / name; }
   e2e::RunResult run(const std::string &script) const {
     e2e::RunOptions options;
     options.script = script;
-    options.cwd = dir.path;
+    options.cwd = Dir.path;
     return e2e::run(TESSERA_BIN, options);
   }
-  e2e::TempDir dir;
+  e2e::TempDir Dir;
 };
 
 int beeps(const e2e::RunResult &r) {
@@ -79,7 +79,7 @@ TEST(Holes, OnlyThePicturesPresentAreConverted) {
   ASSERT_EQ(r.status, 0) << r.err;
 
   EXPECT_EQ(
-      fixtures::file_names(w.dir.path),
+      fixtures::file_names(w.Dir.path),
       (std::vector<std::string>{"H3.H3", "H3.pcx", "H7.H7", "H7.pcx", "hole.pre", "plomvark.bl"}));
   EXPECT_EQ(e2e::read_file(w.at("H3.H3")), expected_hole(header, pattern_a, 2.5));
   EXPECT_EQ(e2e::read_file(w.at("H7.H7")), expected_hole(header, pattern_b, 2.5));
@@ -103,7 +103,7 @@ TEST(Holes, TwoDigitHolesOtherSizesEmptyPicturesAndOlderFiles) {
   e2e::RunResult r = w.run(std::string(HOLES) + "line 1,2\nline 12\nkey esc\n");
   ASSERT_EQ(r.status, 0) << r.err;
 
-  EXPECT_EQ(fixtures::file_names(w.dir.path),
+  EXPECT_EQ(fixtures::file_names(w.Dir.path),
             (std::vector<std::string>{"H10.H10", "H10.pcx", "H5.H5", "H5.pcx", "hole.pre",
                                       "plomvark.bl"}));
   EXPECT_EQ(e2e::read_file(w.at("H10.H10")), expected_hole(header, pattern_a, 8.0));
@@ -140,7 +140,7 @@ TEST(Holes, AMissingOrShortTemplateWritesNothing) {
     std::vector<std::string> expected = {"H1.pcx", "plomvark.bl"};
     if (template_size > 0)
       expected.insert(expected.begin() + 1, "hole.pre");
-    EXPECT_EQ(fixtures::file_names(w.dir.path), expected) << template_size;
+    EXPECT_EQ(fixtures::file_names(w.Dir.path), expected) << template_size;
   }
 }
 
@@ -179,7 +179,7 @@ TEST(LandPlot, ByteLayoutAndStaging) {
   EXPECT_EQ(written[835 + 121 * 6 + 1 + 7], 200); // row 3, column 7: record 6, byte 7
   EXPECT_EQ(e2e::read_file(w.at("tmp.tmp")), scratch);
   EXPECT_TRUE(fs::is_directory(w.at("tmp1.tmp")));
-  EXPECT_EQ(fixtures::file_names(w.dir.path),
+  EXPECT_EQ(fixtures::file_names(w.Dir.path),
             (std::vector<std::string>{"landplot.ldm", "landplot.pcx", "landplot.pre", "plomvark.bl",
                                       "tmp.tmp"}));
   EXPECT_EQ(beeps(r), 0);
@@ -196,7 +196,7 @@ TEST(LandPlot, APictureFromPillow) {
                   "im.putdata([(x ^ y) % 256 if (x, y) != (7, 3) else 200\n"
                   "            for y in range(120) for x in range(240)])\n"
                   "im.save('landplot.pcx')\n");
-  std::string command = "cd '" + w.dir.path.string() + "' && /usr/bin/python3 make.py";
+  std::string command = "cd '" + w.Dir.path.string() + "' && /usr/bin/python3 make.py";
   ASSERT_EQ(std::system(command.c_str()), 0);
   fs::remove(w.at("make.py"));
   ASSERT_EQ(w.run(std::string(LAND_PLOT) + "key esc\n").status, 0);
@@ -208,15 +208,15 @@ TEST(LandPlot, APictureFromPillow) {
   EXPECT_EQ(wrong, 0);
   // The scratch file (tmp.tmp, free here) is gone again.
   EXPECT_EQ(
-      fixtures::file_names(w.dir.path),
+      fixtures::file_names(w.Dir.path),
       (std::vector<std::string>{"landplot.ldm", "landplot.pcx", "landplot.pre", "plomvark.bl"}));
 }
 
 TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {
   const struct {
-    const char *name;
-    int width, height; // 0: no picture; -1: an empty one
-    std::size_t template_bytes;
+    const char *Name;
+    int Width, Height; // 0: no picture; -1: an empty one
+    std::size_t TemplateBytes;
   } cases[] = {
       {"missing picture", 0, 0, 835},    {"empty picture", -1, 0, 835},
       {"240x121", 240, 121, 835},        {"241x120", 241, 120, 835},
@@ -224,36 +224,36 @@ TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {
   };
   for (const auto &c : cases) {
     Workspace w;
-    if (c.template_bytes > 0)
-      e2e::write_file(w.at("landplot.pre"), fixtures::template_bytes(c.template_bytes));
-    if (c.width > 0)
+    if (c.TemplateBytes > 0)
+      e2e::write_file(w.at("landplot.pre"), fixtures::template_bytes(c.TemplateBytes));
+    if (c.Width > 0)
       pcx_fixture::write_pcx(w.at("landplot.pcx"),
-                             indexed_picture(c.width, c.height, land_pattern));
-    if (c.width < 0)
+                             indexed_picture(c.Width, c.Height, land_pattern));
+    if (c.Width < 0)
       e2e::write_file(w.at("landplot.pcx"), {});
     Bytes older = {9, 8, 7};
     e2e::write_file(w.at("landplot.ldm"), older);
-    std::vector<std::string> before = fixtures::file_names(w.dir.path);
-    if (c.width < 0)
+    std::vector<std::string> before = fixtures::file_names(w.Dir.path);
+    if (c.Width < 0)
       before.erase(std::find(before.begin(), before.end(), "landplot.pcx"));
 
     fs::path dump = w.at("refusal.bin");
     e2e::RunResult r =
         w.run(std::string(LAND_PLOT) + "dump refusal.bin\nline any reply\nkey esc\n");
-    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-    EXPECT_EQ(beeps(r), 1) << c.name;
-    EXPECT_EQ(e2e::read_file(w.at("landplot.ldm")), older) << c.name;
+    ASSERT_EQ(r.status, 0) << c.Name << ": " << r.err;
+    EXPECT_EQ(beeps(r), 1) << c.Name;
+    EXPECT_EQ(e2e::read_file(w.at("landplot.ldm")), older) << c.Name;
     // While the message waits, the picture's palette is in the DAC whenever there is one.
     Bytes screen = e2e::read_file(dump);
-    ASSERT_EQ(screen.size(), 64000u + 768u) << c.name;
-    if (c.width > 0) {
+    ASSERT_EQ(screen.size(), 64000u + 768u) << c.Name;
+    if (c.Width > 0) {
       Bytes palette;
       for (uint8_t v : pcx_fixture::sample_palette())
         palette.push_back(static_cast<uint8_t>(v / 4));
-      EXPECT_EQ(Bytes(screen.begin() + 64000, screen.end()), palette) << c.name;
+      EXPECT_EQ(Bytes(screen.begin() + 64000, screen.end()), palette) << c.Name;
     }
     fs::remove(dump);
-    EXPECT_EQ(fixtures::file_names(w.dir.path), before) << c.name;
+    EXPECT_EQ(fixtures::file_names(w.Dir.path), before) << c.Name;
   }
 }
 

@@ -30,8 +30,8 @@ struct Machine {
   explicit Machine(const std::string &script) {
     dos::reset_machine(script);
     reset_program_state();
-    dos::map_drive('C', dir.path);
-    dos::set_current_host_folder(dir.path);
+    dos::map_drive('C', Dir.path);
+    dos::set_current_host_folder(Dir.path);
     Shared.HomeDir = "C:";
   }
   ~Machine() { dos::reset_machine(); }
@@ -43,8 +43,8 @@ struct Machine {
     } catch (const dos::ScriptEnded &) {
     }
   }
-  fs::path at(const std::string &name) const { return dir.path / name; }
-  e2e::TempDir dir;
+  fs::path at(const std::string &name) const { return Dir.path / name; }
+  e2e::TempDir Dir;
 };
 
 std::array<uint8_t, 768> six_bit(std::array<uint8_t, 768> p) {
@@ -150,7 +150,7 @@ TEST(HolesOnScreen, AMissingTemplateIsRefusedBeforeTheFactorPrompt) {
     std::vector<std::string> files = {"H1.pcx"};
     if (short_template)
       files.push_back("hole.pre");
-    EXPECT_EQ(fixtures::file_names(m.dir.path), files);
+    EXPECT_EQ(fixtures::file_names(m.Dir.path), files);
   }
 }
 
@@ -179,9 +179,9 @@ TEST(LandPlotOnScreen, ThePictureAndTheWritingLineStay) {
 
 TEST(LandPlotOnScreen, RefusalsShowTheirMessage) {
   const struct {
-    int width, height; // 0: no picture
-    int template_bytes;
-    const char *message;
+    int Width, Height; // 0: no picture
+    int TemplateBytes;
+    const char *Message;
   } cases[] = {
       {0, 0, 835, "LANDPLOT.PCX does not exist. Press ENTER ? "},
       {241, 120, 835, "LANDPLOT.PCX must be 240x120. Press ENTER ? "},
@@ -190,14 +190,14 @@ TEST(LandPlotOnScreen, RefusalsShowTheirMessage) {
   };
   for (const auto &c : cases) {
     Machine m("line\n");
-    if (c.template_bytes > 0)
-      e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(c.template_bytes));
-    if (c.width > 0)
-      pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(c.width, c.height, land_pixel));
+    if (c.TemplateBytes > 0)
+      e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(c.TemplateBytes));
+    if (c.Width > 0)
+      pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(c.Width, c.Height, land_pixel));
     convert_land_plot();
     std::string text = fixtures::graphics_text(dos::screen_memory());
-    EXPECT_EQ(text.substr(0, std::string(c.message).size()), c.message);
-    EXPECT_FALSE(fs::exists(m.at("landplot.ldm"))) << c.message;
+    EXPECT_EQ(text.substr(0, std::string(c.Message).size()), c.Message);
+    EXPECT_FALSE(fs::exists(m.at("landplot.ldm"))) << c.Message;
   }
 }
 
@@ -207,9 +207,9 @@ TEST(LandPlotOnScreen, RefusalsShowTheirMessage) {
 // file, no half-written terrain file in place of the older one.
 TEST(FullDisk, EveryFileStaysAsItWas) {
   const struct {
-    const char *name;
-    bool holes;
-    std::size_t limit;
+    const char *Name;
+    bool Holes;
+    std::size_t Limit;
   } cases[] = {
       {"land plot, while staging", false, 20000},
       {"land plot, while writing", false, 29500},
@@ -217,27 +217,27 @@ TEST(FullDisk, EveryFileStaysAsItWas) {
   };
   for (const auto &c : cases) {
     Machine m("line 1\n");
-    const std::string older_name = c.holes ? "H1.H1" : "landplot.ldm";
+    const std::string older_name = c.Holes ? "H1.H1" : "landplot.ldm";
     e2e::write_file(m.at(older_name), {1, 2, 3});
-    if (c.holes) {
+    if (c.Holes) {
       e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
       pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
     } else {
       e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
       pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, hole_pixel));
     }
-    std::vector<std::string> before = fixtures::file_names(m.dir.path);
+    std::vector<std::string> before = fixtures::file_names(m.Dir.path);
     std::string error;
     {
-      fixtures::FileSizeLimit full(c.limit);
+      fixtures::FileSizeLimit full(c.Limit);
       try {
-        c.holes ? convert_holes() : convert_land_plot();
+        c.Holes ? convert_holes() : convert_land_plot();
       } catch (const dos::DosError &e) {
         error = e.what();
       }
     }
-    EXPECT_EQ(error, "Disk full") << c.name;
-    EXPECT_EQ(e2e::read_file(m.at(older_name)), (std::vector<uint8_t>{1, 2, 3})) << c.name;
-    EXPECT_EQ(fixtures::file_names(m.dir.path), before) << c.name;
+    EXPECT_EQ(error, "Disk full") << c.Name;
+    EXPECT_EQ(e2e::read_file(m.at(older_name)), (std::vector<uint8_t>{1, 2, 3})) << c.Name;
+    EXPECT_EQ(fixtures::file_names(m.Dir.path), before) << c.Name;
   }
 }
