@@ -8,7 +8,7 @@ namespace tessera {
 
 std::vector<std::string> directory_lines(std::string_view pattern) {
   // A current directory removed meanwhile is a missing path, as for any file named in it.
-  if (!dos::inspect(dos::current_directory()).is_directory)
+  if (!dos::inspect(dos::current_directory()).IsDirectory)
     dos::fail("Path not found");
   std::string text;
   try {

@@ -159,12 +159,12 @@ Search search_for(std::string_view path_arg, bool dir_style) {
   Search s;
   std::string folder = ".", pattern = "*.*";
   PathInfo whole = inspect(path_arg.empty() ? "." : path_arg);
-  if (!path_arg.empty() && !(dir_style && whole.is_directory && !has_wildcards(path_arg))) {
+  if (!path_arg.empty() && !(dir_style && whole.IsDirectory && !has_wildcards(path_arg))) {
     PathParts parts = split_dos_path(path_arg);
-    if (!parts.dir.empty())
-      folder = parts.dir;
-    if (!parts.name.empty())
-      pattern = parts.name;
+    if (!parts.Dir.empty())
+      folder = parts.Dir;
+    if (!parts.Name.empty())
+      pattern = parts.Name;
     if (dir_style && pattern.find('.') == std::string::npos)
       pattern += ".*";
   } else if (!path_arg.empty()) {
@@ -172,21 +172,21 @@ Search search_for(std::string_view path_arg, bool dir_style) {
   }
   s.Dir = inspect(folder);
   auto fields = pattern_fields(pattern);
-  s.Valid = s.Dir.error.empty() && s.Dir.is_directory && fields.has_value();
+  s.Valid = s.Dir.Error.empty() && s.Dir.IsDirectory && fields.has_value();
   if (fields)
     s.Fields = *fields;
   return s;
 }
 
 bool at_root(const PathInfo &dir) {
-  return dir.dos.size() == 3;
+  return dir.Dos.size() == 3;
 }
 
 // The files (not directories) a del or copy argument matches.
 std::vector<DirEntry> matching_files(const Search &s) {
   std::vector<DirEntry> out;
-  for (DirEntry &e : list_directory(s.Dir.dos, s.Fields))
-    if (!e.is_directory)
+  for (DirEntry &e : list_directory(s.Dir.Dos, s.Fields))
+    if (!e.IsDirectory)
       out.push_back(std::move(e));
   return out;
 }
@@ -213,24 +213,24 @@ void cd_command(std::string_view rest, Output &o) {
 }
 
 void del_command(const std::vector<std::string> &args, Output &o) {
-  if (args.empty() || split_dos_path(args[0]).name.empty())
+  if (args.empty() || split_dos_path(args[0]).Name.empty())
     return o.error("Required parameter missing");
   Search s = search_for(args[0], false);
   if (!s.Valid)
-    return o.error(s.Dir.error.empty() || s.Dir.error == "Bad file name" ? "File not found"
-                                                                         : s.Dir.error);
+    return o.error(s.Dir.Error.empty() || s.Dir.Error == "Bad file name" ? "File not found"
+                                                                         : s.Dir.Error);
   std::vector<DirEntry> files = matching_files(s);
   if (files.empty())
     return o.error("File not found");
   for (const DirEntry &e : files) {
-    if (::unlink(e.host.c_str()) != 0)
+    if (::unlink(e.Host.c_str()) != 0)
       return o.error("Access denied");
-    folder_changed(e.host.parent_path());
+    folder_changed(e.Host.parent_path());
   }
 }
 
 std::string join(const PathInfo &dir, std::string_view name) {
-  return dir.dos + (at_root(dir) ? "" : "\\") + std::string(name);
+  return dir.Dos + (at_root(dir) ? "" : "\\") + std::string(name);
 }
 
 // Copies the matching files through the file services, so a new version replaces its target
@@ -251,29 +251,29 @@ void copy_command(const std::vector<std::string> &args, Output &o) {
   }
   std::string target = args.size() > 1 ? args[1] : ".";
   PathInfo t = inspect(target);
-  if (!t.error.empty()) {
-    o.error(t.error);
+  if (!t.Error.empty()) {
+    o.error(t.Error);
     return copied(0);
   }
-  if (!t.is_directory && sources.size() > 1) {
+  if (!t.IsDirectory && sources.size() > 1) {
     o.error("Cannot copy several files onto one file");
     return copied(0);
   }
   int count = 0;
   for (const DirEntry &e : sources) {
     // Into a folder the copy takes the source's host spelling when that is its DOS name.
-    std::string host_name = e.host.filename().string();
-    std::string name = normalize_83(host_name) == e.name ? host_name : e.name;
-    std::string to = t.is_directory ? join(t, name) : target;
-    fs::path to_host = inspect(to).host;
+    std::string host_name = e.Host.filename().string();
+    std::string name = normalize_83(host_name) == e.Name ? host_name : e.Name;
+    std::string to = t.IsDirectory ? join(t, name) : target;
+    fs::path to_host = inspect(to).Host;
     std::error_code ec;
-    if (fs::exists(to_host, ec) && fs::equivalent(e.host, to_host, ec)) {
+    if (fs::exists(to_host, ec) && fs::equivalent(e.Host, to_host, ec)) {
       o.error("File cannot be copied onto itself");
       continue;
     }
     try {
       int in = free_file();
-      open_input(in, join(s.Dir, e.name));
+      open_input(in, join(s.Dir, e.Name));
       int out = free_file();
       try {
         open_binary_replace(out, to);
@@ -290,7 +290,7 @@ void copy_command(const std::vector<std::string> &args, Output &o) {
       }
       close_file(in);
       close_file(out);
-      fs::last_write_time(to_host, e.modified, ec);
+      fs::last_write_time(to_host, e.Modified, ec);
       ++count;
     } catch (const DosError &error) {
       o.error(error.what());
@@ -347,17 +347,17 @@ std::string volume_serial(char drive) {
 std::string dir_listing(std::string_view path_arg) {
   Output o;
   Search s = search_for(path_arg, true);
-  if (!s.Dir.error.empty() || !s.Dir.is_directory) {
+  if (!s.Dir.Error.empty() || !s.Dir.IsDirectory) {
     o.line("Path not found");
     return o.Out;
   }
-  char drive = s.Dir.drive;
+  char drive = s.Dir.Drive;
   std::string label = volume_label(drive);
   o.line("");
   o.line(label.empty() ? std::string(" Volume in drive ") + drive + " has no label"
                        : std::string(" Volume in drive ") + drive + " is " + label);
   o.line(" Volume Serial Number is " + volume_serial(drive));
-  o.line(" Directory of " + s.Dir.dos);
+  o.line(" Directory of " + s.Dir.Dos);
   o.line("");
   std::size_t count = 0;
   uint64_t bytes = 0;
@@ -367,14 +367,14 @@ std::string dir_listing(std::string_view path_arg) {
         std::string fields = std::string(dot) + std::string(11 - std::strlen(dot), ' ');
         if (!fields_match(s.Fields, fields))
           continue;
-        fs::path host = std::string(dot) == "." ? s.Dir.host : s.Dir.host.parent_path();
+        fs::path host = std::string(dot) == "." ? s.Dir.Host : s.Dir.Host.parent_path();
         o.line(entry_line(dot, true, 0, modified(host)));
         ++count;
       }
-    for (const DirEntry &e : list_directory(s.Dir.dos, s.Fields)) {
-      o.line(entry_line(e.name, e.is_directory, e.size, e.modified));
+    for (const DirEntry &e : list_directory(s.Dir.Dos, s.Fields)) {
+      o.line(entry_line(e.Name, e.IsDirectory, e.Size, e.Modified));
       ++count;
-      bytes += e.size;
+      bytes += e.Size;
     }
   }
   if (count == 0) {
@@ -382,7 +382,7 @@ std::string dir_listing(std::string_view path_arg) {
     return o.Out;
   }
   o.line(count_line(count, bytes));
-  o.line(right(thousands(bytes_free(s.Dir.host)), 32) + " bytes free");
+  o.line(right(thousands(bytes_free(s.Dir.Host)), 32) + " bytes free");
   return o.Out;
 }
 
@@ -416,8 +416,8 @@ void run_command(std::string_view line) {
       append = true;
     } else {
       PathInfo info = inspect(target);
-      if (info.error.empty() && !info.is_directory)
-        host = info.host.string();
+      if (info.Error.empty() && !info.IsDirectory)
+        host = info.Host.string();
     }
     if (!host.empty()) {
       fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC),

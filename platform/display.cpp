@@ -232,11 +232,11 @@ Frame render_frame() {
 
   Frame f;
   if (in_graphics()) {
-    f.width = a.Width;
-    f.height = a.Height;
+    f.Width = a.Width;
+    f.Height = a.Height;
     const std::size_t n = static_cast<std::size_t>(a.Width) * a.Height;
-    f.rgb.resize(n * 3);
-    uint8_t *out = f.rgb.data();
+    f.Rgb.resize(n * 3);
+    uint8_t *out = f.Rgb.data();
     for (std::size_t i = 0; i < n; ++i, out += 3) {
       const uint8_t *c = rgb[a.Pixels[i] & a.ColourMask];
       out[0] = c[0], out[1] = c[1], out[2] = c[2];
@@ -245,9 +245,9 @@ Frame render_frame() {
   }
 
   // Text: 9x16 cells; the ninth column repeats the eighth for the line-drawing characters.
-  f.width = TEXT_COLUMNS * 9;
-  f.height = TEXT_ROWS * 16;
-  f.rgb.resize(static_cast<std::size_t>(f.width) * f.height * 3);
+  f.Width = TEXT_COLUMNS * 9;
+  f.Height = TEXT_ROWS * 16;
+  f.Rgb.resize(static_cast<std::size_t>(f.Width) * f.Height * 3);
   for (int row = 0; row < TEXT_ROWS; ++row) {
     for (int col = 0; col < TEXT_COLUMNS; ++col) {
       const uint8_t ch = a.TextMemory[2 * (row * TEXT_COLUMNS + col)];
@@ -258,7 +258,7 @@ Frame render_frame() {
       const bool line_char = ch >= 0xC0 && ch <= 0xDF;
       for (int y = 0; y < 16; ++y) {
         const unsigned bits = (glyph[y] << 1) | (line_char ? (glyph[y] & 1) : 0);
-        uint8_t *out = &f.rgb[((static_cast<std::size_t>(row) * 16 + y) * f.width + col * 9) * 3];
+        uint8_t *out = &f.Rgb[((static_cast<std::size_t>(row) * 16 + y) * f.Width + col * 9) * 3];
         for (int x = 0; x < 9; ++x, out += 3) {
           const uint8_t *c = (bits >> (8 - x)) & 1 ? fg : bg;
           out[0] = c[0], out[1] = c[1], out[2] = c[2];

@@ -123,9 +123,9 @@ const uint8_t *glyph8x16(uint8_t ch); // 16 bytes
 // text colour c showing DAC entry 0..5, 20, 7, 56..63 (the text mode's EGA palette); graphics
 // pixels show DAC entry (pixel & the mode's colour mask).
 struct Frame {
-  int width = 0;
-  int height = 0;
-  std::basic_string<uint8_t> rgb;
+  int Width = 0;
+  int Height = 0;
+  std::basic_string<uint8_t> Rgb;
 };
 Frame render_frame();
 // Counts changes to memory, DAC, mode and text; the window host presents when it moves.

@@ -250,10 +250,10 @@ Parsed parse(std::string_view p) {
 PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts = nullptr) {
   PathInfo info;
   Parsed parsed = parse(dos_path);
-  info.drive = parsed.Drive;
+  info.Drive = parsed.Drive;
   Drive *d = drive_of(parsed.Drive);
   if (!d || !d->Mapped) {
-    info.error = "Path not found";
+    info.Error = "Path not found";
     return info;
   }
   std::vector<std::string> parts, names; // host and DOS names of what exists
@@ -279,26 +279,26 @@ PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts 
     }
     auto name = normalize_83(c);
     if (!name) {
-      info.error = last ? "Bad file name" : "Path not found";
+      info.Error = last ? "Bad file name" : "Path not found";
       return info;
     }
     const FolderTable *table = folder_table(host_of(*d, parts), d->Root);
     if (!table) {
-      info.error = "Path not found";
+      info.Error = "Path not found";
       return info;
     }
     auto found = std::find_if(table->Entries.begin(), table->Entries.end(),
                               [&](const Listed &l) { return l.Dos == *name; });
     if (found == table->Entries.end()) {
       if (!last) {
-        info.error = "Path not found";
+        info.Error = "Path not found";
         return info;
       }
       missing = c.substr(0, c.find_last_not_of('.') + 1);
       break;
     }
     if (!last && !found->IsDirectory) {
-      info.error = "Path not found";
+      info.Error = "Path not found";
       return info;
     }
     parts.push_back(found->Host);
@@ -306,32 +306,32 @@ PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts 
     listed = true;
     listed_directory = found->IsDirectory;
   }
-  info.host = host_of(*d, parts);
+  info.Host = host_of(*d, parts);
   if (missing.empty()) {
     if (listed) {
-      info.exists = true;
-      info.is_directory = listed_directory;
+      info.Exists = true;
+      info.IsDirectory = listed_directory;
     } else {
       std::error_code ec;
-      fs::file_status st = fs::status(info.host, ec);
-      info.exists = !ec && (fs::is_directory(st) || fs::is_regular_file(st));
-      info.is_directory = info.exists && fs::is_directory(st);
+      fs::file_status st = fs::status(info.Host, ec);
+      info.Exists = !ec && (fs::is_directory(st) || fs::is_regular_file(st));
+      info.IsDirectory = info.Exists && fs::is_directory(st);
     }
-    if (!info.exists) {
-      info.error = "Path not found";
+    if (!info.Exists) {
+      info.Error = "Path not found";
       return info;
     }
   } else {
     // A name the listing hides (a link out of the drive, a device) must not be created through.
     std::error_code ec;
-    if (fs::symlink_status(info.host / missing, ec).type() != fs::file_type::not_found && !ec) {
-      info.error = "Path/File access error";
+    if (fs::symlink_status(info.Host / missing, ec).type() != fs::file_type::not_found && !ec) {
+      info.Error = "Path/File access error";
       return info;
     }
-    info.host /= missing;
+    info.Host /= missing;
     names.push_back(*normalize_83(missing));
   }
-  info.dos = dos_form(parsed.Drive, names);
+  info.Dos = dos_form(parsed.Drive, names);
   if (host_parts)
     *host_parts = parts;
   return info;
@@ -342,7 +342,7 @@ bool entry_before(const DirEntry &a, const DirEntry &b) {
     auto dot = n.find('.');
     return std::make_pair(n.substr(0, dot), dot == std::string::npos ? "" : n.substr(dot + 1));
   };
-  return split(a.name) < split(b.name);
+  return split(a.Name) < split(b.Name);
 }
 
 } // namespace
@@ -470,17 +470,17 @@ bool change_drive(char letter) {
 bool change_directory(std::string_view dos_path) {
   std::vector<std::string> parts;
   PathInfo info = locate(dos_path, &parts);
-  if (!info.error.empty() || !info.is_directory)
+  if (!info.Error.empty() || !info.IsDirectory)
     return false;
-  drive_of(info.drive)->Cwd = parts;
+  drive_of(info.Drive)->Cwd = parts;
   return true;
 }
 
 std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view pattern11) {
   PathInfo info = locate(dos_dir);
-  if (!info.error.empty() || !info.is_directory)
+  if (!info.Error.empty() || !info.IsDirectory)
     fail("Path not found");
-  const FolderTable *table = folder_table(info.host, drive_of(info.drive)->Root);
+  const FolderTable *table = folder_table(info.Host, drive_of(info.Drive)->Root);
   if (!table)
     fail("Path not found");
   std::vector<DirEntry> out;
@@ -488,17 +488,17 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
     if (!pattern11.empty() && !fields_match(pattern11, name_fields(l.Dos)))
       continue;
     DirEntry e;
-    e.name = l.Dos;
-    e.host = info.host / l.Host;
-    e.is_directory = l.IsDirectory;
+    e.Name = l.Dos;
+    e.Host = info.Host / l.Host;
+    e.IsDirectory = l.IsDirectory;
     struct stat st {};
-    if (::stat(e.host.c_str(), &st) == 0) {
-      e.size = e.is_directory ? 0 : uint64_t(st.st_size);
-      e.modified =
+    if (::stat(e.Host.c_str(), &st) == 0) {
+      e.Size = e.IsDirectory ? 0 : uint64_t(st.st_size);
+      e.Modified =
           std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(
               std::chrono::nanoseconds(nanoseconds(st.st_mtim))));
     } else {
-      e.modified = fs::file_time_type::min(); // vanished since the listing
+      e.Modified = fs::file_time_type::min(); // vanished since the listing
     }
     out.push_back(std::move(e));
   }
@@ -508,16 +508,16 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
 
 fs::path resolve(std::string_view dos_path) {
   PathInfo info = locate(dos_path);
-  if (!info.error.empty())
-    fail(info.error);
-  return info.host;
+  if (!info.Error.empty())
+    fail(info.Error);
+  return info.Host;
 }
 
 std::string full_dos_path(std::string_view dos_path) {
   PathInfo info = locate(dos_path);
-  if (!info.error.empty())
-    fail(info.error);
-  return info.dos;
+  if (!info.Error.empty())
+    fail(info.Error);
+  return info.Dos;
 }
 
 PathInfo inspect(std::string_view dos_path) {

@@ -45,11 +45,11 @@ bool change_directory(std::string_view dos_path);
 
 // One directory entry as DOS shows it.
 struct DirEntry {
-  std::string name; // 8.3 name as shown, "NAME.EXT" (upper case)
-  std::filesystem::path host;
-  bool is_directory = false;
-  uint64_t size = 0;
-  std::filesystem::file_time_type modified;
+  std::string Name; // 8.3 name as shown, "NAME.EXT" (upper case)
+  std::filesystem::path Host;
+  bool IsDirectory = false;
+  uint64_t Size = 0;
+  std::filesystem::file_time_type Modified;
 };
 // The entries of a DOS directory in name order (without "." and ".."), only those whose names
 // match `pattern11` (the fixed fields of pattern_fields) when it is given. Throws DosError
@@ -67,20 +67,20 @@ std::string full_dos_path(std::string_view dos_path);
 // What a DOS path names, without failing: `error` holds the DOS message when it cannot be
 // resolved ("Path not found", "Bad file name", ...).
 struct PathInfo {
-  char drive = 'C';
-  bool exists = false;
-  bool is_directory = false;
-  std::filesystem::path host; // as resolve() gives it
-  std::string dos;            // full DOS form, "C:\DIR\NAME.EXT"
-  std::string error;          // empty when resolved
+  char Drive = 'C';
+  bool Exists = false;
+  bool IsDirectory = false;
+  std::filesystem::path Host; // as resolve() gives it
+  std::string Dos;            // full DOS form, "C:\DIR\NAME.EXT"
+  std::string Error;          // empty when resolved
 };
 PathInfo inspect(std::string_view dos_path);
 
 // The directory part and the last name of a DOS path: "C:\ART\*.PCX" -> {"C:\ART\", "*.PCX"},
 // "tplrs" -> {"", "tplrs"}, "D:x" -> {"D:", "x"}.
 struct PathParts {
-  std::string dir;
-  std::string name;
+  std::string Dir;
+  std::string Name;
 };
 PathParts split_dos_path(std::string_view dos_path);
 

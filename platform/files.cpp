@@ -65,9 +65,9 @@ struct OpenFile {
   fs::path Temp;   // non-empty: the new version being written, renamed over target at close
   bool Writable = true;
   std::vector<uint8_t> Buf = take_buffer(); // holds only the bytes buf_len and dirty_* say
-  int64_t BufStart = 0;                    // file offset of buf[0]
-  std::size_t BufLen = 0;                  // valid bytes in buf
-  std::size_t DirtyLo = 0;                 // bytes buf[dirty_lo, dirty_hi) still to be written
+  int64_t BufStart = 0;                     // file offset of buf[0]
+  std::size_t BufLen = 0;                   // valid bytes in buf
+  std::size_t DirtyLo = 0;                  // bytes buf[dirty_lo, dirty_hi) still to be written
   std::size_t DirtyHi = 0;
   int64_t Pos = 0; // 0-based offset of the next byte
   int64_t Length = 0;
@@ -91,8 +91,8 @@ int flush(OpenFile &f) {
   std::size_t done = f.DirtyLo;
   while (done < f.DirtyHi) {
     ssize_t n = f.Kind == Access::Printer ? ::write(f.Fd, f.Buf.data() + done, f.DirtyHi - done)
-                                            : ::pwrite(f.Fd, f.Buf.data() + done, f.DirtyHi - done,
-                                                       off_t(f.BufStart + int64_t(done)));
+                                          : ::pwrite(f.Fd, f.Buf.data() + done, f.DirtyHi - done,
+                                                     off_t(f.BufStart + int64_t(done)));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -190,9 +190,9 @@ void install_host_file(int number, std::unique_ptr<OpenFile> f) {
 // The host file a DOS name resolves to, for writing: not a directory.
 PathInfo target_of(std::string_view path) {
   PathInfo info = inspect(path);
-  if (!info.error.empty())
-    fail(info.error);
-  if (info.is_directory)
+  if (!info.Error.empty())
+    fail(info.Error);
+  if (info.IsDirectory)
     fail("Path/File access error");
   return info;
 }
@@ -259,7 +259,7 @@ void open_replacement(int number, std::string_view path, Access access) {
   PathInfo info = target_of(path);
   auto f = std::make_unique<OpenFile>();
   f->Kind = access;
-  open_temporary(*f, info.host);
+  open_temporary(*f, info.Host);
   install(number, std::move(f));
 }
 
@@ -354,13 +354,13 @@ void open_binary(int number, std::string_view path) {
     return open_printer(number);
   PathInfo info = target_of(path);
   auto f = std::make_unique<OpenFile>();
-  f->Target = info.host;
-  f->Fd = ::open(info.host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (f->Fd >= 0 && !info.exists)
-    folder_changed(info.host.parent_path());
-  if (f->Fd < 0 && info.exists && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+  f->Target = info.Host;
+  f->Fd = ::open(info.Host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (f->Fd >= 0 && !info.Exists)
+    folder_changed(info.Host.parent_path());
+  if (f->Fd < 0 && info.Exists && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     // A file we may only read still opens; a write to it ends with "Permission denied".
-    f->Fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
+    f->Fd = ::open(info.Host.c_str(), O_RDONLY | O_CLOEXEC);
     f->Writable = false;
   }
   if (f->Fd < 0)
@@ -379,15 +379,15 @@ void open_output(int number, std::string_view path) {
 void open_input(int number, std::string_view path) {
   check_free(number);
   PathInfo info = inspect(path);
-  if (!info.error.empty())
-    fail(info.error);
-  if (!info.exists || info.is_directory)
+  if (!info.Error.empty())
+    fail(info.Error);
+  if (!info.Exists || info.IsDirectory)
     fail("File not found");
   auto f = std::make_unique<OpenFile>();
   f->Kind = Access::Input;
-  f->Target = info.host;
+  f->Target = info.Host;
   f->Writable = false;
-  f->Fd = ::open(info.host.c_str(), O_RDONLY | O_CLOEXEC);
+  f->Fd = ::open(info.Host.c_str(), O_RDONLY | O_CLOEXEC);
   if (f->Fd < 0)
     fail(host_error_message(errno));
   install_host_file(number, std::move(f));
@@ -610,16 +610,16 @@ void set_width(int number, int width) {
 
 void kill_files(std::string_view pattern) {
   PathParts parts = split_dos_path(pattern);
-  auto fields = pattern_fields(parts.name);
+  auto fields = pattern_fields(parts.Name);
   if (!fields)
-    fail(parts.name.empty() ? "File not found" : "Bad file name");
+    fail(parts.Name.empty() ? "File not found" : "Bad file name");
   bool any = false;
-  for (const DirEntry &e : list_directory(parts.dir.empty() ? "." : parts.dir, *fields)) {
-    if (e.is_directory)
+  for (const DirEntry &e : list_directory(parts.Dir.empty() ? "." : parts.Dir, *fields)) {
+    if (e.IsDirectory)
       continue;
-    if (::unlink(e.host.c_str()) != 0)
+    if (::unlink(e.Host.c_str()) != 0)
       fail(host_error_message(errno));
-    folder_changed(e.host.parent_path());
+    folder_changed(e.Host.parent_path());
     any = true;
   }
   if (!any)
@@ -628,17 +628,17 @@ void kill_files(std::string_view pattern) {
 
 void replace_file(std::string_view from, std::string_view to) {
   PathInfo source = inspect(from);
-  if (!source.error.empty())
-    fail(source.error);
-  if (!source.exists || source.is_directory)
+  if (!source.Error.empty())
+    fail(source.Error);
+  if (!source.Exists || source.IsDirectory)
     fail("File not found");
   PathInfo target = target_of(to);
-  if (target.drive != source.drive)
+  if (target.Drive != source.Drive)
     fail("Rename across disks");
-  if (::rename(source.host.c_str(), target.host.c_str()) != 0)
+  if (::rename(source.Host.c_str(), target.Host.c_str()) != 0)
     fail(host_error_message(errno));
-  folder_changed(source.host.parent_path());
-  folder_changed(target.host.parent_path());
+  folder_changed(source.Host.parent_path());
+  folder_changed(target.Host.parent_path());
 }
 
 int open_existing(std::string_view path) {
@@ -651,7 +651,7 @@ int open_existing(std::string_view path) {
 
 bool file_exists(std::string_view path) {
   PathInfo info = inspect(path);
-  return info.error.empty() && info.exists && !info.is_directory;
+  return info.Error.empty() && info.Exists && !info.IsDirectory;
 }
 
 namespace {

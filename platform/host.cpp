@@ -133,8 +133,8 @@ int run_program(std::string_view title, const std::function<void()> &program) {
       program();
       commit = true;
     } catch (const ProgramEnd &end) {
-      status = end.status;
-      commit = !end.interrupted;
+      status = end.Status;
+      commit = !end.Interrupted;
     } catch (const DosError &e) {
       status = 1;
       report_fatal(e.what());

@@ -72,10 +72,10 @@ std::unique_ptr<Host> make_window_host(std::string_view title);
 
 // Ending the program from anywhere: the run loop catches these.
 struct ProgramEnd {
-  int status = 0;
+  int Status = 0;
   // Set when the user ended the program from outside (closed the window): files being written
   // are not finished, so their pending replacements are discarded rather than committed.
-  bool interrupted = false;
+  bool Interrupted = false;
 };
 // A file or device error that no caller handles: ends the program with its one-line message.
 struct DosError : std::runtime_error {

@@ -100,8 +100,8 @@ const std::map<std::string_view, Key> &key_names() {
 struct Action {
   enum Kind { Keys, Wait, Snap, Dump } Kind = Keys;
   std::vector<Key> KeyList; // Keys: played one a poll
-  int64_t WaitUs = 0;   // Wait: its length
-  fs::path File;         // Snap, Dump
+  int64_t WaitUs = 0;       // Wait: its length
+  fs::path File;            // Snap, Dump
 };
 
 class HeadlessHost final : public Host {
@@ -216,9 +216,9 @@ private:
   }
 
   std::vector<Action> Actions;
-  std::size_t Next = 0;          // the action being played
+  std::size_t Next = 0;        // the action being played
   std::size_t KeyInAction = 0; // the next key of a Keys action
-  bool Waiting = false;          // the Wait at next_ has started
+  bool Waiting = false;        // the Wait at next_ has started
   int64_t WaitUntil = 0;
   int64_t NowUs; // local time, microseconds since 1970-01-01 00:00:00
 };

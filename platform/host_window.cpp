@@ -440,8 +440,8 @@ private:
       return;
     Frame frame = render_frame();
     Cursor cursor = current_cursor();
-    bool same = frame.width == shown_.width && frame.height == shown_.height &&
-                frame.rgb == shown_.rgb && cursor == shown_cursor_;
+    bool same = frame.Width == shown_.Width && frame.Height == shown_.Height &&
+                frame.Rgb == shown_.Rgb && cursor == shown_cursor_;
     dirty_ = false;
     if (same && !force_present_)
       return;
@@ -476,36 +476,36 @@ private:
     int columns = text_columns(), rows = text_rows();
     if (columns <= 0 || rows <= 0)
       return;
-    int cell_w = frame.width / columns, cell_h = frame.height / rows;
+    int cell_w = frame.Width / columns, cell_h = frame.Height / rows;
     int column = std::clamp(cursor.column, 1, columns) - 1;
     int row = std::clamp(cursor.row, 1, rows) - 1;
-    for (int y = (row + 1) * cell_h - 2; y < (row + 1) * cell_h; ++y) {
-      uint8_t *p = &frame.rgb[(static_cast<std::size_t>(y) * frame.width + column * cell_w) * 3];
+    for (int y = (row + 1) * cell_w - 2; y < (row + 1) * cell_h; ++y) {
+      uint8_t *p = &frame.Rgb[(static_cast<std::size_t>(y) * frame.Width + column * cell_w) * 3];
       for (int i = 0; i < cell_w * 3; ++i)
         p[i] = static_cast<uint8_t>(~p[i]);
     }
   }
 
   void present(const Frame &frame) {
-    if (frame.width <= 0 || frame.height <= 0)
+    if (frame.Width <= 0 || frame.Height <= 0)
       return;
-    if (texture_ == nullptr || frame.width != texture_width_ || frame.height != texture_height_) {
+    if (texture_ == nullptr || frame.Width != texture_width_ || frame.Height != texture_height_) {
       if (texture_ != nullptr)
         SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                   frame.width, frame.height);
+                                   frame.Width, frame.Height);
       if (texture_ == nullptr)
         return;
       SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-      texture_width_ = frame.width;
-      texture_height_ = frame.height;
+      texture_width_ = frame.Width;
+      texture_height_ = frame.Height;
     }
-    SDL_UpdateTexture(texture_, nullptr, frame.rgb.data(), frame.width * 3);
+    SDL_UpdateTexture(texture_, nullptr, frame.Rgb.data(), frame.Width * 3);
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     // The 4:3 picture, enlarged by whole multiples while it fits (shrunk to fit otherwise).
-    double pic_w = frame.width, pic_h = frame.width * 3.0 / 4.0;
-    double scale = std::min(out_w / pic_w, out_h / pic_h);
+    double pic_w = frame.Width, pic_h = frame.Width * 3.0 / 4.0;
+    double scale = std::min(out_w / pic_w, out_h / pic_w);
     if (scale >= 1.0)
       scale = std::floor(scale);
     SDL_Rect dest;

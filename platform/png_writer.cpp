@@ -40,17 +40,17 @@ bool write_rows(std::FILE *out, int width, int height, png_bytep *rows) {
 } // namespace
 
 bool write_png(const std::filesystem::path &file, const Frame &frame) {
-  if (frame.width <= 0 || frame.height <= 0 ||
-      frame.rgb.size() < static_cast<std::size_t>(frame.width) * frame.height * 3)
+  if (frame.Width <= 0 || frame.Height <= 0 ||
+      frame.Rgb.size() < static_cast<std::size_t>(frame.Width) * frame.Height * 3)
     return false;
-  std::vector<png_bytep> rows(static_cast<std::size_t>(frame.height));
-  auto *pixels = const_cast<png_bytep>(frame.rgb.data());
-  for (int y = 0; y < frame.height; ++y)
-    rows[static_cast<std::size_t>(y)] = pixels + static_cast<std::size_t>(y) * frame.width * 3;
+  std::vector<png_bytep> rows(static_cast<std::size_t>(frame.Height));
+  auto *pixels = const_cast<png_bytep>(frame.Rgb.data());
+  for (int y = 0; y < frame.Height; ++y)
+    rows[static_cast<std::size_t>(y)] = pixels + static_cast<std::size_t>(y) * frame.Width * 3;
   std::FILE *out = std::fopen(file.c_str(), "wb");
   if (out == nullptr)
     return false;
-  bool ok = write_rows(out, frame.width, frame.height, rows.data());
+  bool ok = write_rows(out, frame.Width, frame.Height, rows.data());
   ok = std::fclose(out) == 0 && ok;
   return ok;
 }

@@ -32,7 +32,7 @@ uint8_t *pixel_row(int y) {
 // How a block row is laid out in the current mode.
 struct BlockLayout {
   int BitsPerPixel; // unit of the block's width word
-  int Planes;         // planes stored one after another in each row
+  int Planes;       // planes stored one after another in each row
 };
 
 BlockLayout block_layout() {

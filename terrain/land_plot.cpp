@@ -26,7 +26,7 @@ constexpr uint8_t LAND_PLOT_END_SECOND = 128;
 
 // A name is in use when a file or a directory has it.
 bool name_in_use(const std::string &name) {
-  return dos::inspect(name).exists;
+  return dos::inspect(name).Exists;
 }
 
 // "tmp.tmp", or the first of TMP1.TMP, TMP2.TMP, ... that is not in use.

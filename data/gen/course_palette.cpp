@@ -135,7 +135,7 @@ std::string level_text(int level) {
 Palette course_palette() {
   Palette p;
   for (int i = 0; i < 16; ++i)
-    p.entry[size_t(i)] = {interface_rgb[i][0], interface_rgb[i][1], interface_rgb[i][2]};
+    p.Entry[size_t(i)] = {interface_rgb[i][0], interface_rgb[i][1], interface_rgb[i][2]};
   for (int k = 0; k < 16; ++k) {
     const double v = 56 + k * 12.5;
     p.set8(16 + k, v, v * 0.98, v * 0.93); // warm greys: paths, buildings

@@ -14,15 +14,7 @@ namespace {
 
 constexpr int W = 240, H = 80;
 
-enum Water {
-  NoWater,
-  PondBeforeGreen,
-  LakeBelow,
-  CreekAcross,
-  PondBeside,
-  LakeAbove,
-  IslandGreen
-};
+enum Water { NoWater, PondBeforeGreen, LakeBelow, CreekAcross, PondBeside, LakeAbove, IslandGreen };
 
 struct HoleSpec {
   int Par;
@@ -227,7 +219,8 @@ Image draw_hole(int number) {
                                 5 * smoothstep(fairway_from + 0.12, fairway_from, f.T);
       // Par 5s: a band of rough splits the fairway before the second shot.
       const double split_x = line[118].X + 4 * std::sin(y / 6.0 + number) + 1.5 * edge;
-      const bool split = spec.Par == 5 && spec.WaterKind != CreekAcross && std::abs(x - split_x) < 5;
+      const bool split =
+          spec.Par == 5 && spec.WaterKind != CreekAcross && std::abs(x - split_x) < 5;
       const bool on_fairway = fairway_from < 1 && f.Dist < half_width && !split;
       const double g =
           ellipse(x, y, green.X, green.Y, green_rx, green_ry, green_angle) + 0.05 * edge;

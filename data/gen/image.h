@@ -10,11 +10,11 @@
 namespace gen {
 
 struct Rgb {
-  int r = 0, g = 0, b = 0; // 6-bit DAC values 0..63
+  int R = 0, G = 0, B = 0; // 6-bit DAC values 0..63
 };
 
 struct Palette {
-  std::array<Rgb, 256> entry{};
+  std::array<Rgb, 256> Entry{};
   // 768 bytes of red, green, blue in index order, 6-bit values.
   std::vector<uint8_t> bytes() const;
   // Sets entry i from 8-bit levels (0..255), rounding to the nearest 6-bit value.
@@ -22,15 +22,15 @@ struct Palette {
 };
 
 struct Image {
-  Image(int width, int height, uint8_t fill = 0) : w(width), h(height), px(size_t(w) * h, fill) {}
-  int w, h;
-  std::vector<uint8_t> px;
+  Image(int width, int height, uint8_t fill = 0) : W(width), H(height), Px(size_t(W) * H, fill) {}
+  int W, H;
+  std::vector<uint8_t> Px;
 
-  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-  uint8_t at(int x, int y) const { return px[size_t(y) * w + x]; }
+  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < W && y < H; }
+  uint8_t at(int x, int y) const { return Px[size_t(y) * W + x]; }
   void set(int x, int y, uint8_t v) {
     if (inside(x, y))
-      px[size_t(y) * w + x] = v;
+      Px[size_t(y) * W + x] = v;
   }
   void fill_rect(int x1, int y1, int x2, int y2, uint8_t v) {
     for (int y = y1; y <= y2; ++y)

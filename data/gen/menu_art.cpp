@@ -191,7 +191,7 @@ void scene(Image &img, int x1, int y1, int x2, int y2) {
 Palette menu_palette() {
   Palette p;
   for (int i = 0; i < 16; ++i)
-    p.entry[size_t(i)] = {ega[i][0], ega[i][1], ega[i][2]};
+    p.Entry[size_t(i)] = {ega[i][0], ega[i][1], ega[i][2]};
   const double bg_top[3] = {8, 16, 44}, bg_bottom[3] = {10, 58, 52};
   ramp(p, BG_FIRST, BG_COUNT, bg_top, bg_bottom);
   p.set8(PANEL, 14, 30, 40);

@@ -16,9 +16,9 @@ inline uint64_t mix64(uint64_t z) {
 }
 
 struct Rng {
-  explicit Rng(uint64_t seed) : state(mix64(seed)) {}
-  uint64_t state;
-  uint64_t next() { return state = mix64(state); }
+  explicit Rng(uint64_t seed) : State(mix64(seed)) {}
+  uint64_t State;
+  uint64_t next() { return State = mix64(State); }
   double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); } // [0,1)
   double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
   int below(int n) { return int(next() % uint64_t(n)); }

@@ -25,9 +25,9 @@ std::vector<uint8_t> pcx_header(int width, int height, const Palette &palette) {
   put16(h, 12, 72); // HDpi
   put16(h, 14, 72); // VDpi
   for (int i = 0; i < 16; ++i) {
-    h[size_t(16 + 3 * i)] = level8(palette.entry[size_t(i)].r);
-    h[size_t(17 + 3 * i)] = level8(palette.entry[size_t(i)].g);
-    h[size_t(18 + 3 * i)] = level8(palette.entry[size_t(i)].b);
+    h[size_t(16 + 3 * i)] = level8(palette.Entry[size_t(i)].R);
+    h[size_t(17 + 3 * i)] = level8(palette.Entry[size_t(i)].G);
+    h[size_t(18 + 3 * i)] = level8(palette.Entry[size_t(i)].B);
   }
   h[65] = 1; // NPlanes
   put16(h, 66, (width + 1) & ~1);
@@ -37,10 +37,10 @@ std::vector<uint8_t> pcx_header(int width, int height, const Palette &palette) {
 
 std::vector<uint8_t> pcx_rle_data(const Image &image) {
   std::vector<uint8_t> out;
-  const int line_bytes = (image.w + 1) & ~1;
+  const int line_bytes = (image.W + 1) & ~1;
   std::vector<uint8_t> line(size_t(line_bytes), 0);
-  for (int y = 0; y < image.h; ++y) {
-    for (int x = 0; x < image.w; ++x)
+  for (int y = 0; y < image.H; ++y) {
+    for (int x = 0; x < image.W; ++x)
       line[size_t(x)] = image.at(x, y);
     size_t i = 0;
     while (i < line.size()) {
@@ -62,16 +62,16 @@ std::vector<uint8_t> pcx_rle_data(const Image &image) {
 
 std::vector<uint8_t> pcx_palette_levels(const Palette &palette) {
   std::vector<uint8_t> out;
-  for (const Rgb &c : palette.entry) {
-    out.push_back(level8(c.r));
-    out.push_back(level8(c.g));
-    out.push_back(level8(c.b));
+  for (const Rgb &c : palette.Entry) {
+    out.push_back(level8(c.R));
+    out.push_back(level8(c.G));
+    out.push_back(level8(c.B));
   }
   return out;
 }
 
 std::vector<uint8_t> encode_pcx(const Image &image, const Palette &palette) {
-  std::vector<uint8_t> file = pcx_header(image.w, image.h, palette);
+  std::vector<uint8_t> file = pcx_header(image.W, image.H, palette);
   std::vector<uint8_t> data = pcx_rle_data(image);
   file.insert(file.end(), data.begin(), data.end());
   file.push_back(12);

@@ -20,7 +20,7 @@ Image palette_chart() {
 
 std::vector<uint8_t> palette_template(const Palette &palette) {
   const Image chart = palette_chart();
-  std::vector<uint8_t> file = pcx_header(chart.w, chart.h, palette);
+  std::vector<uint8_t> file = pcx_header(chart.W, chart.H, palette);
   const std::vector<uint8_t> data = pcx_rle_data(chart);
   file.insert(file.end(), data.begin(), data.end());
   if (file.size() != PALETTE_TEMPLATE_DATA)
@@ -45,7 +45,7 @@ std::string shift_file() {
 
 std::vector<uint8_t> menu_art_file(const Image &screen, const Palette &palette) {
   std::vector<uint8_t> file = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA}; // A000:0000, 64000
-  file.insert(file.end(), screen.px.begin(), screen.px.end());
+  file.insert(file.end(), screen.Px.begin(), screen.Px.end());
   const std::vector<uint8_t> pal = palette.bytes();
   file.insert(file.end(), pal.begin(), pal.end());
   return file;

@@ -67,15 +67,15 @@ GraphicsDump read_graphics_dump(const fs::path &file) {
     throw std::runtime_error(file.string() + " is not a 320x200x256 dump (" +
                              std::to_string(bytes.size()) + " bytes)");
   GraphicsDump dump;
-  dump.pixels.assign(bytes.begin(), bytes.begin() + 64000);
-  dump.dac.assign(bytes.begin() + 64000, bytes.end());
+  dump.Pixels.assign(bytes.begin(), bytes.begin() + 64000);
+  dump.Dac.assign(bytes.begin() + 64000, bytes.end());
   return dump;
 }
 
 std::string TextDump::text(int row, int column, int length) const {
   std::string out;
   for (int c = column; c < column + length && c <= 80; ++c)
-    out += static_cast<char>(cells[2 * (80 * (row - 1) + c - 1)]);
+    out += static_cast<char>(Cells[2 * (80 * (row - 1) + c - 1)]);
   return out;
 }
 
@@ -187,31 +187,31 @@ std::vector<std::string> commands(const std::string &trace) {
 }
 
 void ShellRun::SetUp() {
-  home = drive.path / "HOME";
-  fs::create_directory(home);
-  write_menu_art(home);
+  Home = Drive.Path / "HOME";
+  fs::create_directory(Home);
+  write_menu_art(Home);
 }
 
 e2e::RunResult ShellRun::run(const std::string &script, const fs::path &start) {
   e2e::RunOptions options;
-  options.script = script;
-  options.cwd = start.empty() ? home : start;
-  options.drives = {{'C', drive.path}, {'D', second.path}};
-  options.env = env;
-  last = e2e::run(TESSERA_BIN, options);
-  return last;
+  options.Script = script;
+  options.Cwd = start.empty() ? Home : start;
+  options.Drives = {{'C', Drive.Path}, {'D', Second.Path}};
+  options.Env = Env;
+  Last = e2e::run(TESSERA_BIN, options);
+  return Last;
 }
 
 std::string ShellRun::dump(const std::string &name) const {
-  return "dump " + (dumps.path / name).string() + "\n";
+  return "dump " + (Dumps.Path / name).string() + "\n";
 }
 
 GraphicsDump ShellRun::graphics(const std::string &name) const {
-  return read_graphics_dump(dumps.path / name);
+  return read_graphics_dump(Dumps.Path / name);
 }
 
 TextDump ShellRun::text(const std::string &name) const {
-  return read_text_dump(dumps.path / name);
+  return read_text_dump(Dumps.Path / name);
 }
 
 } // namespace shell_test

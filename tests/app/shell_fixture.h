@@ -34,19 +34,19 @@ std::vector<uint8_t> menu_palette(); // 768 bytes, 6-bit values
 void write_menu_art(const fs::path &dir);
 
 struct GraphicsDump {
-  std::vector<uint8_t> pixels; // 320x200
-  std::vector<uint8_t> dac;    // 768
-  uint8_t at(int x, int y) const { return pixels[320 * y + x]; }
+  std::vector<uint8_t> Pixels; // 320x200
+  std::vector<uint8_t> Dac;    // 768
+  uint8_t at(int x, int y) const { return Pixels[320 * y + x]; }
 };
 GraphicsDump read_graphics_dump(const fs::path &file);
 
 struct TextDump {
-  std::vector<uint8_t> cells; // 80x25 character and attribute pairs
+  std::vector<uint8_t> Cells; // 80x25 character and attribute pairs
   // The characters from row, column (1-based) on.
   std::string text(int row, int column, int length) const;
   std::string row(int row) const { return text(row, 1, 80); }
   uint8_t attribute(int row, int column) const {
-    return cells[2 * (80 * (row - 1) + column - 1) + 1];
+    return Cells[2 * (80 * (row - 1) + column - 1) + 1];
   }
 };
 TextDump read_text_dump(const fs::path &file);
@@ -90,10 +90,10 @@ protected:
   GraphicsDump graphics(const std::string &name) const;
   TextDump text(const std::string &name) const;
 
-  e2e::TempDir drive, second, dumps;
-  fs::path home;
-  std::map<std::string, std::string> env; // extra variables for the runs
-  e2e::RunResult last;
+  e2e::TempDir Drive, Second, Dumps;
+  fs::path Home;
+  std::map<std::string, std::string> Env; // extra variables for the runs
+  e2e::RunResult Last;
 };
 
 } // namespace shell_test

@@ -35,13 +35,13 @@ TEST_F(Menu, UpAndDownWrapAndOtherKeysChangeNothing) {
     script += steps[i].Keys + dump("step" + std::to_string(i));
   script += keys("esc");
   run(script);
-  ASSERT_EQ(last.status, 0) << last.err;
+  ASSERT_EQ(Last.Status, 0) << Last.Err;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     GraphicsDump d = graphics("step" + std::to_string(i));
     EXPECT_EQ(button_looks(d), steps[i].Looks) << "step " << i;
     EXPECT_TRUE(picture_intact(d)) << "step " << i;
   }
-  EXPECT_EQ(graphics("step6").pixels, graphics("step7").pixels);
+  EXPECT_EQ(graphics("step6").Pixels, graphics("step7").Pixels);
 }
 
 // The DAC the menu palette gives after `steps` rotations of entries 128..133.
@@ -68,18 +68,18 @@ TEST_F(Menu, ColoursCycleEveryPointSixSeconds) {
   for (std::size_t i = 0; i < points.size(); ++i)
     script += "wait " + std::to_string(points[i].Wait) + "\n" + dump("c" + std::to_string(i));
   run(script + keys("esc"));
-  ASSERT_EQ(last.status, 0) << last.err;
+  ASSERT_EQ(Last.Status, 0) << Last.Err;
   EXPECT_NE(rotated_palette(0), rotated_palette(1));
   for (std::size_t n = 0; n < points.size(); ++n)
-    EXPECT_EQ(graphics("c" + std::to_string(n)).dac, rotated_palette(points[n].Steps))
+    EXPECT_EQ(graphics("c" + std::to_string(n)).Dac, rotated_palette(points[n].Steps))
         << "after " << points[n].Steps << " steps";
 }
 
 TEST_F(Menu, ColoursKeepCyclingAcrossMidnight) {
-  env["TESSERA_CLOCK"] = "2027-01-01 23:59:59";
+  Env["TESSERA_CLOCK"] = "2027-01-01 23:59:59";
   run("wait 1.5\n" + dump("c") + keys("esc"));
-  ASSERT_EQ(last.status, 0) << last.err;
-  EXPECT_EQ(graphics("c").dac, rotated_palette(2));
+  ASSERT_EQ(Last.Status, 0) << Last.Err;
+  EXPECT_EQ(graphics("c").Dac, rotated_palette(2));
 }
 
 TEST_F(Menu, EnterOnEachToolItemRunsItAndComesBackToItemOne) {
@@ -97,9 +97,9 @@ TEST_F(Menu, EnterOnEachToolItemRunsItAndComesBackToItemOne) {
     SCOPED_TRACE("item " + std::to_string(c.Item));
     run((c.Item > 1 ? keys("down", c.Item - 1) : "") + keys("enter") + dump("tool") + c.InTool +
         dump("menu") + keys("esc"));
-    ASSERT_EQ(last.status, 0) << last.err;
+    ASSERT_EQ(Last.Status, 0) << Last.Err;
     // The picker's screen: text, its arrows line and the title C:\HOME\.
-    bool picked = fs::file_size(dumps.path / "tool") == 4000 &&
+    bool picked = fs::file_size(Dumps.Path / "tool") == 4000 &&
                   text("tool").text(24, 22, 4) == "Use " &&
                   text("tool").text(1, 36, 8) == "C:\\HOME\\";
     EXPECT_EQ(picked, c.Picker);
@@ -110,15 +110,15 @@ TEST_F(Menu, EnterOnEachToolItemRunsItAndComesBackToItemOne) {
 TEST_F(Menu, EscAndItemSevenGoBackToHomeDirAndEnd) {
   for (const std::string &script : {keys("esc"), keys("up") + keys("enter")}) {
     run(script);
-    ASSERT_EQ(last.status, 0) << last.err;
-    EXPECT_EQ(commands(last.trace), (std::vector<std::string>{"C:", "cd C:\\HOME"}));
-    EXPECT_FALSE(fs::exists(home / "TPLRS"));
+    ASSERT_EQ(Last.Status, 0) << Last.Err;
+    EXPECT_EQ(commands(Last.Trace), (std::vector<std::string>{"C:", "cd C:\\HOME"}));
+    EXPECT_FALSE(fs::exists(Home / "TPLRS"));
   }
 }
 
 TEST_F(Menu, DriveChange) {
-  e2e::write_file(second.path / "ON_D.PCX", {1, 2, 3});
-  e2e::write_file(home / "ON_C.PCX", {1, 2, 3});
+  e2e::write_file(Second.Path / "ON_D.PCX", {1, 2, 3});
+  e2e::write_file(Home / "ON_C.PCX", {1, 2, 3});
   struct Case {
     std::string Typed;
     std::string PickDir; // the picker of item 2 then lists this directory
@@ -135,7 +135,7 @@ TEST_F(Menu, DriveChange) {
     run(keys("up", 2) + dump("before") + keys("enter") + dump("prompt") + "line " + c.Typed + "\n" +
         dump("after") + keys("down", 3) + keys("enter") + dump("picker") + keys("esc") +
         keys("esc"));
-    ASSERT_EQ(last.status, 0) << last.err;
+    ASSERT_EQ(Last.Status, 0) << Last.Err;
     GraphicsDump before = graphics("before"), prompt = graphics("prompt"),
                  after = graphics("after");
     EXPECT_EQ(highlighted_item(before), 6);
@@ -147,8 +147,8 @@ TEST_F(Menu, DriveChange) {
         }
     EXPECT_TRUE(shows_text(prompt, 19, 18, "Enter drive letter "));
     // The menu screen and its palette come back with item 6 still highlighted.
-    EXPECT_EQ(after.pixels, before.pixels);
-    EXPECT_EQ(after.dac, menu_palette());
+    EXPECT_EQ(after.Pixels, before.Pixels);
+    EXPECT_EQ(after.Dac, menu_palette());
     EXPECT_EQ(highlighted_item(after), 6);
     // Only a drive letter or an empty line reaches the interpreter. The exit goes back to
     // C:\HOME whatever drive is current.
@@ -157,40 +157,40 @@ TEST_F(Menu, DriveChange) {
       expected.push_back(c.Typed + ":");
     for (const char *line : {"C:", "cd C:\\HOME"})
       expected.push_back(line);
-    EXPECT_EQ(commands(last.trace), expected);
+    EXPECT_EQ(commands(Last.Trace), expected);
     TextDump picker = text("picker");
     EXPECT_NE(picker.row(1).find(c.PickDir), std::string::npos) << picker.row(1);
     EXPECT_EQ(picker.text(4, 3, 8), c.Pcx);
-    EXPECT_FALSE(fs::exists(home / "TVRAKV.VID"));
+    EXPECT_FALSE(fs::exists(Home / "TVRAKV.VID"));
   }
 }
 
 TEST_F(Menu, StashFileIsRemovedWhenTheRunEndsDuringTheDriveChange) {
   run(keys("up", 2) + keys("enter") + "text D\n");
-  EXPECT_EQ(last.status, 3) << last.err;
-  EXPECT_FALSE(fs::exists(home / "TVRAKV.VID"));
+  EXPECT_EQ(Last.Status, 3) << Last.Err;
+  EXPECT_FALSE(fs::exists(Home / "TVRAKV.VID"));
 }
 
 TEST_F(Menu, HomeDirAtDriveRoot) {
-  write_menu_art(drive.path);
-  run(keys("up", 2) + keys("enter") + "line \n" + dump("after") + keys("esc"), drive.path);
-  ASSERT_EQ(last.status, 0) << last.err;
+  write_menu_art(Drive.Path);
+  run(keys("up", 2) + keys("enter") + "line \n" + dump("after") + keys("esc"), Drive.Path);
+  ASSERT_EQ(Last.Status, 0) << Last.Err;
   EXPECT_EQ(highlighted_item(graphics("after")), 6);
-  EXPECT_EQ(commands(last.trace), (std::vector<std::string>{":", "C:", "cd C:"}));
-  EXPECT_FALSE(fs::exists(drive.path / "TVRAKV.VID"));
+  EXPECT_EQ(commands(Last.Trace), (std::vector<std::string>{":", "C:", "cd C:"}));
+  EXPECT_FALSE(fs::exists(Drive.Path / "TVRAKV.VID"));
 }
 
 TEST_F(Menu, MissingOrShortMenuArtEndsWithAMessage) {
   for (std::size_t size : {std::size_t{0}, std::size_t{700}}) {
-    fs::remove(home / "plomvark.bl");
+    fs::remove(Home / "plomvark.bl");
     if (size > 0)
-      e2e::write_file(home / "plomvark.bl", std::vector<uint8_t>(size, 0));
+      e2e::write_file(Home / "plomvark.bl", std::vector<uint8_t>(size, 0));
     run(keys("esc"));
-    EXPECT_EQ(last.status, 1) << size;
-    EXPECT_NE(last.err, "") << size;
-    EXPECT_EQ(fs::exists(home / "plomvark.bl"), size > 0); // a missing one is not created
+    EXPECT_EQ(Last.Status, 1) << size;
+    EXPECT_NE(Last.Err, "") << size;
+    EXPECT_EQ(fs::exists(Home / "plomvark.bl"), size > 0); // a missing one is not created
   }
-  EXPECT_EQ(fs::file_size(home / "plomvark.bl"), 700u);
+  EXPECT_EQ(fs::file_size(Home / "plomvark.bl"), 700u);
 }
 
 } // namespace

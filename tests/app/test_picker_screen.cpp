@@ -21,11 +21,11 @@ void expect_screen(const TextDump &shown, const std::vector<std::string> &expect
 }
 
 TEST_F(PickerScreen, ListsMatchingFilesAndEveryDirectory) {
-  make_entries(home, {"A.PRC", "B.PRC", "NOTE.TXT", "MAPS/", "OLD.AB/", "SUB.PRC/", "OTHER.PCX"});
+  make_entries(Home, {"A.PRC", "B.PRC", "NOTE.TXT", "MAPS/", "OLD.AB/", "SUB.PRC/", "OTHER.PCX"});
   // A file of the user's named like a listing file is neither listed nor touched.
-  e2e::write_text(home / "tplrs", "my notes\r\n");
+  e2e::write_text(Home / "tplrs", "my notes\r\n");
   run(keys("enter") + dump("list") + keys("esc") + keys("esc")); // item 1 lists *.PRC
-  ASSERT_EQ(last.status, 0) << last.err;
+  ASSERT_EQ(Last.Status, 0) << Last.Err;
   TextDump shown = text("list");
   // A directory whose extension matches is listed twice; a two-letter extension keeps a blank.
   expect_screen(shown, picker_screen("C:\\HOME\\", 36,
@@ -36,7 +36,7 @@ TEST_F(PickerScreen, ListsMatchingFilesAndEveryDirectory) {
   EXPECT_EQ(shown.attribute(2, 3), 0x47);  // highlighted entry: 7 on 4
   EXPECT_EQ(shown.attribute(3, 3), 0x07);
   EXPECT_EQ(shown.attribute(24, 22), 0x07);
-  EXPECT_EQ(e2e::read_file(home / "tplrs"),
+  EXPECT_EQ(e2e::read_file(Home / "tplrs"),
             (std::vector<uint8_t>{'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\r', '\n'}));
 }
 
@@ -49,19 +49,19 @@ TEST_F(PickerScreen, ShowsAtMostSeventyEightNames) {
     if (i < 78)
       entries.push_back(name);
   }
-  make_entries(home, names);
+  make_entries(Home, names);
   // Item 2 lists *.PCX; up from entry 0 goes to the last entry shown (79).
   run(keys("down") + keys("enter") + dump("list") + keys("up") + dump("last") + keys("esc") +
       keys("esc"));
-  ASSERT_EQ(last.status, 0) << last.err;
+  ASSERT_EQ(Last.Status, 0) << Last.Err;
   expect_screen(text("list"), picker_screen("C:\\HOME\\", 36, entries));
   EXPECT_EQ(text("last").attribute(21, 60), 0x47);
   EXPECT_EQ(text("last").text(21, 60, 8), "P077.PCX");
 }
 
 TEST_F(PickerScreen, WalksIntoDirectoriesUpAndToTheRoot) {
-  make_entries(home, {"MAPS/"});
-  make_entries(home / "MAPS", {"DEEP.PRC", "LOW.TXT"});
+  make_entries(Home, {"MAPS/"});
+  make_entries(Home / "MAPS", {"DEEP.PRC", "LOW.TXT"});
   std::string script = keys("enter");                          // item 1: C:\HOME\ (PRC)
   script += keys("down", 2) + keys("enter") + dump("maps");    // MAPS.       <DIR>
   script += keys("down") + keys("enter") + dump("up");         // .. (PREV DIR)
@@ -69,13 +69,13 @@ TEST_F(PickerScreen, WalksIntoDirectoriesUpAndToTheRoot) {
   script += keys("down") + keys("enter") + dump("root_again"); // .. at the root
   script += keys("esc") + keys("esc");
   run(script);
-  ASSERT_EQ(last.status, 0) << last.err;
+  ASSERT_EQ(Last.Status, 0) << Last.Err;
   // 13 characters put the title at 33.5, rounded to 34; 3 characters at 38.5, rounded to 38.
   expect_screen(text("maps"), picker_screen("C:\\HOME\\MAPS\\", 34, {ROOT, PARENT, "DEEP.PRC"}));
   expect_screen(text("up"), picker_screen("C:\\HOME\\", 36, {ROOT, PARENT, "MAPS.       <DIR>"}));
   expect_screen(text("root"), picker_screen("C:\\", 38, {ROOT, PARENT, "HOME.       <DIR>"}));
   expect_screen(text("root_again"), picker_screen("C:\\", 38, {ROOT, PARENT, "HOME.       <DIR>"}));
-  auto listed = commands(last.trace);
+  auto listed = commands(Last.Trace);
   std::vector<std::string> moves;
   std::copy_if(listed.begin(), listed.end(), std::back_inserter(moves),
                [](const std::string &c) { return c.rfind("cd", 0) == 0 || c.rfind("CD", 0) == 0; });

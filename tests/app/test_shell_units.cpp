@@ -29,9 +29,9 @@ protected:
   void boot(const std::string &script = "", const std::string &start = "") {
     dos::reset_machine(script);
     reset_program_state();
-    dos::map_drive('C', Drive.path);
-    fs::create_directories(Drive.path / start);
-    dos::set_current_host_folder(Drive.path / start);
+    dos::map_drive('C', Drive.Path);
+    fs::create_directories(Drive.Path / start);
+    dos::set_current_host_folder(Drive.Path / start);
   }
   void TearDown() override { dos::reset_machine(); }
 
@@ -68,12 +68,12 @@ TEST_F(MemoryImage, WritesAHeaderAndTheScreenBytes) {
     memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
   write_memory_image("C:\\FULL.VID", 0, 64000);
   write_memory_image("C:\\TOP.QSP", 0, 320 * 3);
-  auto full = e2e::read_file(Drive.path / "FULL.VID");
+  auto full = e2e::read_file(Drive.Path / "FULL.VID");
   ASSERT_EQ(full.size(), 64007u);
   EXPECT_EQ(std::vector<uint8_t>(full.begin(), full.begin() + 7),
             (std::vector<uint8_t>{0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA}));
   EXPECT_TRUE(std::equal(full.begin() + 7, full.end(), memory));
-  auto top = e2e::read_file(Drive.path / "TOP.QSP");
+  auto top = e2e::read_file(Drive.Path / "TOP.QSP");
   ASSERT_EQ(top.size(), 7u + 960);
   EXPECT_EQ(top[5] | top[6] << 8, 960);
   EXPECT_TRUE(std::equal(top.begin() + 7, top.end(), memory));
@@ -87,7 +87,7 @@ TEST_F(MemoryImage, ReadPutsTheDataWhereTheHeaderSaysAndIgnoresTrailingBytes) {
   for (int i = 0; i < 640; ++i)
     file.push_back(static_cast<uint8_t>(1 + i % 200));
   file.insert(file.end(), 768, 99);
-  e2e::write_file(Drive.path / "PART.BL", file);
+  e2e::write_file(Drive.Path / "PART.BL", file);
   auto dac_before = std::vector<uint8_t>(dos::dac().begin(), dos::dac().end());
   read_memory_image("C:\\PART.BL");
   auto shown = screen();
@@ -103,8 +103,8 @@ TEST_F(MemoryImage, RefusesMissingForeignAndShortFiles) {
   dos::set_mode(dos::Mode::Vga256);
   std::vector<uint8_t> wrong_signature = {0xFE, 0x00, 0xA0, 0x00, 0x00, 0x04, 0x00, 1, 2, 3, 4};
   std::vector<uint8_t> short_data = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x05, 0x00, 1, 2, 3, 4};
-  e2e::write_file(Drive.path / "WRONG.BL", wrong_signature);
-  e2e::write_file(Drive.path / "SHORT.BL", short_data);
+  e2e::write_file(Drive.Path / "WRONG.BL", wrong_signature);
+  e2e::write_file(Drive.Path / "SHORT.BL", short_data);
   for (const char *name : {"C:\\MISSING.BL", "C:\\WRONG.BL", "C:\\SHORT.BL"}) {
     EXPECT_THROW(read_memory_image(name), dos::DosError) << name;
     EXPECT_EQ(dos::screen_memory()[0], 0) << name;
@@ -130,7 +130,7 @@ TEST_F(ScreenStash, RoundTripGivesBackScreenAndPaletteAndLeavesNoFile) {
 
   save_screen_stash();
   EXPECT_EQ(Stash.StashFile, "C:\\WORK\\TVRAKV.VID");
-  EXPECT_EQ(fs::file_size(Drive.path / "WORK" / "TVRAKV.VID"), 64007u);
+  EXPECT_EQ(fs::file_size(Drive.Path / "WORK" / "TVRAKV.VID"), 64007u);
   dos::set_mode(dos::Mode::Text80);
   dos::print("a prompt");
   Shared.WorkPalette.fill(5);
@@ -140,7 +140,7 @@ TEST_F(ScreenStash, RoundTripGivesBackScreenAndPaletteAndLeavesNoFile) {
   EXPECT_EQ(screen(), saved_screen);
   EXPECT_EQ(Shared.WorkPalette, saved_palette);
   EXPECT_TRUE(std::equal(saved_palette.begin(), saved_palette.end(), dos::dac().begin()));
-  EXPECT_FALSE(fs::exists(Drive.path / "WORK" / "TVRAKV.VID"));
+  EXPECT_FALSE(fs::exists(Drive.Path / "WORK" / "TVRAKV.VID"));
 }
 
 TEST_F(ScreenStash, AtADriveRootAndWithoutASave) {
@@ -149,9 +149,9 @@ TEST_F(ScreenStash, AtADriveRootAndWithoutASave) {
   dos::set_mode(dos::Mode::Vga256);
   save_screen_stash();
   EXPECT_EQ(Stash.StashFile, "C:\\TVRAKV.VID");
-  EXPECT_TRUE(fs::exists(Drive.path / "TVRAKV.VID"));
+  EXPECT_TRUE(fs::exists(Drive.Path / "TVRAKV.VID"));
   restore_screen_stash();
-  EXPECT_FALSE(fs::exists(Drive.path / "TVRAKV.VID"));
+  EXPECT_FALSE(fs::exists(Drive.Path / "TVRAKV.VID"));
   EXPECT_THROW(restore_screen_stash(), dos::DosError);
 }
 
@@ -188,13 +188,13 @@ TEST_F(ChoiceOneFiles, UserShiftIsReadOnlyFromAFileOfMoreThanEightBytes) {
     boot("", "HOME");
     find_home_dir();
     if (c.Content)
-      e2e::write_text(Drive.path / "HOME" / "rgb.usr", c.Content);
+      e2e::write_text(Drive.Path / "HOME" / "rgb.usr", c.Content);
     Shared.UserShift = {9, 9, 9};
     read_user_shift();
     EXPECT_EQ(Shared.UserShift.Red, c.Shift.Red) << (c.Content ? c.Content : "none");
     EXPECT_EQ(Shared.UserShift.Green, c.Shift.Green);
     EXPECT_EQ(Shared.UserShift.Blue, c.Shift.Blue);
-    EXPECT_FALSE(fs::exists(Drive.path / "HOME" / "rgb.usr") && !c.Content);
+    EXPECT_FALSE(fs::exists(Drive.Path / "HOME" / "rgb.usr") && !c.Content);
   }
 }
 
@@ -203,8 +203,8 @@ TEST_F(ChoiceOneFiles, ShortDescriptionFilesLeaveTheRestEmpty) {
   std::string full;
   for (int i = 0; i < 256; ++i)
     full += "colour " + std::to_string(i) + "\r\n";
-  e2e::write_text(Drive.path / "FULL.CDT", full);
-  e2e::write_text(Drive.path / "SHORT.CDT", "sky\r\n\r\n  grass  \nwater");
+  e2e::write_text(Drive.Path / "FULL.CDT", full);
+  e2e::write_text(Drive.Path / "SHORT.CDT", "sky\r\n\r\n  grass  \nwater");
   Shared.DescriptionPath = "C:\\FULL.CDT";
   read_descriptions();
   EXPECT_EQ(Shared.ColourDescriptions[0], "colour 0");
@@ -251,7 +251,7 @@ TEST_F(PickerKeys, HighlightMovesAndWrapsAsTheArrowsSay) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.Entries) + " entries, " + c.Keys);
     boot(c.Keys + "\nkey esc\n", "LIST" + std::to_string(c.Entries));
-    make_prc_files(Drive.path / ("LIST" + std::to_string(c.Entries)), c.Entries - 2);
+    make_prc_files(Drive.Path / ("LIST" + std::to_string(c.Entries)), c.Entries - 2);
     EXPECT_EQ(pick_file("prc"), std::nullopt);
     EXPECT_EQ(Shared.LastKey, 27);
     EXPECT_EQ(Picker.PickCount, c.Entries);
@@ -261,8 +261,8 @@ TEST_F(PickerKeys, HighlightMovesAndWrapsAsTheArrowsSay) {
 
 TEST_F(PickerKeys, EnterOnAFileGivesItsDirectoryAndName) {
   boot("key down 2\nkey enter\nkey down 3\nkey enter\n", "HOME");
-  fs::create_directories(Drive.path / "HOME" / "ART");
-  make_prc_files(Drive.path / "HOME" / "ART", 2);
+  fs::create_directories(Drive.Path / "HOME" / "ART");
+  make_prc_files(Drive.Path / "HOME" / "ART", 2);
   EXPECT_EQ(pick_file("PRC"), "C:\\HOME\\ART\\F101.PRC");
   EXPECT_EQ(Shared.LastKey, 13);
   EXPECT_EQ(Picker.PickDir, "C:\\HOME\\ART\\");
@@ -272,7 +272,7 @@ TEST_F(PickerKeys, EnterOnAFileGivesItsDirectoryAndName) {
 TEST_F(PickerKeys, ListsTwoLetterExtensionsAndTheSecondExtension) {
   boot("key esc\n");
   for (const char *name : {"A.PC", "B.PCX", "C.PRC", "D.TXT"})
-    e2e::write_file(Drive.path / name, {});
+    e2e::write_file(Drive.Path / name, {});
   // " PC" is found in the lines of A.PC and B.PCX; Esc picks nothing.
   EXPECT_EQ(pick_file("pc", "PRC"), std::nullopt);
   EXPECT_EQ(

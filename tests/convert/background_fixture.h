@@ -33,12 +33,12 @@ inline std::vector<uint8_t> background_pcx(const std::vector<uint8_t> &pixels,
                                   85,  85, 85, 85,  85, 255, 85,  255, 85, 85,  255, 255,
                                   255, 85, 85, 255, 85, 255, 255, 255, 85, 255, 255, 255};
   pcx_fixture::PcxFields s;
-  s.xmax = 1199;
-  s.ymax = 46;
-  s.hdpi = 320;
-  s.vdpi = 200;
-  s.bytes_per_line = 1200;
-  std::copy(ega, ega + 48, s.colormap.begin());
+  s.Xmax = 1199;
+  s.Ymax = 46;
+  s.Hdpi = 320;
+  s.Vdpi = 200;
+  s.BytesPerLine = 1200;
+  std::copy(ega, ega + 48, s.Colormap.begin());
   std::vector<uint8_t> f = pcx_fixture::header(s);
   for (uint8_t p : pixels) {
     if (p >= 192)

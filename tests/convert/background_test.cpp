@@ -53,8 +53,8 @@ TEST_F(BackgroundFiles, EncoderWritesTenLiteralPacketsALine) {
   for (const Case &c : cases) {
     start("");
     PcxFields s;
-    s.xmin = c.Xmin;
-    s.bytes_per_line = c.BytesPerLine;
+    s.Xmin = c.Xmin;
+    s.BytesPerLine = c.BytesPerLine;
     std::array<uint8_t, 768> tail{};
     put(fs::path(c.Name).stem().string() + ".PCX",
         pcx_fixture::picture(s, pixels, 1200, 47, &tail));
@@ -102,11 +102,11 @@ TEST_F(BackgroundFiles, EncoderRefusesOtherPicturesAndTakesTheKey) {
     start("key esc\nkey enter\n");
     put("PIC.DZV", {1, 2, 3}); // an older background stays as it was
     PcxFields s;
-    s.bits_per_pixel = c.Bits;
-    s.planes = c.Planes;
-    s.bytes_per_line = c.BytesPerLine;
+    s.BitsPerPixel = c.Bits;
+    s.Planes = c.Planes;
+    s.BytesPerLine = c.BytesPerLine;
     const std::vector<uint8_t> pixels(static_cast<std::size_t>(c.Width) * c.Height, 9);
-    s.version = 3;
+    s.Version = 3;
     put("PIC.PCX", pcx_fixture::picture(s, pixels, c.Width, c.Height, nullptr));
     encode_background("C:\\PIC.PCX");
     EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{1, 2, 3})) << c.Width << "x" << c.Height;
@@ -129,10 +129,10 @@ TEST_F(BackgroundFiles, EncoderErrorsLeaveNoHalfWrittenFile) {
   start("key esc\n");
   put("PIC.PCX", picture);
   fs::create_directory(host("PIC.DZV"));
-  const auto before = folder_names(dir.path);
+  const auto before = folder_names(Dir.Path);
   encode_background("C:\\PIC.PCX");
   EXPECT_TRUE(fs::is_directory(host("PIC.DZV")));
-  EXPECT_EQ(folder_names(dir.path), before);
+  EXPECT_EQ(folder_names(Dir.Path), before);
   EXPECT_EQ(dos::keys_waiting(), 0);
   fs::remove(host("PIC.DZV"));
 
@@ -148,7 +148,7 @@ TEST_F(BackgroundFiles, EncoderErrorsLeaveNoHalfWrittenFile) {
   encode_background("C:\\PIC.PCX");
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{7, 7, 7}));
-  EXPECT_EQ(folder_names(dir.path), (std::set<std::string>{"PIC.DZV", "PIC.PCX"}));
+  EXPECT_EQ(folder_names(Dir.Path), (std::set<std::string>{"PIC.DZV", "PIC.PCX"}));
   EXPECT_EQ(dos::keys_waiting(), 0);
 }
 
@@ -309,10 +309,10 @@ TEST_F(Writer, PictureThatCannotBeWrittenIsReported) {
   start("key esc\n");
   make_inputs(std::vector<uint8_t>(56400, 200));
   fs::create_directory(host("HOLE1.PCX"));
-  const auto before = folder_names(dir.path);
+  const auto before = folder_names(Dir.Path);
   write_background_pcx("C:\\HOLE1.PRC");
   EXPECT_TRUE(fs::is_directory(host("HOLE1.PCX")));
-  EXPECT_EQ(folder_names(dir.path), before);
+  EXPECT_EQ(folder_names(Dir.Path), before);
   EXPECT_EQ(dos::keys_waiting(), 0);
   EXPECT_TRUE(std::equal(Palette6.begin(), Palette6.end(), Shared.WorkPalette.begin()));
 }

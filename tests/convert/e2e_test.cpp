@@ -15,15 +15,15 @@ namespace {
 
 struct Tessera {
   e2e::TempDir Dir;
-  Tessera() { menu_fixture::write_menu_art(Dir.path / "PLOMVARK.BL"); }
+  Tessera() { menu_fixture::write_menu_art(Dir.Path / "PLOMVARK.BL"); }
   e2e::RunResult operator()(const std::string &script) {
     e2e::RunOptions o;
-    o.script = script;
-    o.cwd = Dir.path;
-    o.env["SDL_AUDIODRIVER"] = "dummy";
+    o.Script = script;
+    o.Cwd = Dir.Path;
+    o.Env["SDL_AUDIODRIVER"] = "dummy";
     return e2e::run(TESSERA_BIN, o);
   }
-  fs::path at(const std::string &name) const { return Dir.path / name; }
+  fs::path at(const std::string &name) const { return Dir.Path / name; }
 };
 
 // Menu item 2 or 3, then the first file of the picker.
@@ -40,7 +40,7 @@ TEST(ConvertEndToEnd, EncoderWritesTheBackground) {
   std::array<uint8_t, 768> tail{};
   e2e::write_file(run.at("PIC.PCX"), pcx_fixture::picture(PcxFields{}, pixels, 1200, 47, &tail));
   const e2e::RunResult r = run(pick_item(2) + "key esc\n");
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_TRUE(e2e::read_file(run.at("PIC.DZV")) == background_fixture::background_file(pixels));
 }
 
@@ -54,15 +54,15 @@ TEST(ConvertEndToEnd, EncoderRefusalTakesItsKey) {
   for (const Case &c : cases) {
     Tessera run;
     PcxFields s;
-    s.version = 3;
-    s.colormap[45] = s.colormap[46] = s.colormap[47] = 255; // colour 15 white, for the snap
-    s.bits_per_pixel = c.Bits;
-    s.bytes_per_line = c.BytesPerLine;
+    s.Version = 3;
+    s.Colormap[45] = s.Colormap[46] = s.Colormap[47] = 255; // colour 15 white, for the snap
+    s.BitsPerPixel = c.Bits;
+    s.BytesPerLine = c.BytesPerLine;
     std::vector<uint8_t> pixels(static_cast<std::size_t>(c.Width) * c.Height, 5);
     e2e::write_file(run.at("PIC.PCX"), pcx_fixture::picture(s, pixels, c.Width, c.Height, nullptr));
     // Esc dismisses the message; left in the buffer it would end the program at the menu.
     const e2e::RunResult r = run(pick_item(2) + "snap refused.png\nkey esc\n");
-    EXPECT_EQ(r.status, 3) << c.Width << "x" << c.Height << " " << r.err;
+    EXPECT_EQ(r.Status, 3) << c.Width << "x" << c.Height << " " << r.Err;
     EXPECT_FALSE(fs::exists(run.at("PIC.DZV")));
     EXPECT_TRUE(fs::exists(run.at("refused.png")));
   }
@@ -79,7 +79,7 @@ TEST(ConvertEndToEnd, WriterMakesThePictureOfTheBackground) {
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 23);
   e2e::write_file(run.at("ART.DZV"), background_fixture::background_file(pixels));
   const e2e::RunResult r = run(pick_item(3) + "key esc\n");
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_TRUE(e2e::read_file(run.at("ART.PCX")) ==
               background_fixture::background_pcx(pixels, palette6));
 }
@@ -92,7 +92,7 @@ TEST(ConvertEndToEnd, WriterWithoutBackgroundWritesNothing) {
     if (empty)
       e2e::write_file(run.at("ART.DZV"), {});
     const e2e::RunResult r = run(pick_item(3) + "snap missing.png\nkey esc\n");
-    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.Status, 3) << r.Err;
     EXPECT_EQ(e2e::read_file(run.at("ART.PCX")), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(fs::exists(run.at("ART.DZV")), empty) << "no empty background is left behind";
   }

@@ -121,8 +121,8 @@ TEST_P(PeerPictures, DecodeAsThePeersReadThem) {
   run(CONVERT + " " + shell_arg(host("PIC.PNG")) + " " + shell_arg(host("MAGICK.PCX")));
   for (const char *name : {"PIL.PCX", "MAGICK.PCX"}) {
     const Read ours = our_read(std::string("C:\\") + name);
-    const Read pil = pillow_read(host(name), dir.path);
-    const Read magick = magick_read(host(name), dir.path);
+    const Read pil = pillow_read(host(name), Dir.Path);
+    const Read magick = magick_read(host(name), Dir.Path);
     ASSERT_EQ(ours.Width, w) << tag << " " << name;
     ASSERT_EQ(ours.Height, h) << tag << " " << name;
     EXPECT_EQ(pil.Width, w);
@@ -169,12 +169,12 @@ TEST_F(Interop, BackgroundPicturesAreReadByPillowAndImageMagick) {
     for (int k = 0; k < 3; ++k)
       rgb.push_back(levels[3 * p + k]);
 
-  const Read pil = pillow_read(host("ART.PCX"), dir.path);
+  const Read pil = pillow_read(host("ART.PCX"), Dir.Path);
   EXPECT_EQ(pil.Width, 1200);
   EXPECT_EQ(pil.Height, 47);
   EXPECT_TRUE(pil.Indices == pixels);
   EXPECT_TRUE(pil.Palette == levels);
-  const Read magick = magick_read(host("ART.PCX"), dir.path);
+  const Read magick = magick_read(host("ART.PCX"), Dir.Path);
   EXPECT_EQ(magick.Width, 1200);
   EXPECT_EQ(magick.Height, 47);
   EXPECT_TRUE(magick.Rgb == rgb);

@@ -27,11 +27,11 @@ protected:
   // Starts again with a key script.
   void start(const std::string &script) {
     dos::reset_machine(script);
-    dos::map_drive('C', dir.path);
-    dos::set_current_host_folder(dir.path);
+    dos::map_drive('C', Dir.Path);
+    dos::set_current_host_folder(Dir.Path);
     reset_program_state();
   }
-  std::filesystem::path host(const std::string &name) const { return dir.path / name; }
+  std::filesystem::path host(const std::string &name) const { return Dir.Path / name; }
   void put(const std::string &name, const std::vector<uint8_t> &bytes) const {
     e2e::write_file(host(name), bytes);
   }
@@ -42,5 +42,5 @@ protected:
     return screen_text::cells(dos::screen_memory(), row, column, length);
   }
 
-  e2e::TempDir dir;
+  e2e::TempDir Dir;
 };

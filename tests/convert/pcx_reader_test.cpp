@@ -21,7 +21,7 @@ protected:
   // A picture file whose pixel data are exactly `data`, after a version-3 header.
   void open_stream(const std::vector<uint8_t> &data, const std::string &name = "PIC.PCX") {
     PcxFields fields;
-    fields.version = 3; // no palette tail to look for
+    fields.Version = 3; // no palette tail to look for
     std::vector<uint8_t> file = pcx_fixture::header(fields);
     std::copy(data.begin(), data.end(), std::back_inserter(file));
     put(name, file);
@@ -196,13 +196,13 @@ TEST_F(PcxReader, HeaderSizesAndPalette) {
     tail[i] = static_cast<uint8_t>(255 - i % 256);
   PcxFields s;
   for (int i = 0; i < 48; ++i)
-    s.colormap[i] = static_cast<uint8_t>(i + 1);
-  s.xmin = 10;
-  s.xmax = 329;
-  s.ymin = 5;
-  s.ymax = 4;
-  s.planes = 4;
-  s.bytes_per_line = 40;
+    s.Colormap[i] = static_cast<uint8_t>(i + 1);
+  s.Xmin = 10;
+  s.Xmax = 329;
+  s.Ymin = 5;
+  s.Ymax = 4;
+  s.Planes = 4;
+  s.BytesPerLine = 40;
 
   std::array<uint8_t, 768> colormap_only{};
   for (int i = 0; i < 48; ++i)
@@ -220,7 +220,7 @@ TEST_F(PcxReader, HeaderSizesAndPalette) {
   };
   for (const Case &c : cases) {
     start("");
-    s.version = c.Version;
+    s.Version = c.Version;
     std::vector<uint8_t> file = pcx_fixture::header(s);
     file.insert(file.end(), 100, 7);
     file.push_back(c.Marker);

@@ -44,7 +44,7 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
     SetUp();
     const std::vector<uint8_t> pixels = pcx_fixture::pattern(c.Width, c.Height, 17);
     PcxFields s;
-    s.bytes_per_line = c.BytesPerLine;
+    s.BytesPerLine = c.BytesPerLine;
     std::array<uint8_t, 768> tail;
     tail.fill(252);
     put("PIC.PCX", pcx_fixture::picture(s, pixels, c.Width, c.Height, &tail));
@@ -66,10 +66,10 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
 
 TEST_F(Preview, OpenPictureLeavesModeAndRunState) {
   PcxFields s;
-  s.version = 3;
-  s.bits_per_pixel = 1;
-  s.planes = 4;
-  s.bytes_per_line = 30;
+  s.Version = 3;
+  s.BitsPerPixel = 1;
+  s.Planes = 4;
+  s.BytesPerLine = 30;
   put("PIC.PCX", pcx_fixture::picture(s, std::vector<uint8_t>(240 * 10, 1), 240, 10, nullptr));
   Pcx.RunRemaining = 5;
   Pcx.RunValue = 9;

@@ -29,7 +29,7 @@ TEST(PaletteEditor, SaveQuestionWritesOnlyTheTailAndOnlyAfterYes) {
     const Bytes before = ws.file("TEST.PRC");
     auto r = ws.run(open_editor() + "text R\nkey right\ntext g\nkey down\nkey pgup\n" +
                     close_editor(c.Answer) + leave_menu);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.Status, 0) << r.Err;
     Bytes expected = original_palette();
     if (c.Written) {
       Rgb e0 = rgb_of(expected, 0), e1 = rgb_of(expected, 1);
@@ -50,7 +50,7 @@ TEST(PaletteEditor, ScreenLayoutAtTheFirstAndLastIndex) {
   Workspace ws;
   auto r = ws.run(open_editor() + "dump first.bin\nkey up\nkey left\ndump last.bin\n" +
                   close_editor("N") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   Screen first(ws.file("first.bin")), last(ws.file("last.bin"));
   ASSERT_TRUE(first.valid() && last.valid());
 
@@ -109,7 +109,7 @@ TEST(PaletteEditor, CursorToggleAndArrowKeysKeepTheHiddenFlagQuirk) {
   auto r =
       ws.run(open_editor() + "key f2\ndump a.bin\nkey right\ndump b.bin\nkey f2\ndump c.bin\n" +
              "key f2\ndump d.bin\n" + close_editor("N") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   const int frame_x = 9, frame_y = 5; // left edge of the frame around index 1
   EXPECT_EQ(Screen(ws.file("a.bin")).pixel(2, 5), 0);
   EXPECT_EQ(Screen(ws.file("b.bin")).pixel(frame_x + 7, frame_y), 15);
@@ -121,7 +121,7 @@ TEST(PaletteEditor, HelpPanelGivesBackTheIdenticalScreenAndPalette) {
   Workspace ws;
   auto r = ws.run(open_editor() + "text R\ndump before.bin\nkey f1\ndump help.bin\ntext R\n" +
                   "dump after.bin\n" + close_editor("N") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   Screen help(ws.file("help.bin"));
   EXPECT_EQ(help.text(2, 17, 15), "F2   Cursor off");
   EXPECT_EQ(help.text(19, 17, 23), "K    Save palette 2 PCX");
@@ -130,14 +130,14 @@ TEST(PaletteEditor, HelpPanelGivesBackTheIdenticalScreenAndPalette) {
   EXPECT_EQ(help.pixel(200, 143), 0);
   // Identical pixels and DAC; the R that closed the panel did not reach the loop either.
   EXPECT_EQ(ws.file("before.bin"), ws.file("after.bin"));
-  EXPECT_FALSE(fs::exists(ws.dir.path / "TVRAKV.VID"));
+  EXPECT_FALSE(fs::exists(ws.Dir.Path / "TVRAKV.VID"));
 }
 
 TEST(PaletteEditor, ShowPixelsEndsOnlyOnAKeyWhichTheLoopNeverSees) {
   Workspace ws;
   auto r = ws.run(open_editor() + "key f8\nwait 0.5\ndump white.bin\nwait 1\ndump black.bin\n" +
                   "wait 5\ntext R\ndump after.bin\n" + close_editor("Y") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   const Rgb own = rgb_of(original_palette(), 0);
   EXPECT_EQ(Screen(ws.file("white.bin")).dac(0), (Rgb{63, 63, 63}));
   EXPECT_EQ(Screen(ws.file("black.bin")).dac(0), (Rgb{0, 0, 0}));
@@ -149,7 +149,7 @@ TEST(PaletteEditor, ShowPixelsEndsOnlyOnAKeyWhichTheLoopNeverSees) {
   // Without a key the blink goes on until the script runs out.
   Workspace ws2;
   auto r2 = ws2.run(open_editor() + "key f8\nwait 30\n");
-  EXPECT_EQ(r2.status, 3);
+  EXPECT_EQ(r2.Status, 3);
 }
 
 TEST(PaletteEditor, DefineShiftAsksThreeNumbersAndUUsesThem) {
@@ -157,7 +157,7 @@ TEST(PaletteEditor, DefineShiftAsksThreeNumbersAndUUsesThem) {
   auto r = ws.run(open_editor() + "key right 9\ndump before.bin\ntext d\ndump prompt.bin\n" +
                   "line 5\nline -3\nline 70\ndump after.bin\ntext U\nkey right\ntext u\n" +
                   close_editor("Y") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   Screen prompt(ws.file("prompt.bin"));
   EXPECT_EQ(prompt.text(10, 3, 16), "Enter r value ? ");
   EXPECT_EQ(prompt.text(11, 1, 10), std::string(10, ' ')) << "the screen was cleared";
@@ -179,7 +179,7 @@ TEST(PaletteEditor, ARefusedShiftReplyIsNotOverwrittenByTheNextPrompts) {
   Workspace ws;
   auto r = ws.run(open_editor() + "text d\nline x\nline 3\nline 0\ndump prompt.bin\nline 0\n" +
                   "text U\n" + close_editor("Y") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   Screen prompt(ws.file("prompt.bin"));
   EXPECT_EQ(prompt.text(10, 3, 17), "Enter r value ? x");
   EXPECT_EQ(prompt.text(11, 1, 15), "Redo from start");
@@ -197,7 +197,7 @@ TEST(PaletteEditor, MarkFromOneEditorRunIsCarriedOutInTheNext) {
   Workspace ws;
   auto r = ws.run(open_editor() + "key right 2\ntext S\n" + close_editor("N") + open_editor() +
                   "key right 6\nkey enter\n" + close_editor("Y") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   Bytes expected = original_palette();
   const Rgb a = rgb_of(expected, 2), b = rgb_of(expected, 6);
   for (int i = 3; i < 6; ++i) {
@@ -221,24 +221,24 @@ TEST(PaletteEditor, BackgroundStripAndPictureCommands) {
     for (int k = 0; k < 120; ++k)
       dzv.push_back(static_cast<uint8_t>(value(o + k)));
   }
-  e2e::write_file(ws.dir.path / "STRIP.DZV", dzv);
+  e2e::write_file(ws.Dir.Path / "STRIP.DZV", dzv);
   // An 8x3 picture, 256 colours, pixel (x, y) = 10 + 8y + x as literals, with a palette tail.
   pcx_fixture::PcxFields fields;
-  fields.xmax = 7;
-  fields.ymax = 2;
-  fields.bytes_per_line = 8;
+  fields.Xmax = 7;
+  fields.Ymax = 2;
+  fields.BytesPerLine = 8;
   Bytes lines(24);
   for (int k = 0; k < 24; ++k)
     lines[k] = static_cast<uint8_t>(10 + k);
   std::array<uint8_t, 768> tail;
   tail.fill(200);
-  e2e::write_file(ws.dir.path / "P.PCX", pcx_fixture::encode(fields, lines, &tail));
+  e2e::write_file(ws.Dir.Path / "P.PCX", pcx_fixture::encode(fields, lines, &tail));
 
   auto r = ws.run(open_editor() + "key f3\nkey down 2\nkey enter\ndump s0.bin\nkey f10\n" +
                   "dump s318.bin\nkey f10 5\ndump back.bin\nkey f9\ndump s1681.bin\n" +
                   "key f4\nkey down 2\nkey enter\ndump picture.bin\nkey f5\ndump clear.bin\n" +
                   close_editor("N") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   struct Strip {
     const char *Dump;
     int Offset;

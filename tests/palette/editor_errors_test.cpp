@@ -34,7 +34,7 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
   const ErrorCase cases[] = {
       {"printer that cannot be written",
        [](const e2e::TempDir &d) {
-         setenv("TESSERA_PRINTER", (d.path / "missing" / "lpt.prn").c_str(), 1);
+         setenv("TESSERA_PRINTER", (d.Path / "missing" / "lpt.prn").c_str(), 1);
        },
        "key f6\n", "Device timeout"},
       {"description file on a drive that is not there",
@@ -42,9 +42,9 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
        "key ins\ntext x\nkey enter\n", "Path not found"},
       {"file picker in a directory removed meanwhile, while the text screen shows",
        [](const e2e::TempDir &d) {
-         fs::create_directory(d.path / "GONE");
-         dos::set_current_host_folder(d.path / "GONE");
-         fs::remove(d.path / "GONE");
+         fs::create_directory(d.Path / "GONE");
+         dos::set_current_host_folder(d.Path / "GONE");
+         fs::remove(d.Path / "GONE");
        },
        "key f3\n", "Path not found"},
       {"screen stash on a drive that is not there",
@@ -54,7 +54,7 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
     SCOPED_TRACE(c.What);
     e2e::TempDir dir;
     dos::reset_machine(std::string("text R\n") + c.Keys);
-    dos::map_drive('C', dir.path);
+    dos::map_drive('C', dir.Path);
     reset_program_state();
     Shared.HomeDir = "C:";
     Shared.PalettePath = "C:\\TEST.PRC";
@@ -74,7 +74,7 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
     EXPECT_EQ(s.text(25, 1, 20),
               std::string(c.Message).append(20 - std::string(c.Message).size(), ' '));
     EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
-    EXPECT_FALSE(fs::exists(dir.path / "TVRAKV.VID"));
+    EXPECT_FALSE(fs::exists(dir.Path / "TVRAKV.VID"));
     EXPECT_EQ(s.pixel(7 * 5 + 3, 7 * 2 + 3), 16 * 2 + 5) << "swatches still shown";
     EXPECT_EQ(s.text(8, 20, 17), "Press F1 for help");
     Bytes expected(768);
@@ -89,15 +89,15 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
 
 TEST(EditorErrors, APaletteFileTooShortIsReportedAndTheEditorReturnsToTheMenu) {
   e2e::TempDir dir;
-  e2e::write_file(dir.path / "SHORT.PRC", Bytes(767, 4));
+  e2e::write_file(dir.Path / "SHORT.PRC", Bytes(767, 4));
   dos::reset_machine("text z\n");
-  dos::map_drive('C', dir.path);
+  dos::map_drive('C', dir.Path);
   reset_program_state();
   Shared.HomeDir = "C:";
   Shared.PalettePath = "C:\\SHORT.PRC";
   run_palette_editor(); // returns after the key that dismisses the message
   EXPECT_EQ(current_screen().text(25, 1, 17), "Bad record number");
-  EXPECT_EQ(e2e::read_file(dir.path / "SHORT.PRC"), Bytes(767, 4));
+  EXPECT_EQ(e2e::read_file(dir.Path / "SHORT.PRC"), Bytes(767, 4));
 }
 
 } // namespace

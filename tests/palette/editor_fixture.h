@@ -43,29 +43,29 @@ inline std::string description_of(int i) {
 }
 
 struct Workspace {
-  e2e::TempDir dir;
-  fs::path printer;
+  e2e::TempDir Dir;
+  fs::path Printer;
 
   Workspace() {
-    printer = dir.path / "printer.prn";
+    Printer = Dir.Path / "printer.prn";
     Bytes art_palette(768);
     for (int k = 0; k < 768; ++k)
       art_palette[k] = static_cast<uint8_t>(k % 64);
-    menu_fixture::write_menu_art(dir.path / "plomvark.bl", Bytes(64000, 0), art_palette);
-    e2e::write_text(dir.path / "rgb.usr", "2,1,-1\r\n"); // 8 bytes: the defaults stay
+    menu_fixture::write_menu_art(Dir.Path / "plomvark.bl", Bytes(64000, 0), art_palette);
+    e2e::write_text(Dir.Path / "rgb.usr", "2,1,-1\r\n"); // 8 bytes: the defaults stay
     Bytes prc(PALETTE_START);
     for (int k = 0; k < PALETTE_START; ++k)
       prc[k] = static_cast<uint8_t>(k * 13 + 5);
     Bytes pal = original_palette();
     prc.insert(prc.end(), pal.begin(), pal.end());
-    e2e::write_file(dir.path / "TEST.PRC", prc);
+    e2e::write_file(Dir.Path / "TEST.PRC", prc);
     std::string cdt;
     for (int i = 0; i < 256; ++i)
       cdt += description_of(i) + "\r\n";
-    e2e::write_text(dir.path / "TEST.CDT", cdt);
+    e2e::write_text(Dir.Path / "TEST.CDT", cdt);
   }
 
-  Bytes file(const std::string &name) const { return e2e::read_file(dir.path / name); }
+  Bytes file(const std::string &name) const { return e2e::read_file(Dir.Path / name); }
   Bytes palette_in_file() const {
     Bytes prc = file("TEST.PRC");
     return Bytes(prc.end() - 768, prc.end());
@@ -74,10 +74,10 @@ struct Workspace {
   // Runs tessera with the keys; `editor` is the script inside the editor (from its first key).
   e2e::RunResult run(const std::string &script, std::map<std::string, std::string> env = {}) const {
     e2e::RunOptions o;
-    o.cwd = dir.path;
-    o.script = script;
-    env.emplace("TESSERA_PRINTER", printer.string());
-    o.env = env;
+    o.Cwd = Dir.Path;
+    o.Script = script;
+    env.emplace("TESSERA_PRINTER", Printer.string());
+    o.Env = env;
     return e2e::run(TESSERA_BIN, o);
   }
 };

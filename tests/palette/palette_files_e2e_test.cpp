@@ -17,10 +17,10 @@ namespace {
 // header and data take 2,528 bytes and byte 2,528 is the palette marker.
 Bytes template_picture() {
   pcx_fixture::PcxFields fields;
-  fields.xmax = 239;
-  fields.ymax = 9;
-  fields.bytes_per_line = 240;
-  fields.palette_info = 1;
+  fields.Xmax = 239;
+  fields.Ymax = 9;
+  fields.BytesPerLine = 240;
+  fields.PaletteInfo = 1;
   Bytes b = pcx_fixture::header(fields);
   for (int k = 0; k < 2400; ++k)
     b.push_back(static_cast<uint8_t>((k / 15) % 192));
@@ -34,11 +34,11 @@ int level(int c) {
 
 std::string run_python(const std::string &code) {
   e2e::TempDir tmp;
-  e2e::write_text(tmp.path / "read.py", code);
-  const std::string cmd = "/usr/bin/python3 " + (tmp.path / "read.py").string() + " > " +
-                          (tmp.path / "out.txt").string() + " 2>&1";
+  e2e::write_text(tmp.Path / "read.py", code);
+  const std::string cmd = "/usr/bin/python3 " + (tmp.Path / "read.py").string() + " > " +
+                          (tmp.Path / "out.txt").string() + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
-  Bytes out = e2e::read_file(tmp.path / "out.txt");
+  Bytes out = e2e::read_file(tmp.Path / "out.txt");
   return std::string(out.begin(), out.end());
 }
 
@@ -52,19 +52,19 @@ TEST(PaletteFiles, LoadTakesAPictureOrAPaletteFileAndKeepsThePaletteOnAShortFile
     pcx_palette[k] = static_cast<uint8_t>(k * 37 + 11);
   pcx_palette[0] = 0, pcx_palette[1] = 7, pcx_palette[2] = 255;
   pcx.insert(pcx.end(), pcx_palette.begin(), pcx_palette.end());
-  e2e::write_file(ws.dir.path / "U.PCX", pcx);
+  e2e::write_file(ws.Dir.Path / "U.PCX", pcx);
   Bytes prc(32, 0xAA), prc_palette(768);
   for (int k = 0; k < 768; ++k)
     prc_palette[k] = static_cast<uint8_t>((k * 5 + 1) % 64);
   prc.insert(prc.end(), prc_palette.begin(), prc_palette.end());
-  e2e::write_file(ws.dir.path / "V.PRC", prc);
-  e2e::write_file(ws.dir.path / "W.PRC", Bytes(500, 1));
+  e2e::write_file(ws.Dir.Path / "V.PRC", prc);
+  e2e::write_file(ws.Dir.Path / "W.PRC", Bytes(500, 1));
 
   auto r = ws.run(open_editor() + "text L\nkey down 3\nkey enter\ndump pcx.bin\n" +
                   "text L\nkey down 5\nkey enter\ndump error.bin\ntext z\ndump kept.bin\n" +
                   "key f7\ndump f7.bin\n" + "text l\nkey down 4\nkey enter\ndump prc.bin\n" +
                   close_editor("Y") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   Bytes quarter(768);
   for (int k = 0; k < 768; ++k)
     quarter[k] = static_cast<uint8_t>(pcx_palette[k] / 4);
@@ -94,11 +94,11 @@ TEST(PaletteFiles, SaveAsPictureWritesTheTemplateAndLevelsAndCutsAnOlderFile) {
   Bytes tpl = template_picture();
   Bytes tpl_file = tpl;
   tpl_file.resize(tpl.size() + 100, 0x55); // only the first 2529 bytes are used
-  e2e::write_file(ws.dir.path / "VRAKPAL.PRE", tpl_file);
-  e2e::write_file(ws.dir.path / "VRAKPAL.PCX", Bytes(5000, 0xEE));
+  e2e::write_file(ws.Dir.Path / "VRAKPAL.PRE", tpl_file);
+  e2e::write_file(ws.Dir.Path / "VRAKPAL.PCX", Bytes(5000, 0xEE));
 
   auto r = ws.run(open_editor() + "text R\ntext K\ndump k.bin\n" + close_editor("Y") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   Bytes edited = original_palette();
   edited[0] = 2;
   EXPECT_EQ(ws.palette_in_file(), edited) << "WorkPalette is 6-bit again after K";
@@ -115,7 +115,7 @@ TEST(PaletteFiles, SaveAsPictureWritesTheTemplateAndLevelsAndCutsAnOlderFile) {
   // Pillow reads it as the template's pixels in the new palette.
   const std::string out = run_python("from PIL import Image\n"
                                      "im = Image.open('" +
-                                     (ws.dir.path / "VRAKPAL.PCX").string() +
+                                     (ws.Dir.Path / "VRAKPAL.PCX").string() +
                                      "')\n"
                                      "print(im.mode, im.size[0], im.size[1])\n"
                                      "print(bytes(im.getdata()).hex())\n"
@@ -143,19 +143,18 @@ TEST(PaletteFiles, SaveAsPictureRefusesAMissingOrShortTemplate) {
     SCOPED_TRACE(c.What);
     Workspace ws;
     if (c.TemplateSize >= 0)
-      e2e::write_file(ws.dir.path / "VRAKPAL.PRE",
+      e2e::write_file(ws.Dir.Path / "VRAKPAL.PRE",
                       Bytes(static_cast<std::size_t>(c.TemplateSize), 9));
     auto r = ws.run(open_editor() + "text K\ndump k.bin\ntext z\ntext R\n" + close_editor("Y") +
                     leave_menu);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(Screen(ws.file("k.bin")).text(25, 1, 40),
               std::string(c.Message).append(40 - std::string(c.Message).size(), ' '));
-    EXPECT_FALSE(fs::exists(ws.dir.path / "VRAKPAL.PCX"));
+    EXPECT_FALSE(fs::exists(ws.Dir.Path / "VRAKPAL.PCX"));
     if (c.TemplateSize < 0)
-      EXPECT_FALSE(fs::exists(ws.dir.path / "VRAKPAL.PRE"));
+      EXPECT_FALSE(fs::exists(ws.Dir.Path / "VRAKPAL.PRE"));
     else
-      EXPECT_EQ(fs::file_size(ws.dir.path / "VRAKPAL.PRE"),
-                static_cast<uintmax_t>(c.TemplateSize));
+      EXPECT_EQ(fs::file_size(ws.Dir.Path / "VRAKPAL.PRE"), static_cast<uintmax_t>(c.TemplateSize));
     EXPECT_EQ(ws.palette_in_file()[0], 2) << "the editor went on";
   }
 }
@@ -181,7 +180,7 @@ TEST(PaletteFiles, PrintSendsTheFiftyFiveLineListing) {
     auto r = ws.run(open_editor() + "key right 5\nkey pgdn\n" + c.Wait + "key f6\n" +
                         close_editor("N") + leave_menu,
                     {{"TESSERA_CLOCK", std::string("2027-03-04 ") + c.Start}});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.Status, 0) << r.Err;
     Bytes pal = original_palette();
     Rgb darker = rgb_of(pal, 5); // PgDn on entry 5: the listing shows WorkPalette as edited
     for (int &v : darker)
@@ -197,7 +196,7 @@ TEST(PaletteFiles, PrintSendsTheFiftyFiveLineListing) {
       expected += "\r\n";
     }
     expected += entry_text(255, pal) + "\x0C";
-    const Bytes printed = e2e::read_file(ws.printer);
+    const Bytes printed = e2e::read_file(ws.Printer);
     const std::string listing(printed.begin(), printed.end());
     const std::size_t title_end = expected.find("\r\n");
     EXPECT_EQ(listing.substr(0, title_end), expected.substr(0, title_end));
@@ -234,7 +233,7 @@ TEST(PaletteFiles, DescriptionEditorKeysAndTheRewrittenFile) {
     const std::size_t n = static_cast<std::size_t>(i);
     cdt += (n < std::size(cases) ? cases[n].Before : description_of(i)) + "\r\n";
   }
-  e2e::write_text(ws.dir.path / "TEST.CDT", cdt);
+  e2e::write_text(ws.Dir.Path / "TEST.CDT", cdt);
   for (const Case &c : cases) {
     script += "key ins\n" + c.Keys;
     if (c.Keys.find("key esc") == std::string::npos)
@@ -242,7 +241,7 @@ TEST(PaletteFiles, DescriptionEditorKeysAndTheRewrittenFile) {
     script += "key right\n";
   }
   auto r = ws.run(script + close_editor("N") + leave_menu);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
   std::string expected;
   for (int i = 0; i < 256; ++i) {
     const std::size_t n = static_cast<std::size_t>(i);

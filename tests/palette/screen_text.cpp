@@ -8,7 +8,7 @@ namespace palette_test {
 std::string Screen::text(int row, int column, int length) const {
   if (!valid())
     return std::string(static_cast<std::size_t>(length), '?');
-  return screen_text::cells(bytes.data(), row, column, length);
+  return screen_text::cells(Data.data(), row, column, length);
 }
 
 Screen current_screen() {

@@ -18,11 +18,11 @@ using pcx_fixture::PcxPicture;
 using Bytes = std::vector<uint8_t>;
 
 struct Folder {
-  fs::path at(const std::string &name) const { return Dir.path / name; }
+  fs::path at(const std::string &name) const { return Dir.Path / name; }
   e2e::RunResult run(const std::string &pcx, const std::string &qsp) const {
     e2e::RunOptions options;
-    options.script = "line " + pcx + "\nline " + qsp + "\n";
-    options.cwd = Dir.path;
+    options.Script = "line " + pcx + "\nline " + qsp + "\n";
+    options.Cwd = Dir.Path;
     return e2e::run(PICTOR_BIN, options);
   }
   e2e::TempDir Dir;
@@ -62,24 +62,24 @@ TEST(PictorFiles, Version5PicturesIn256Colours) {
     Folder f;
     pcx_fixture::write_pcx(f.at("PIC.PCX"), pcx_fixture::indexed_picture(c.Width, c.Height, pixel));
     e2e::RunResult r = f.run("PIC.PCX", "PIC.QSP");
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.Status, 0) << r.Err;
     Bytes qsp = e2e::read_file(f.at("PIC.QSP"));
     ASSERT_EQ(qsp.size(), c.FileSize) << c.Width;
     EXPECT_EQ(word_at(qsp, 5), c.LengthWord);
     EXPECT_EQ(qsp, expected_qsp(c.Width, c.Height, divided_sample_palette())) << c.Width;
-    EXPECT_EQ(fixtures::file_names(f.Dir.path), (std::vector<std::string>{"PIC.PCX", "PIC.QSP"}));
+    EXPECT_EQ(fixtures::file_names(f.Dir.Path), (std::vector<std::string>{"PIC.PCX", "PIC.QSP"}));
   }
 }
 
 TEST(PictorFiles, Version3KeepsTheColormapUndivided) {
   Folder f;
   PcxPicture v3 = pcx_fixture::indexed_picture(40, 10, pixel, false);
-  v3.version = 3;
+  v3.Version = 3;
   for (int i = 0; i < 48; ++i)
-    v3.colormap[i] = static_cast<uint8_t>(255 - 3 * i);
+    v3.Colormap[i] = static_cast<uint8_t>(255 - 3 * i);
   pcx_fixture::write_pcx(f.at("V3.PCX"), v3);
-  ASSERT_EQ(f.run("V3.PCX", "V3.QSP").status, 0);
-  Bytes tail(v3.colormap.begin(), v3.colormap.end());
+  ASSERT_EQ(f.run("V3.PCX", "V3.QSP").Status, 0);
+  Bytes tail(v3.Colormap.begin(), v3.Colormap.end());
   tail.resize(768, 0);
   EXPECT_EQ(e2e::read_file(f.at("V3.QSP")), expected_qsp(40, 10, tail));
 }
@@ -90,10 +90,10 @@ TEST(PictorFiles, TooLargePicturesAreRefused) {
     pcx_fixture::write_pcx(f.at("BIG.PCX"), pcx_fixture::indexed_picture(w, h, pixel));
     e2e::write_file(f.at("BIG.QSP"), {1, 2, 3});
     e2e::RunResult r = f.run("BIG.PCX", "BIG.QSP");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.trace.find("beep"), std::string::npos);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_NE(r.Trace.find("beep"), std::string::npos);
     EXPECT_EQ(e2e::read_file(f.at("BIG.QSP")), (Bytes{1, 2, 3})) << w << "x" << h;
-    EXPECT_EQ(fixtures::file_names(f.Dir.path), (std::vector<std::string>{"BIG.PCX", "BIG.QSP"}));
+    EXPECT_EQ(fixtures::file_names(f.Dir.Path), (std::vector<std::string>{"BIG.PCX", "BIG.QSP"}));
   }
 }
 
@@ -112,10 +112,10 @@ TEST(PictorFiles, QspNamesAreUsedAsTypedWithADotWhenTheyHaveNone) {
     fs::create_directory(f.at("ART.V2"));
     pcx_fixture::write_pcx(f.at("IN.PCX"), pcx_fixture::indexed_picture(8, 2, pixel));
     e2e::RunResult r = f.run("IN.PCX", c.Typed);
-    ASSERT_EQ(r.status, 0) << c.Typed << ": " << r.err;
+    ASSERT_EQ(r.Status, 0) << c.Typed << ": " << r.Err;
     std::vector<std::string> expected = {c.Written, "IN.PCX"};
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(fixtures::file_names(f.Dir.path), expected) << c.Typed;
+    EXPECT_EQ(fixtures::file_names(f.Dir.Path), expected) << c.Typed;
     EXPECT_EQ(e2e::read_file(f.at(c.Written)).size(), 775u + 640u) << c.Typed;
   }
 }
@@ -135,9 +135,9 @@ TEST(PictorFiles, NamesThatGiveNoPicture) {
     Folder f;
     pcx_fixture::write_pcx(f.at("IN.PCX"), pcx_fixture::indexed_picture(8, 2, pixel));
     e2e::RunResult r = f.run(c.Pcx, c.Qsp);
-    EXPECT_EQ(r.status, c.Status) << c.Pcx << " " << c.Qsp;
-    EXPECT_NE(r.err.find(c.Message), std::string::npos) << r.err;
-    EXPECT_EQ(fixtures::file_names(f.Dir.path), std::vector<std::string>{"IN.PCX"}) << c.Pcx;
+    EXPECT_EQ(r.Status, c.Status) << c.Pcx << " " << c.Qsp;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+    EXPECT_EQ(fixtures::file_names(f.Dir.Path), std::vector<std::string>{"IN.PCX"}) << c.Pcx;
   }
 }
 
@@ -146,7 +146,7 @@ TEST(PictorFiles, AnOlderQspIsReplacedWhole) {
   pcx_fixture::write_pcx(f.at("IN.PCX"), pcx_fixture::indexed_picture(30, 3, pixel));
   e2e::write_file(f.at("IN.QSP"), Bytes(70000, 0x77));
   fs::create_directory(f.at("QSP0.TMP")); // a folder beside the target is left alone
-  ASSERT_EQ(f.run("IN.PCX", "IN.QSP").status, 0);
+  ASSERT_EQ(f.run("IN.PCX", "IN.QSP").Status, 0);
   EXPECT_TRUE(fs::is_directory(f.at("QSP0.TMP")));
   EXPECT_EQ(e2e::read_file(f.at("IN.QSP")), expected_qsp(30, 3, divided_sample_palette()));
 }
@@ -154,13 +154,13 @@ TEST(PictorFiles, AnOlderQspIsReplacedWhole) {
 // In the 640x480 modes the saved bytes are plane 0 of the mode's memory, 80 bytes a row.
 TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
   PcxPicture mono = pcx_fixture::packed_picture(1, 1, 16, 2, 2, {0xF0, 0x0F, 0x81, 0x42});
-  mono.version = 3;
+  mono.Version = 3;
   for (int i = 0; i < 48; ++i)
-    mono.colormap[i] = static_cast<uint8_t>(i * 5);
+    mono.Colormap[i] = static_cast<uint8_t>(i * 5);
   PcxPicture planes = pcx_fixture::packed_picture(1, 4, 16, 2, 2,
                                                   {0xAA, 0x55, 1, 2, 3, 4, 5, 6, //
                                                    0x11, 0x22, 7, 8, 9, 10, 11, 12});
-  planes.palette = pcx_fixture::sample_palette(); // version 5: its tail, saved undivided
+  planes.Palette = pcx_fixture::sample_palette(); // version 5: its tail, saved undivided
   const struct {
     const char *Name;
     PcxPicture Picture;
@@ -170,17 +170,17 @@ TEST(PictorFiles, PlanarPicturesSavePlaneZero) {
       {"1 plane",
        mono,
        {0xF0, 0x0F, 0x81, 0x42},
-       Bytes(mono.colormap.begin(), mono.colormap.end())},
+       Bytes(mono.Colormap.begin(), mono.Colormap.end())},
       {"4 planes",
        planes,
        {0xAA, 0x55, 0x11, 0x22},
-       Bytes(planes.palette->begin(), planes.palette->end())},
+       Bytes(planes.Palette->begin(), planes.Palette->end())},
   };
   for (const auto &c : cases) {
     Folder f;
     pcx_fixture::write_pcx(f.at("P.PCX"), c.Picture);
     e2e::RunResult r = f.run("P.PCX", "P.QSP");
-    ASSERT_EQ(r.status, 0) << c.Name << ": " << r.err;
+    ASSERT_EQ(r.Status, 0) << c.Name << ": " << r.Err;
     Bytes data(640, 0);
     data[0] = c.Rows[0];
     data[1] = c.Rows[1];

@@ -44,11 +44,11 @@ struct Machine {
     auto counting = std::make_unique<CountingHost>(dos::make_headless_host(script));
     Host = counting.get();
     dos::set_host(std::move(counting));
-    dos::map_drive('C', Dir.path);
-    dos::set_current_host_folder(Dir.path);
+    dos::map_drive('C', Dir.Path);
+    dos::set_current_host_folder(Dir.Path);
   }
   ~Machine() { dos::reset_machine(); }
-  fs::path at(const std::string &name) const { return Dir.path / name; }
+  fs::path at(const std::string &name) const { return Dir.Path / name; }
   // The screen's text rows, trailing blanks removed.
   std::vector<std::string> text_rows() const {
     std::string all = fixtures::text_screen(dos::text_memory().data());
@@ -96,12 +96,12 @@ TEST(Pictor, RefusedPicturesLeaveTheirMessagesAndNoFile) {
     const char *Reason;
   };
   PcxPicture four_bits = pcx_fixture::indexed_picture(8, 8, pixel);
-  four_bits.bits_per_pixel = 4;
+  four_bits.BitsPerPixel = 4;
   PcxPicture no_width = pcx_fixture::indexed_picture(8, 8, pixel);
-  no_width.xmin = 5;
-  no_width.xmax = 4;
+  no_width.Xmin = 5;
+  no_width.Xmax = 4;
   PcxPicture upside_down = pcx_fixture::indexed_picture(8, 8, pixel);
-  upside_down.ymin = 9;
+  upside_down.Ymin = 9;
   const Case cases[] = {
       {"321x200", pcx_fixture::indexed_picture(321, 200, pixel), "320x200 is max size."},
       {"320x201", pcx_fixture::indexed_picture(320, 201, pixel), "320x200 is max size."},
@@ -119,7 +119,7 @@ TEST(Pictor, RefusedPicturesLeaveTheirMessagesAndNoFile) {
     EXPECT_EQ(rows[7], "Image was not processed.") << c.Name;
     EXPECT_EQ(m.Host->Beeps, 1) << c.Name;
     EXPECT_EQ(dos::current_mode(), dos::Mode::Text80) << c.Name;
-    EXPECT_EQ(fixtures::file_names(m.Dir.path), std::vector<std::string>{"IN.PCX"}) << c.Name;
+    EXPECT_EQ(fixtures::file_names(m.Dir.Path), std::vector<std::string>{"IN.PCX"}) << c.Name;
   }
 }
 
@@ -165,22 +165,22 @@ TEST(PictorDisplay, OtherVersionsAndModesShowTheDefaultPalette) {
   Machine m("");
   // Version 3, 8 bits: the Colormap palette stays as read, the DAC gets the mode's default.
   PcxPicture v3 = pcx_fixture::indexed_picture(16, 4, pixel, false);
-  v3.version = 3;
+  v3.Version = 3;
   for (int i = 0; i < 48; ++i)
-    v3.colormap[i] = static_cast<uint8_t>(200 + i);
+    v3.Colormap[i] = static_cast<uint8_t>(200 + i);
   pcx_fixture::write_pcx(m.at("V3.PCX"), v3);
   std::array<uint8_t, 768> vga256 = default_dac(dos::Mode::Vga256);
   show(m.at("V3.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
   EXPECT_EQ(dac_now(), vga256);
   std::array<uint8_t, 768> as_read{};
-  std::copy(v3.colormap.begin(), v3.colormap.end(), as_read.begin());
+  std::copy(v3.Colormap.begin(), v3.Colormap.end(), as_read.begin());
   EXPECT_EQ(Pcx.PcxPalette, as_read);
   EXPECT_EQ(dos::read_pixel(5, 3), pixel(5, 3));
 
   // Version 5 with a palette tail, but 1 bit a pixel: the tail is not loaded.
   PcxPicture mono = pcx_fixture::packed_picture(1, 1, 16, 2, 2, {0xF0, 0x0F, 0x81, 0x42});
-  mono.palette = pcx_fixture::sample_palette();
+  mono.Palette = pcx_fixture::sample_palette();
   pcx_fixture::write_pcx(m.at("MONO.PCX"), mono);
   std::array<uint8_t, 768> vga2 = default_dac(dos::Mode::Vga2);
   show(m.at("MONO.PCX"));
@@ -193,20 +193,20 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
   Machine m("");
   // 1 bit, 1 plane: 640x480 with 2 colours.
   PcxPicture mono = pcx_fixture::packed_picture(1, 1, 16, 2, 2, {0xF0, 0x0F, 0x81, 0x42});
-  mono.version = 3;
+  mono.Version = 3;
   pcx_fixture::write_pcx(m.at("MONO.PCX"), mono);
   show(m.at("MONO.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 16; ++x)
-      EXPECT_EQ(dos::read_pixel(x, y), (mono.lines[2 * y + x / 8] >> (7 - x % 8)) & 1)
+      EXPECT_EQ(dos::read_pixel(x, y), (mono.Lines[2 * y + x / 8] >> (7 - x % 8)) & 1)
           << x << "," << y;
   EXPECT_EQ(dos::read_pixel(16, 0), 0);
 
   // 1 bit, 4 planes: 640x480 with 16 colours; a pixel's bit in plane p is bit p of its colour.
   PcxPicture planes =
       pcx_fixture::packed_picture(1, 4, 8, 1, 1, {0b10000001, 0b01000001, 0b00100001, 0b00010001});
-  planes.version = 3;
+  planes.Version = 3;
   pcx_fixture::write_pcx(m.at("PLANES.PCX"), planes);
   show(m.at("PLANES.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga16);
@@ -216,7 +216,7 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
 
   // 2 bits: 320x200 with 4 colours, four pixels a byte from the high bits.
   PcxPicture packed = pcx_fixture::packed_picture(2, 1, 4, 1, 2, {0b00011011, 0});
-  packed.version = 3;
+  packed.Version = 3;
   pcx_fixture::write_pcx(m.at("CGA.PCX"), packed);
   show(m.at("CGA.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Cga4);
@@ -244,7 +244,7 @@ TEST(Pictor, AFullDiskLeavesTheOlderFile) {
     }
     EXPECT_EQ(error, "Disk full") << limit;
     EXPECT_EQ(e2e::read_file(m.at("OUT.QSP")), (std::vector<uint8_t>{1, 2, 3})) << limit;
-    EXPECT_EQ(fixtures::file_names(m.Dir.path), (std::vector<std::string>{"IN.PCX", "OUT.QSP"}))
+    EXPECT_EQ(fixtures::file_names(m.Dir.Path), (std::vector<std::string>{"IN.PCX", "OUT.QSP"}))
         << limit;
   }
 }

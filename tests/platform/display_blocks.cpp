@@ -28,9 +28,9 @@ std::vector<int> row_pixels(int y, int x0, int count) {
 
 struct LayoutCase {
   Mode ScreenMode;
-  std::vector<int> Pixels;        // one row of 10 pixels
+  std::vector<int> Pixels;       // one row of 10 pixels
   std::vector<uint8_t> RowBytes; // the block row they make
-  int Bits;                       // width word
+  int Bits;                      // width word
 };
 
 // One row of pixels written, fetched with get_block, and drawn back elsewhere.

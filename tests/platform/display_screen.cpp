@@ -38,12 +38,12 @@ TEST(DisplayDac, WriteRecoloursPixelsAlreadyDrawn) {
   dos::dac_write(15, 63, 0, 32);
   EXPECT_GT(dos::display_generation(), before);
   const dos::Frame f = dos::render_frame();
-  ASSERT_EQ(f.width, 320);
-  ASSERT_EQ(f.height, 200);
-  ASSERT_EQ(f.rgb.size(), 320u * 200 * 3);
-  EXPECT_EQ(f.rgb[0], 255);
-  EXPECT_EQ(f.rgb[1], 0);
-  EXPECT_EQ(f.rgb[2], 130); // (32 * 255 + 31) / 63
+  ASSERT_EQ(f.Width, 320);
+  ASSERT_EQ(f.Height, 200);
+  ASSERT_EQ(f.Rgb.size(), 320u * 200 * 3);
+  EXPECT_EQ(f.Rgb[0], 255);
+  EXPECT_EQ(f.Rgb[1], 0);
+  EXPECT_EQ(f.Rgb[2], 130); // (32 * 255 + 31) / 63
 }
 
 TEST(DisplayModes, SwitchClearsAndLoadsDefaults) {
@@ -172,10 +172,10 @@ TEST(DisplayFrame, TextScreenAt720x400) {
   dos::set_text_colour(14, 1);
   dos::print(std::string("\xC4\xB3", 2)); // horizontal line, then vertical line
   const dos::Frame f = dos::render_frame();
-  ASSERT_EQ(f.width, 720);
-  ASSERT_EQ(f.height, 400);
+  ASSERT_EQ(f.Width, 720);
+  ASSERT_EQ(f.Height, 400);
   auto px = [&](int x, int y) {
-    const uint8_t *p = &f.rgb[(static_cast<std::size_t>(y) * 720 + x) * 3];
+    const uint8_t *p = &f.Rgb[(static_cast<std::size_t>(y) * 720 + x) * 3];
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
   const std::array<int, 3> yellow = {255, 255, 85}, blue = {0, 0, 170};

@@ -48,7 +48,7 @@ struct Command : DriveC {
     tm.tm_min = minute;
     tm.tm_isdst = -1;
     auto sys = std::chrono::system_clock::from_time_t(std::mktime(&tm));
-    fs::last_write_time(root / rel, std::chrono::file_clock::from_sys(sys));
+    fs::last_write_time(Root / rel, std::chrono::file_clock::from_sys(sys));
   }
   static std::vector<std::string> lines(const std::string &text) {
     std::vector<std::string> out;
@@ -70,8 +70,8 @@ TEST_F(Command, DirListingLayout) {
   put("Art/h1.pcx", std::string(12345, 'h'));
   put("Art/long name.pcx", std::string(1234567, 'l'));
   put("Art/.hidden", "h");
-  fs::create_directories(root / "Art/Sub");
-  fs::create_directories(root / "out");
+  fs::create_directories(Root / "Art/Sub");
+  fs::create_directories(Root / "out");
   stamp("Art/Green.prc", 2027, 1, 2, 16, 7);
   stamp("Art/h1.pcx", 2026, 12, 31, 10, 0);
   stamp("Art/long name.pcx", 2027, 1, 2, 12, 0);
@@ -119,7 +119,7 @@ TEST_F(Command, DirListingLayout) {
 
 TEST_F(Command, RedirectedListingShowsItsOwnTargetAndTheHeaderLast) {
   put("plomvark.bl", "x");
-  fs::create_directories(root / "games");
+  fs::create_directories(Root / "games");
   dos::run_command("dir  >tplrs");
   std::string listing = get("tplrs");
   EXPECT_NE(listing.find("\r\nTPLRS                    0 "), std::string::npos) << listing;
@@ -142,7 +142,7 @@ TEST_F(Command, RedirectedListingShowsItsOwnTargetAndTheHeaderLast) {
 }
 
 TEST_F(Command, DirectoryChanges) {
-  fs::create_directories(root / "Games/Art");
+  fs::create_directories(Root / "Games/Art");
   dos::run_command("cd games");
   EXPECT_EQ(dos::current_directory(), "C:\\GAMES");
   dos::run_command("cd ART.        ");
@@ -178,10 +178,10 @@ TEST_F(Command, DriveChanges) {
 TEST_F(Command, CopyKeepsSourceAndReportsUnlessRedirected) {
   put("Starter.cdt", "red\r\ngreen\r\n");
   stamp("Starter.cdt", 2026, 5, 6, 7, 8);
-  fs::create_directories(root / "pal");
+  fs::create_directories(Root / "pal");
   dos::run_command("COPY C:\\STARTER.CDT pal\\green.cdt > NUL");
   EXPECT_EQ(get("pal/green.cdt"), "red\r\ngreen\r\n");
-  EXPECT_EQ(fs::last_write_time(root / "pal/green.cdt"), fs::last_write_time(root / "Starter.cdt"));
+  EXPECT_EQ(fs::last_write_time(Root / "pal/green.cdt"), fs::last_write_time(Root / "Starter.cdt"));
   EXPECT_EQ(screen(), std::string(25, '\n'));
   dos::run_command("copy starter.cdt pal");
   EXPECT_EQ(get("pal/Starter.cdt"), "red\r\ngreen\r\n");
@@ -195,11 +195,11 @@ TEST_F(Command, ArbitraryLinesNeverEndTheProgram) {
   // Whatever a user types at the drive prompt becomes a command line: none may throw or crash,
   // and none may touch anything outside drive C:.
   put("a.txt", "a");
-  fs::create_directories(root / "Sub");
+  fs::create_directories(Root / "Sub");
   fs::path outside = dostest::make_temp_folder(); // the host's current folder meanwhile
   fs::path old_cwd = fs::current_path();
   fs::current_path(outside);
-  ::setenv("TESSERA_PRINTER", (root / "printer.out").c_str(), 1);
+  ::setenv("TESSERA_PRINTER", (Root / "printer.out").c_str(), 1);
   const std::string pieces[] = {
       "dir",   "del", "cd",    "copy", "COPY", "C:", "D:", ":",    " ",
       "  ",    ">",   ">>",    "NUL",  "\\",   "..", ".",  "*",    "?",
@@ -221,7 +221,7 @@ TEST_F(Command, ArbitraryLinesNeverEndTheProgram) {
 }
 
 TEST_F(Command, EveryLineIsTraced) {
-  fs::path trace = root / "trace.txt";
+  fs::path trace = Root / "trace.txt";
   dos::set_trace_file(trace.string());
   dos::run_command("dir  >tplrs");
   dos::run_command("C:\r");
@@ -231,7 +231,7 @@ TEST_F(Command, EveryLineIsTraced) {
 }
 
 TEST_F(Command, AnythingElseIsRefusedAndNeverReachesAShell) {
-  fs::path witness = root / "witness";
+  fs::path witness = Root / "witness";
   std::string lines[] = {
       "echo hello",
       "del x; touch " + witness.string(),
@@ -255,7 +255,7 @@ TEST_F(Command, AnythingElseIsRefusedAndNeverReachesAShell) {
 std::vector<std::string> names_in(std::string_view dos_dir) {
   std::vector<std::string> out;
   for (const dos::DirEntry &e : dos::list_directory(dos_dir))
-    out.push_back(e.name);
+    out.push_back(e.Name);
   return out;
 }
 
@@ -300,25 +300,25 @@ TEST_F(Command, ChangesMadeByOthersAreSeen) {
   auto age = [&](const fs::path &folder) {
     fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
   };
-  age(root);
+  age(Root);
   EXPECT_EQ(names_in("."), (Names{"LONGNA~1.TXT", "SUB"}));
-  std::ofstream(root / "Long name 0.txt") << "0"; // sorts first: the aliases move on
+  std::ofstream(Root / "Long name 0.txt") << "0"; // sorts first: the aliases move on
   EXPECT_EQ(names_in("."), (Names{"LONGNA~1.TXT", "LONGNA~2.TXT", "SUB"}));
-  EXPECT_EQ(dos::resolve("longna~2.txt"), root / "Long name one.txt");
-  age(root);
-  fs::rename(root / "Long name 0.txt", root / "zeta.txt");
+  EXPECT_EQ(dos::resolve("longna~2.txt"), Root / "Long name one.txt");
+  age(Root);
+  fs::rename(Root / "Long name 0.txt", Root / "zeta.txt");
   EXPECT_EQ(names_in("."), (Names{"LONGNA~1.TXT", "SUB", "ZETA.TXT"}));
-  EXPECT_EQ(dos::resolve("longna~1.txt"), root / "Long name one.txt");
-  age(root);
-  fs::remove(root / "zeta.txt");
+  EXPECT_EQ(dos::resolve("longna~1.txt"), Root / "Long name one.txt");
+  age(Root);
+  fs::remove(Root / "zeta.txt");
   EXPECT_FALSE(dos::file_exists("ZETA.TXT"));
-  age(root / "sub");
+  age(Root / "sub");
   EXPECT_FALSE(dos::file_exists("SUB\\Y.TXT"));
-  std::ofstream(root / "sub" / "y.txt") << "3";
+  std::ofstream(Root / "sub" / "y.txt") << "3";
   EXPECT_TRUE(dos::file_exists("SUB\\Y.TXT"));
-  age(root);
-  fs::remove_all(root / "sub");
-  fs::create_directory(root / "SUB"); // another folder under the same name
+  age(Root);
+  fs::remove_all(Root / "sub");
+  fs::create_directory(Root / "SUB"); // another folder under the same name
   EXPECT_EQ(names_in("SUB"), Names{});
 }
 

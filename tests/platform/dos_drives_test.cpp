@@ -35,7 +35,7 @@ TEST_F(DriveC, ResolvesNamesWithoutRegardToCaseAndThroughAliases) {
       {"art\\new.pcx", "Art/new.pcx"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(dos::resolve(c.Dos), root / c.Host) << c.Dos;
+    EXPECT_EQ(dos::resolve(c.Dos), Root / c.Host) << c.Dos;
   EXPECT_EQ(error_of([] { dos::resolve("art\\long name.pcx"); }), "Bad file name");
 }
 
@@ -49,7 +49,7 @@ TEST_F(DriveC, FailsOnBadNamesAndMissingFolders) {
 }
 
 TEST_F(DriveC, CurrentDirectoryPerDriveAndFullForms) {
-  fs::create_directories(root / "Games/Art Work");
+  fs::create_directories(Root / "Games/Art Work");
   fs::path d = dostest::make_temp_folder();
   fs::create_directories(d / "sub");
   dos::map_drive('D', d);
@@ -71,14 +71,14 @@ TEST_F(DriveC, CurrentDirectoryPerDriveAndFullForms) {
 TEST_F(DriveC, NoPathLeavesTheDrive) {
   fs::path outside = dostest::make_temp_folder();
   std::ofstream(outside / "secret.txt") << "s";
-  fs::create_directories(root / "sub");
-  fs::create_symlink(outside, root / "out");
-  fs::create_symlink(outside / "secret.txt", root / "sub" / "link.txt");
-  fs::create_symlink(root / "sub", root / "inlink");
+  fs::create_directories(Root / "sub");
+  fs::create_symlink(outside, Root / "out");
+  fs::create_symlink(outside / "secret.txt", Root / "sub" / "link.txt");
+  fs::create_symlink(Root / "sub", Root / "inlink");
 
   EXPECT_TRUE(dos::change_directory("\\..\\..\\.."));
   EXPECT_EQ(dos::current_directory(), "C:\\");
-  EXPECT_EQ(dos::resolve("..\\..\\sub"), root / "sub");
+  EXPECT_EQ(dos::resolve("..\\..\\sub"), Root / "sub");
   EXPECT_EQ(error_of([] { dos::resolve("out\\secret.txt"); }), "Path not found");
   EXPECT_FALSE(dos::file_exists("sub\\link.txt"));
   // Writing through the link's name must not reach the file it points to.
@@ -86,38 +86,38 @@ TEST_F(DriveC, NoPathLeavesTheDrive) {
   EXPECT_TRUE(dos::change_directory("inlink")); // a link inside the drive is an ordinary folder
   std::vector<std::string> names;
   for (auto &e : dos::list_directory("\\"))
-    names.push_back(e.name);
+    names.push_back(e.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"INLINK", "SUB"}));
   fs::remove_all(outside);
 }
 
 TEST_F(DriveC, StartFolderFromTheEnvironment) {
-  fs::create_directories(root / "games" / "art");
+  fs::create_directories(Root / "games" / "art");
   for (char letter = 'C'; letter <= 'Z'; ++letter)
     ::unsetenv((std::string("TESSERA_DRIVE_") + letter).c_str());
   fs::path old = fs::current_path();
-  fs::current_path(root / "games" / "art");
+  fs::current_path(Root / "games" / "art");
   dos::init_drives_from_environment(); // nothing set: C: is the host root
   EXPECT_EQ(dos::current_drive(), 'C');
-  EXPECT_EQ(dos::resolve("."), root / "games" / "art");
+  EXPECT_EQ(dos::resolve("."), Root / "games" / "art");
   EXPECT_EQ(dos::current_directory().substr(0, 3), "C:\\");
   EXPECT_EQ(dos::current_directory().substr(dos::current_directory().size() - 10), "\\GAMES\\ART");
 
-  ::setenv("TESSERA_DRIVE_E", root.c_str(), 1);
+  ::setenv("TESSERA_DRIVE_E", Root.c_str(), 1);
   dos::init_drives_from_environment();
   EXPECT_EQ(dos::current_directory(), "E:\\GAMES\\ART");
   EXPECT_FALSE(dos::drive_mapped('C'));
 
-  ::setenv("TESSERA_DRIVE_F", (root / "missing").c_str(), 1);
+  ::setenv("TESSERA_DRIVE_F", (Root / "missing").c_str(), 1);
   try {
     dos::init_drives_from_environment();
     ADD_FAILURE() << "a missing drive folder must be a set-up error";
   } catch (const dos::SetupError &e) {
-    EXPECT_NE(std::string(e.what()).find((root / "missing").string()), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find((Root / "missing").string()), std::string::npos);
   }
   ::unsetenv("TESSERA_DRIVE_F");
-  ::setenv("TESSERA_DRIVE_E", (root / "games" / "art").c_str(), 1);
-  fs::current_path(root);
+  ::setenv("TESSERA_DRIVE_E", (Root / "games" / "art").c_str(), 1);
+  fs::current_path(Root);
   EXPECT_EQ(error_of([] { dos::init_drives_from_environment(); }), "Path not found");
   ::unsetenv("TESSERA_DRIVE_E");
   fs::current_path(old);

@@ -40,7 +40,7 @@ TEST_F(DriveC, PositionLengthMinus767) {
 }
 
 TEST_F(DriveC, FileNamedWithoutPathGoesToTheCurrentDirectory) {
-  fs::create_directories(root / "Holes");
+  fs::create_directories(Root / "Holes");
   ASSERT_TRUE(dos::change_directory("holes"));
   dos::open_binary(1, "h1.h1");
   dos::put_byte(1, 7);
@@ -134,7 +134,7 @@ TEST_F(DriveC, DiskFullDiscardsTheNewVersion) {
   EXPECT_EQ(error, "Disk full");
   EXPECT_FALSE(dos::is_open(1));
   EXPECT_EQ(get("h1.h1"), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 1);
 }
 
 TEST_F(DriveC, NewVersionReplacesTheFileOnlyWhenClosed) {
@@ -151,7 +151,7 @@ TEST_F(DriveC, NewVersionReplacesTheFileOnlyWhenClosed) {
   dos::write_text(2, "half");
   dos::reset_dos(); // the program ended before the close
   EXPECT_EQ(get("land.ldm"), "new");
-  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1)
+  EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 1)
       << "no temporary is left behind";
 }
 
@@ -186,7 +186,7 @@ TEST_F(DriveC, TextOutputLinesAndWidth) {
 }
 
 TEST_F(DriveC, PrinterAppendsToItsFile) {
-  fs::path printer = root / "printer.out";
+  fs::path printer = Root / "printer.out";
   ::setenv("TESSERA_PRINTER", printer.c_str(), 1);
   std::ofstream(printer) << "earlier\r\n";
   dos::open_output(5, "LPT1:");
@@ -205,7 +205,7 @@ TEST_F(DriveC, PrinterAppendsToItsFile) {
 }
 
 TEST_F(DriveC, PrinterFileIsOpenedAtTheFirstWrite) {
-  fs::path printer = root / "out" / "printer.out";
+  fs::path printer = Root / "out" / "printer.out";
   ::setenv("TESSERA_PRINTER", printer.c_str(), 1);
   dos::open_output(5, "LPT1:"); // its folder is missing: opening only takes the number
   dos::set_width(5, 255);
@@ -213,7 +213,7 @@ TEST_F(DriveC, PrinterFileIsOpenedAtTheFirstWrite) {
   dos::open_output(5, "LPT1:");
   EXPECT_EQ(error_of([] { dos::write_text(5, "lost"); }), "Device timeout");
   EXPECT_FALSE(dos::is_open(5));
-  fs::create_directory(root / "out");
+  fs::create_directory(Root / "out");
   dos::open_output(5, "LPT1:");
   dos::close_file(5);
   EXPECT_FALSE(fs::exists(printer)); // nothing printed, no file
@@ -231,7 +231,7 @@ TEST_F(DriveC, KillReplaceAndFileNumbers) {
   put("a.bl", "1");
   put("b.BL", "2");
   put("c.blx", "3");
-  fs::create_directories(root / "d.bl");
+  fs::create_directories(Root / "d.bl");
   dos::kill_files("*.bl");
   EXPECT_FALSE(has("a.bl"));
   EXPECT_FALSE(has("b.BL"));

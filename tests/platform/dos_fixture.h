@@ -25,29 +25,29 @@ inline fs::path make_temp_folder() {
 }
 
 struct DriveC : ::testing::Test {
-  fs::path root;
+  fs::path Root;
 
   void SetUp() override {
-    root = make_temp_folder();
+    Root = make_temp_folder();
     dos::reset_dos();
-    dos::map_drive('C', root);
-    dos::set_current_host_folder(root);
+    dos::map_drive('C', Root);
+    dos::set_current_host_folder(Root);
   }
   void TearDown() override {
     dos::reset_dos();
     std::error_code ec;
-    fs::remove_all(root, ec);
+    fs::remove_all(Root, ec);
   }
 
   void put(const fs::path &rel, const std::string &bytes) const {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel, std::ios::binary) << bytes;
+    fs::create_directories((Root / rel).parent_path());
+    std::ofstream(Root / rel, std::ios::binary) << bytes;
   }
   std::string get(const fs::path &rel) const {
-    std::ifstream in(root / rel, std::ios::binary);
+    std::ifstream in(Root / rel, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  bool has(const fs::path &rel) const { return fs::exists(root / rel); }
+  bool has(const fs::path &rel) const { return fs::exists(Root / rel); }
 };
 
 // The DosError message `fn` ends with ("" when it returns).

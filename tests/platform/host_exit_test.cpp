@@ -32,18 +32,18 @@ TEST(RunProgram, MapsEveryEndToItsStatusAndCleansUp) {
   };
   for (const Ending &e : endings) {
     e2e::TempDir dir;
-    e2e::write_text(dir.path / "OUT.TXT", "old");
+    e2e::write_text(dir.Path / "OUT.TXT", "old");
     e2e::RunOptions options;
-    options.cwd = dir.path;
-    options.script = e.Script;
-    options.env["HOST_PROBE"] = e.Probe;
+    options.Cwd = dir.Path;
+    options.Script = e.Script;
+    options.Env["HOST_PROBE"] = e.Probe;
     e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
-    EXPECT_EQ(r.status, e.Status) << e.Probe;
-    EXPECT_EQ(r.err, e.Err) << e.Probe;
-    EXPECT_EQ(r.trace, e.Trace) << e.Probe;
-    auto out = e2e::read_file(dir.path / "OUT.TXT");
+    EXPECT_EQ(r.Status, e.Status) << e.Probe;
+    EXPECT_EQ(r.Err, e.Err) << e.Probe;
+    EXPECT_EQ(r.Trace, e.Trace) << e.Probe;
+    auto out = e2e::read_file(dir.Path / "OUT.TXT");
     EXPECT_EQ(std::string(out.begin(), out.end()), e.Committed ? "new\r\n" : "old") << e.Probe;
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "CLEANUP.TXT")) << e.Probe;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path / "CLEANUP.TXT")) << e.Probe;
   }
 }
 
@@ -54,9 +54,9 @@ TEST(RunProgram, MapsEveryEndToItsStatusAndCleansUp) {
 TEST(RunProgram, WindowHostRunsOffscreenAndIsRefusedWithoutADisplay) {
   e2e::TempDir dir;
   e2e::RunOptions options;
-  options.cwd = dir.path;
-  fs::path sound = dir.path / "beep.raw";
-  options.env = {{"TESSERA_KEYS", ""},
+  options.Cwd = dir.Path;
+  fs::path sound = dir.Path / "beep.raw";
+  options.Env = {{"TESSERA_KEYS", ""},
                  {"HOST_PROBE", "window"},
                  {"SDL_VIDEODRIVER", "offscreen"},
                  {"SDL_AUDIODRIVER", "disk"},
@@ -64,9 +64,9 @@ TEST(RunProgram, WindowHostRunsOffscreenAndIsRefusedWithoutADisplay) {
                  {"SDL_RENDER_DRIVER", "software"},
                  {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
   e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.trace, "beep\n");
-  auto out = e2e::read_file(dir.path / "OUT.TXT");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Trace, "beep\n");
+  auto out = e2e::read_file(dir.Path / "OUT.TXT");
   EXPECT_EQ(std::string(out.begin(), out.end()), "new\r\n");
 
   // 16-bit mono at 22,050 a second: a quarter second of a square wave, 800 periods a second.
@@ -83,10 +83,10 @@ TEST(RunProgram, WindowHostRunsOffscreenAndIsRefusedWithoutADisplay) {
   EXPECT_NEAR(seconds, 0.25, 0.005);
   EXPECT_NEAR(sign_changes / 2.0 / seconds, 800, 10);
 
-  options.env.erase("SDL_VIDEODRIVER");
+  options.Env.erase("SDL_VIDEODRIVER");
   r = e2e::run(HOST_PROBE_BIN, options);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("TESSERA_KEYS"), std::string::npos) << r.err;
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("TESSERA_KEYS"), std::string::npos) << r.Err;
 }
 
 TEST(RunProgram, EndsWithStatusTwoOnABadSetUp) {
@@ -97,21 +97,21 @@ TEST(RunProgram, EndsWithStatusTwoOnABadSetUp) {
     const char *Message; // part of standard error
   } cases[] = {
       {"key enter\nkey sideways\n", {}, "line 2 not understood: key sideways"},
-      {"key enter\n", {{"TESSERA_KEYS", (dir.path / "missing.txt").string()}}, "missing.txt"},
+      {"key enter\n", {{"TESSERA_KEYS", (dir.Path / "missing.txt").string()}}, "missing.txt"},
       {"key enter\n", {{"TESSERA_CLOCK", "soon"}}, "TESSERA_CLOCK"},
   };
   for (const Case &c : cases) {
     e2e::RunOptions options;
-    options.cwd = dir.path;
-    options.script = c.Script;
-    options.env = c.Env;
-    options.env["HOST_PROBE"] = "normal";
+    options.Cwd = dir.Path;
+    options.Script = c.Script;
+    options.Env = c.Env;
+    options.Env["HOST_PROBE"] = "normal";
     e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
-    EXPECT_EQ(r.status, 2) << c.Message;
-    EXPECT_NE(r.err.find(c.Message), std::string::npos) << r.err;
+    EXPECT_EQ(r.Status, 2) << c.Message;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
     // The program never started: no clean-up was registered, no file was touched.
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "CLEANUP.TXT")) << c.Message;
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "OUT.TXT")) << c.Message;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path / "CLEANUP.TXT")) << c.Message;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path / "OUT.TXT")) << c.Message;
   }
 }
 

@@ -22,7 +22,7 @@ TempDir::TempDir() {
   for (int tries = 0; tries < 100; ++tries) {
     fs::path p = fs::temp_directory_path() / ("tessera-test-" + std::to_string(rd()));
     if (fs::create_directory(p)) {
-      path = p;
+      Path = p;
       return;
     }
   }
@@ -32,7 +32,7 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   if (std::getenv("TESSERA_KEEP_TEMP") == nullptr) {
     std::error_code ec;
-    fs::remove_all(path, ec);
+    fs::remove_all(Path, ec);
   }
 }
 
@@ -62,11 +62,11 @@ static std::string slurp(const fs::path &p) {
 
 RunResult run(const std::string &exe, const RunOptions &options) {
   TempDir io;
-  fs::path script = io.path / "keys.txt";
-  fs::path trace = io.path / "trace.txt";
-  fs::path errp = io.path / "stderr.txt";
-  fs::path outp = io.path / "stdout.txt";
-  write_text(script, options.script);
+  fs::path script = io.Path / "keys.txt";
+  fs::path trace = io.Path / "trace.txt";
+  fs::path errp = io.Path / "stderr.txt";
+  fs::path outp = io.Path / "stdout.txt";
+  write_text(script, options.Script);
 
   std::map<std::string, std::string> env;
   for (char **e = environ; *e != nullptr; ++e) {
@@ -81,16 +81,16 @@ RunResult run(const std::string &exe, const RunOptions &options) {
   }
   env["TESSERA_KEYS"] = script.string();
   env["TESSERA_TRACE"] = trace.string();
-  fs::path cwd = options.cwd.empty() ? fs::current_path() : options.cwd;
-  if (options.drives.empty()) {
+  fs::path cwd = options.Cwd.empty() ? fs::current_path() : options.Cwd;
+  if (options.Drives.empty()) {
     env["TESSERA_DRIVE_C"] = cwd.string();
   } else {
-    for (auto &[letter, folder] : options.drives)
+    for (auto &[letter, folder] : options.Drives)
       env[std::string("TESSERA_DRIVE_") + letter] = folder.string();
   }
   if (env.find("TESSERA_PRINTER") == env.end())
-    env["TESSERA_PRINTER"] = (io.path / "printer.prn").string();
-  for (auto &[k, v] : options.env)
+    env["TESSERA_PRINTER"] = (io.Path / "printer.prn").string();
+  for (auto &[k, v] : options.Env)
     env[k] = v;
 
   std::vector<std::string> strings;
@@ -119,7 +119,7 @@ RunResult run(const std::string &exe, const RunOptions &options) {
     _exit(127);
   }
   RunResult r;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
   int wstatus = 0;
   for (;;) {
     pid_t done = waitpid(pid, &wstatus, WNOHANG);
@@ -133,12 +133,12 @@ RunResult run(const std::string &exe, const RunOptions &options) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (WIFEXITED(wstatus))
-    r.status = WEXITSTATUS(wstatus);
+    r.Status = WEXITSTATUS(wstatus);
   else if (WIFSIGNALED(wstatus))
-    r.status = 128 + WTERMSIG(wstatus);
-  r.err = slurp(errp);
-  r.out = slurp(outp);
-  r.trace = slurp(trace);
+    r.Status = 128 + WTERMSIG(wstatus);
+  r.Err = slurp(errp);
+  r.Out = slurp(outp);
+  r.Trace = slurp(trace);
   return r;
 }
 

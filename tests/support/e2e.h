@@ -18,22 +18,22 @@ struct TempDir {
   ~TempDir();
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;
-  fs::path path;
+  fs::path Path;
 };
 
 struct RunResult {
-  int status = -1;   // exit status; 128 + signal when killed by one
-  std::string err;   // standard error
-  std::string trace; // TESSERA_TRACE contents
-  std::string out;   // standard output
+  int Status = -1;   // exit status; 128 + signal when killed by one
+  std::string Err;   // standard error
+  std::string Trace; // TESSERA_TRACE contents
+  std::string Out;   // standard output
 };
 
 struct RunOptions {
-  std::string script;                     // key script text
-  fs::path cwd;                           // host folder to start in
-  std::map<char, fs::path> drives;        // drive letter -> host folder (default: C -> cwd)
-  std::map<std::string, std::string> env; // extra variables (TESSERA_PRINTER, TESSERA_CLOCK...)
-  int timeout_seconds = 60;
+  std::string Script;                     // key script text
+  fs::path Cwd;                           // host folder to start in
+  std::map<char, fs::path> Drives;        // drive letter -> host folder (default: C -> cwd)
+  std::map<std::string, std::string> Env; // extra variables (TESSERA_PRINTER, TESSERA_CLOCK...)
+  int TimeoutSeconds = 60;
 };
 
 // Runs `exe` (TESSERA_BIN or PICTOR_BIN) headless with the given options.

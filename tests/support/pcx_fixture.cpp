@@ -25,19 +25,19 @@ void append_tail(std::vector<uint8_t> &out, const std::array<uint8_t, 768> *tail
 std::vector<uint8_t> header(const PcxFields &s) {
   std::vector<uint8_t> h(128, 0);
   h[0] = 10;
-  h[1] = s.version;
+  h[1] = s.Version;
   h[2] = 1;
-  h[3] = s.bits_per_pixel;
-  put16(h, 4, s.xmin);
-  put16(h, 6, s.ymin);
-  put16(h, 8, s.xmax);
-  put16(h, 10, s.ymax);
-  put16(h, 12, s.hdpi);
-  put16(h, 14, s.vdpi);
-  std::memcpy(h.data() + 16, s.colormap.data(), 48);
-  h[65] = s.planes;
-  put16(h, 66, s.bytes_per_line);
-  put16(h, 68, s.palette_info);
+  h[3] = s.BitsPerPixel;
+  put16(h, 4, s.Xmin);
+  put16(h, 6, s.Ymin);
+  put16(h, 8, s.Xmax);
+  put16(h, 10, s.Ymax);
+  put16(h, 12, s.Hdpi);
+  put16(h, 14, s.Vdpi);
+  std::memcpy(h.data() + 16, s.Colormap.data(), 48);
+  h[65] = s.Planes;
+  put16(h, 66, s.BytesPerLine);
+  put16(h, 68, s.PaletteInfo);
   return h;
 }
 
@@ -60,7 +60,7 @@ void encode_line(std::vector<uint8_t> &out, const uint8_t *line, std::size_t n) 
 std::vector<uint8_t> encode(const PcxFields &fields, const std::vector<uint8_t> &lines,
                             const std::array<uint8_t, 768> *tail) {
   std::vector<uint8_t> out = header(fields);
-  const std::size_t line = static_cast<std::size_t>(fields.planes) * fields.bytes_per_line;
+  const std::size_t line = static_cast<std::size_t>(fields.Planes) * fields.BytesPerLine;
   for (std::size_t start = 0; line > 0 && start < lines.size(); start += line)
     encode_line(out, lines.data() + start, std::min(line, lines.size() - start));
   append_tail(out, tail);
@@ -68,7 +68,7 @@ std::vector<uint8_t> encode(const PcxFields &fields, const std::vector<uint8_t> 
 }
 
 std::vector<uint8_t> encode_pcx(const PcxPicture &picture) {
-  return encode(picture, picture.lines, picture.palette ? &*picture.palette : nullptr);
+  return encode(picture, picture.Lines, picture.Palette ? &*picture.Palette : nullptr);
 }
 
 void write_pcx(const fs::path &path, const PcxPicture &picture) {
@@ -80,16 +80,16 @@ void write_pcx(const fs::path &path, const PcxPicture &picture) {
 
 std::vector<uint8_t> picture(PcxFields s, const std::vector<uint8_t> &pixels, int width, int height,
                              const std::array<uint8_t, 768> *tail) {
-  s.xmax = static_cast<int16_t>(s.xmin + width - 1);
-  s.ymax = static_cast<int16_t>(s.ymin + height - 1);
-  if (s.bytes_per_line == 0)
-    s.bytes_per_line = static_cast<int16_t>(width);
+  s.Xmax = static_cast<int16_t>(s.Xmin + width - 1);
+  s.Ymax = static_cast<int16_t>(s.Ymin + height - 1);
+  if (s.BytesPerLine == 0)
+    s.BytesPerLine = static_cast<int16_t>(width);
   std::vector<uint8_t> file = header(s);
-  std::vector<uint8_t> line(static_cast<std::size_t>(s.bytes_per_line), 0);
+  std::vector<uint8_t> line(static_cast<std::size_t>(s.BytesPerLine), 0);
   for (int y = 0; y < height; ++y) {
     std::fill(line.begin(), line.end(), 0);
     std::memcpy(line.data(), pixels.data() + static_cast<std::size_t>(y) * width,
-                static_cast<std::size_t>(std::min<int>(width, s.bytes_per_line)));
+                static_cast<std::size_t>(std::min<int>(width, s.BytesPerLine)));
     encode_line(file, line.data(), line.size());
   }
   append_tail(file, tail);
@@ -99,26 +99,26 @@ std::vector<uint8_t> picture(PcxFields s, const std::vector<uint8_t> &pixels, in
 PcxPicture indexed_picture(int width, int height, const std::function<uint8_t(int, int)> &pixel,
                            bool with_palette) {
   PcxPicture p;
-  p.xmax = static_cast<int16_t>(width - 1);
-  p.ymax = static_cast<int16_t>(height - 1);
-  p.bytes_per_line = static_cast<int16_t>(width + (width & 1));
+  p.Xmax = static_cast<int16_t>(width - 1);
+  p.Ymax = static_cast<int16_t>(height - 1);
+  p.BytesPerLine = static_cast<int16_t>(width + (width & 1));
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < p.bytes_per_line; ++x)
-      p.lines.push_back(x < width ? pixel(x, y) : 0);
+    for (int x = 0; x < p.BytesPerLine; ++x)
+      p.Lines.push_back(x < width ? pixel(x, y) : 0);
   if (with_palette)
-    p.palette = sample_palette();
+    p.Palette = sample_palette();
   return p;
 }
 
 PcxPicture packed_picture(uint8_t bits_per_pixel, uint8_t planes, int width, int height,
                           int bytes_per_line, std::vector<uint8_t> lines) {
   PcxPicture p;
-  p.bits_per_pixel = bits_per_pixel;
-  p.planes = planes;
-  p.xmax = static_cast<int16_t>(width - 1);
-  p.ymax = static_cast<int16_t>(height - 1);
-  p.bytes_per_line = static_cast<int16_t>(bytes_per_line);
-  p.lines = std::move(lines);
+  p.BitsPerPixel = bits_per_pixel;
+  p.Planes = planes;
+  p.Xmax = static_cast<int16_t>(width - 1);
+  p.Ymax = static_cast<int16_t>(height - 1);
+  p.BytesPerLine = static_cast<int16_t>(bytes_per_line);
+  p.Lines = std::move(lines);
   return p;
 }
 

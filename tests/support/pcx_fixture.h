@@ -15,26 +15,26 @@ namespace fs = std::filesystem;
 
 // The header fields a test chooses; the rest of the 128 bytes are zero.
 struct PcxFields {
-  uint8_t version = 5;
-  uint8_t bits_per_pixel = 8;
-  uint8_t planes = 1;
-  int16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  int16_t hdpi = 0, vdpi = 0;
-  int16_t bytes_per_line = 0;
-  int16_t palette_info = 0;
-  std::array<uint8_t, 48> colormap{};
+  uint8_t Version = 5;
+  uint8_t BitsPerPixel = 8;
+  uint8_t Planes = 1;
+  int16_t Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;
+  int16_t Hdpi = 0, Vdpi = 0;
+  int16_t BytesPerLine = 0;
+  int16_t PaletteInfo = 0;
+  std::array<uint8_t, 48> Colormap{};
 };
 
 // A whole picture: its header, its decoded lines and its 256-colour tail. Made this way it says
 // 72 dpi and a colour palette, as most writers do.
 struct PcxPicture : PcxFields {
   PcxPicture() {
-    hdpi = 72;
-    vdpi = 72;
-    palette_info = 1;
+    Hdpi = 72;
+    Vdpi = 72;
+    PaletteInfo = 1;
   }
-  std::vector<uint8_t> lines; // decoded bytes: (ymax - ymin + 1) lines of planes * bytes_per_line
-  std::optional<std::array<uint8_t, 768>> palette; // written after the marker 12 when set
+  std::vector<uint8_t> Lines; // decoded bytes: (ymax - ymin + 1) lines of planes * bytes_per_line
+  std::optional<std::array<uint8_t, 768>> Palette; // written after the marker 12 when set
 };
 
 // The 128 header bytes.

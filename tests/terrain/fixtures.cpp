@@ -20,9 +20,9 @@ std::vector<uint8_t> template_bytes(std::size_t n) {
 FileSizeLimit::FileSizeLimit(std::size_t bytes) {
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
-  old_limit_[0] = old.rlim_cur;
-  old_limit_[1] = old.rlim_max;
-  old_handler_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+  OldLimit[0] = old.rlim_cur;
+  OldLimit[1] = old.rlim_max;
+  OldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
   rlimit small = old;
   small.rlim_cur = bytes;
   ::setrlimit(RLIMIT_FSIZE, &small);
@@ -30,10 +30,10 @@ FileSizeLimit::FileSizeLimit(std::size_t bytes) {
 
 FileSizeLimit::~FileSizeLimit() {
   rlimit old{};
-  old.rlim_cur = old_limit_[0];
-  old.rlim_max = old_limit_[1];
+  old.rlim_cur = OldLimit[0];
+  old.rlim_max = OldLimit[1];
   ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, old_handler_);
+  std::signal(SIGXFSZ, OldHandler);
 }
 
 std::vector<std::string> file_names(const fs::path &folder) {

@@ -24,8 +24,8 @@ public:
   FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
 private:
-  unsigned long long old_limit_[2];
-  void (*old_handler_)(int);
+  unsigned long long OldLimit[2];
+  void (*OldHandler)(int);
 };
 
 // The relative paths of all files below `folder`, as the host spells them, sorted.

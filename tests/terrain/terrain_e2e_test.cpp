@@ -22,12 +22,12 @@ constexpr const char *HOLES = "key down 4\nkey enter\n";
 constexpr const char *LAND_PLOT = "key down 3\nkey enter\n";
 
 struct Workspace {
-  Workspace() { menu_fixture::write_menu_art(Dir.path / "plomvark.bl"); }
-  fs::path at(const std::string &name) const { return Dir.path / name; }
+  Workspace() { menu_fixture::write_menu_art(Dir.Path / "plomvark.bl"); }
+  fs::path at(const std::string &name) const { return Dir.Path / name; }
   e2e::RunResult run(const std::string &script) const {
     e2e::RunOptions options;
-    options.script = script;
-    options.cwd = Dir.path;
+    options.Script = script;
+    options.Cwd = Dir.Path;
     return e2e::run(TESSERA_BIN, options);
   }
   e2e::TempDir Dir;
@@ -35,8 +35,8 @@ struct Workspace {
 
 int beeps(const e2e::RunResult &r) {
   int n = 0;
-  for (std::size_t at = r.trace.find("beep"); at != std::string::npos;
-       at = r.trace.find("beep", at + 1))
+  for (std::size_t at = r.Trace.find("beep"); at != std::string::npos;
+       at = r.Trace.find("beep", at + 1))
     ++n;
   return n;
 }
@@ -76,10 +76,10 @@ TEST(Holes, OnlyThePicturesPresentAreConverted) {
   pcx_fixture::write_pcx(w.at("H3.pcx"), indexed_picture(240, 80, pattern_a));
   pcx_fixture::write_pcx(w.at("H7.pcx"), indexed_picture(240, 80, pattern_b));
   e2e::RunResult r = w.run(std::string(HOLES) + "line 2.5\nkey esc\n");
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
 
   EXPECT_EQ(
-      fixtures::file_names(w.Dir.path),
+      fixtures::file_names(w.Dir.Path),
       (std::vector<std::string>{"H3.H3", "H3.pcx", "H7.H7", "H7.pcx", "hole.pre", "plomvark.bl"}));
   EXPECT_EQ(e2e::read_file(w.at("H3.H3")), expected_hole(header, pattern_a, 2.5));
   EXPECT_EQ(e2e::read_file(w.at("H7.H7")), expected_hole(header, pattern_b, 2.5));
@@ -101,9 +101,9 @@ TEST(Holes, TwoDigitHolesOtherSizesEmptyPicturesAndOlderFiles) {
   e2e::write_file(w.at("H9.pcx"), {});
   // The first reply holds a comma and is refused; 12 is taken as 8.
   e2e::RunResult r = w.run(std::string(HOLES) + "line 1,2\nline 12\nkey esc\n");
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
 
-  EXPECT_EQ(fixtures::file_names(w.Dir.path),
+  EXPECT_EQ(fixtures::file_names(w.Dir.Path),
             (std::vector<std::string>{"H10.H10", "H10.pcx", "H5.H5", "H5.pcx", "hole.pre",
                                       "plomvark.bl"}));
   EXPECT_EQ(e2e::read_file(w.at("H10.H10")), expected_hole(header, pattern_a, 8.0));
@@ -122,7 +122,7 @@ TEST(Holes, ShortLinesAreTakenAsTheyStandAndFilledWithZero) {
     for (int x = 0; x < 30; ++x)
       lines.push_back(pattern_a(x, y));
   pcx_fixture::write_pcx(w.at("H2.pcx"), pcx_fixture::packed_picture(1, 1, 240, 80, 30, lines));
-  ASSERT_EQ(w.run(std::string(HOLES) + "line 1\nkey esc\n").status, 0);
+  ASSERT_EQ(w.run(std::string(HOLES) + "line 1\nkey esc\n").Status, 0);
   EXPECT_EQ(e2e::read_file(w.at("H2.H2")),
             expected_hole(
                 header, [](int x, int y) { return x < 30 ? pattern_a(x, y) : 0; }, 1.0));
@@ -135,12 +135,12 @@ TEST(Holes, AMissingOrShortTemplateWritesNothing) {
       e2e::write_file(w.at("hole.pre"), fixtures::template_bytes(template_size));
     pcx_fixture::write_pcx(w.at("H1.pcx"), indexed_picture(240, 80, pattern_a));
     e2e::RunResult r = w.run(std::string(HOLES) + "line\nkey esc\n");
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(beeps(r), 1);
     std::vector<std::string> expected = {"H1.pcx", "plomvark.bl"};
     if (template_size > 0)
       expected.insert(expected.begin() + 1, "hole.pre");
-    EXPECT_EQ(fixtures::file_names(w.Dir.path), expected) << template_size;
+    EXPECT_EQ(fixtures::file_names(w.Dir.Path), expected) << template_size;
   }
 }
 
@@ -158,7 +158,7 @@ TEST(LandPlot, ByteLayoutAndStaging) {
   fs::create_directory(w.at("tmp1.tmp")); // a directory takes its name too
   e2e::write_file(w.at("landplot.ldm"), Bytes(40000, 0x33));
   e2e::RunResult r = w.run(std::string(LAND_PLOT) + "key esc\n");
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Status, 0) << r.Err;
 
   Bytes expected(header.begin(), header.begin() + 835);
   expected[2] = 0x73;
@@ -179,7 +179,7 @@ TEST(LandPlot, ByteLayoutAndStaging) {
   EXPECT_EQ(written[835 + 121 * 6 + 1 + 7], 200); // row 3, column 7: record 6, byte 7
   EXPECT_EQ(e2e::read_file(w.at("tmp.tmp")), scratch);
   EXPECT_TRUE(fs::is_directory(w.at("tmp1.tmp")));
-  EXPECT_EQ(fixtures::file_names(w.Dir.path),
+  EXPECT_EQ(fixtures::file_names(w.Dir.Path),
             (std::vector<std::string>{"landplot.ldm", "landplot.pcx", "landplot.pre", "plomvark.bl",
                                       "tmp.tmp"}));
   EXPECT_EQ(beeps(r), 0);
@@ -196,10 +196,10 @@ TEST(LandPlot, APictureFromPillow) {
                   "im.putdata([(x ^ y) % 256 if (x, y) != (7, 3) else 200\n"
                   "            for y in range(120) for x in range(240)])\n"
                   "im.save('landplot.pcx')\n");
-  std::string command = "cd '" + w.Dir.path.string() + "' && /usr/bin/python3 make.py";
+  std::string command = "cd '" + w.Dir.Path.string() + "' && /usr/bin/python3 make.py";
   ASSERT_EQ(std::system(command.c_str()), 0);
   fs::remove(w.at("make.py"));
-  ASSERT_EQ(w.run(std::string(LAND_PLOT) + "key esc\n").status, 0);
+  ASSERT_EQ(w.run(std::string(LAND_PLOT) + "key esc\n").Status, 0);
   Bytes written = e2e::read_file(w.at("landplot.ldm"));
   ASSERT_EQ(written.size(), 30323u);
   int wrong = 0;
@@ -208,7 +208,7 @@ TEST(LandPlot, APictureFromPillow) {
   EXPECT_EQ(wrong, 0);
   // The scratch file (tmp.tmp, free here) is gone again.
   EXPECT_EQ(
-      fixtures::file_names(w.Dir.path),
+      fixtures::file_names(w.Dir.Path),
       (std::vector<std::string>{"landplot.ldm", "landplot.pcx", "landplot.pre", "plomvark.bl"}));
 }
 
@@ -233,14 +233,14 @@ TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {
       e2e::write_file(w.at("landplot.pcx"), {});
     Bytes older = {9, 8, 7};
     e2e::write_file(w.at("landplot.ldm"), older);
-    std::vector<std::string> before = fixtures::file_names(w.Dir.path);
+    std::vector<std::string> before = fixtures::file_names(w.Dir.Path);
     if (c.Width < 0)
       before.erase(std::find(before.begin(), before.end(), "landplot.pcx"));
 
     fs::path dump = w.at("refusal.bin");
     e2e::RunResult r =
         w.run(std::string(LAND_PLOT) + "dump refusal.bin\nline any reply\nkey esc\n");
-    ASSERT_EQ(r.status, 0) << c.Name << ": " << r.err;
+    ASSERT_EQ(r.Status, 0) << c.Name << ": " << r.Err;
     EXPECT_EQ(beeps(r), 1) << c.Name;
     EXPECT_EQ(e2e::read_file(w.at("landplot.ldm")), older) << c.Name;
     // While the message waits, the picture's palette is in the DAC whenever there is one.
@@ -253,7 +253,7 @@ TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {
       EXPECT_EQ(Bytes(screen.begin() + 64000, screen.end()), palette) << c.Name;
     }
     fs::remove(dump);
-    EXPECT_EQ(fixtures::file_names(w.Dir.path), before) << c.Name;
+    EXPECT_EQ(fixtures::file_names(w.Dir.Path), before) << c.Name;
   }
 }
 

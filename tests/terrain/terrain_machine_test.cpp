@@ -30,8 +30,8 @@ struct Machine {
   explicit Machine(const std::string &script) {
     dos::reset_machine(script);
     reset_program_state();
-    dos::map_drive('C', Dir.path);
-    dos::set_current_host_folder(Dir.path);
+    dos::map_drive('C', Dir.Path);
+    dos::set_current_host_folder(Dir.Path);
     Shared.HomeDir = "C:";
   }
   ~Machine() { dos::reset_machine(); }
@@ -43,7 +43,7 @@ struct Machine {
     } catch (const dos::ScriptEnded &) {
     }
   }
-  fs::path at(const std::string &name) const { return Dir.path / name; }
+  fs::path at(const std::string &name) const { return Dir.Path / name; }
   e2e::TempDir Dir;
 };
 
@@ -106,7 +106,7 @@ TEST(HolesOnScreen, ASkippedPictureLeavesItsPaletteAndNoPicture) {
   std::array<uint8_t, 768> reversed{};
   for (int i = 0; i < 768; ++i)
     reversed[i] = static_cast<uint8_t>(255 - i % 256);
-  odd.palette = reversed;
+  odd.Palette = reversed;
   pcx_fixture::write_pcx(m.at("H18.pcx"), odd);
   convert_holes();
 
@@ -150,7 +150,7 @@ TEST(HolesOnScreen, AMissingTemplateIsRefusedBeforeTheFactorPrompt) {
     std::vector<std::string> files = {"H1.pcx"};
     if (short_template)
       files.push_back("hole.pre");
-    EXPECT_EQ(fixtures::file_names(m.Dir.path), files);
+    EXPECT_EQ(fixtures::file_names(m.Dir.Path), files);
   }
 }
 
@@ -226,7 +226,7 @@ TEST(FullDisk, EveryFileStaysAsItWas) {
       e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
       pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, hole_pixel));
     }
-    std::vector<std::string> before = fixtures::file_names(m.Dir.path);
+    std::vector<std::string> before = fixtures::file_names(m.Dir.Path);
     std::string error;
     {
       fixtures::FileSizeLimit full(c.Limit);
@@ -238,6 +238,6 @@ TEST(FullDisk, EveryFileStaysAsItWas) {
     }
     EXPECT_EQ(error, "Disk full") << c.Name;
     EXPECT_EQ(e2e::read_file(m.at(older_name)), (std::vector<uint8_t>{1, 2, 3})) << c.Name;
-    EXPECT_EQ(fixtures::file_names(m.Dir.path), before) << c.Name;
+    EXPECT_EQ(fixtures::file_names(m.Dir.Path), before) << c.Name;
   }
 }
