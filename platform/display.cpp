@@ -210,6 +210,12 @@ void dac_write(int index, uint8_t red, uint8_t green, uint8_t blue) {
   out_port(DAC_DATA, blue);
 }
 
+void dac_write_range(int first, int count, const uint8_t *rgb) {
+  out_port(DAC_WRITE_INDEX, static_cast<uint8_t>(first));
+  for (int i = 0; i < 3 * count; ++i)
+    out_port(DAC_DATA, rgb[i]);
+}
+
 std::span<const uint8_t, 768> dac() {
   return std::span<const uint8_t, 768>(adapter.Dac);
 }

@@ -47,6 +47,9 @@ void restore_default_palette();
 void out_port(uint16_t port, uint8_t value);
 // Convenience for one entry: index write then three data writes.
 void dac_write(int index, uint8_t red, uint8_t green, uint8_t blue);
+// Writes `count` entries of red, green, blue from `rgb` into the DAC from entry `first`, through
+// the same ports as dac_write (each component masked to 6 bits).
+void dac_write_range(int first, int count, const uint8_t *rgb);
 // The 768 bytes of the DAC (6-bit values), read-only.
 std::span<const uint8_t, 768> dac();
 
