@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/display.h"
 #include "tests/support/menu_fixture.h"
-#include <stdexcept>
 
 namespace shell_test {
 
@@ -61,32 +59,6 @@ void write_menu_art(const fs::path &dir) {
   menu_fixture::write_menu_art(dir / "plomvark.bl", menu_picture(), menu_palette());
 }
 
-GraphicsDump read_graphics_dump(const fs::path &file) {
-  auto bytes = e2e::read_file(file);
-  if (bytes.size() != 64000 + 768)
-    throw std::runtime_error(file.string() + " is not a 320x200x256 dump (" +
-                             std::to_string(bytes.size()) + " bytes)");
-  GraphicsDump dump;
-  dump.Pixels.assign(bytes.begin(), bytes.begin() + 64000);
-  dump.Dac.assign(bytes.begin() + 64000, bytes.end());
-  return dump;
-}
-
-std::string TextDump::text(int row, int column, int length) const {
-  std::string out;
-  for (int c = column; c < column + length && c <= 80; ++c)
-    out += static_cast<char>(Cells[2 * (80 * (row - 1) + c - 1)]);
-  return out;
-}
-
-TextDump read_text_dump(const fs::path &file) {
-  auto bytes = e2e::read_file(file);
-  if (bytes.size() != 4000)
-    throw std::runtime_error(file.string() + " is not a text dump (" +
-                             std::to_string(bytes.size()) + " bytes)");
-  return TextDump{bytes};
-}
-
 std::vector<std::string> picker_screen(const std::string &dir, int title_column,
                                        const std::vector<std::string> &entries,
                                        bool starter_prompt) {
@@ -108,20 +80,6 @@ std::vector<std::string> picker_screen(const std::string &dir, int title_column,
   return rows;
 }
 
-bool shows_text(const GraphicsDump &dump, int row, int column, const std::string &text) {
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const uint8_t *glyph = dos::glyph8x8(static_cast<uint8_t>(text[k]));
-    int x0 = 8 * (column - 1 + static_cast<int>(k)), y0 = 8 * (row - 1);
-    for (int gy = 0; gy < 8; ++gy)
-      for (int gx = 0; gx < 8; ++gx) {
-        bool lit = (glyph[gy] >> (7 - gx)) & 1;
-        if (lit != (dump.at(x0 + gx, y0 + gy) != 0))
-          return false;
-      }
-  }
-  return true;
-}
-
 void make_entries(const fs::path &dir, const std::vector<std::string> &names) {
   for (const std::string &name : names) {
     if (name.back() == '/')
@@ -133,17 +91,17 @@ void make_entries(const fs::path &dir, const std::vector<std::string> &names) {
 
 namespace {
 
-bool button_is(const GraphicsDump &dump, int item, uint8_t (*look)(int, int)) {
+bool button_is(const screen_reader::Graphics &dump, int item, uint8_t (*look)(int, int)) {
   for (int dy = 0; dy < BUTTON_SIZE; ++dy)
     for (int dx = 0; dx < BUTTON_SIZE; ++dx)
-      if (dump.at(BUTTON_X + dx, button_y(item) + dy) != look(dx, dy))
+      if (dump.pixel(BUTTON_X + dx, button_y(item) + dy) != look(dx, dy))
         return false;
   return true;
 }
 
 } // namespace
 
-std::string button_looks(const GraphicsDump &dump) {
+std::string button_looks(const screen_reader::Graphics &dump) {
   std::string looks;
   for (int item = 1; item <= 7; ++item)
     looks += button_is(dump, item, highlight_pixel) ? 'H'
@@ -153,20 +111,20 @@ std::string button_looks(const GraphicsDump &dump) {
   return looks;
 }
 
-int highlighted_item(const GraphicsDump &dump) {
+int highlighted_item(const screen_reader::Graphics &dump) {
   std::string looks = button_looks(dump);
   if (looks.find('?') != std::string::npos || std::count(looks.begin(), looks.end(), 'H') != 1)
     return 0;
   return static_cast<int>(looks.find('H')) + 1;
 }
 
-bool picture_intact(const GraphicsDump &dump) {
+bool picture_intact(const screen_reader::Graphics &dump) {
   auto picture = menu_picture();
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {
       bool in_button = x >= BUTTON_X && x < BUTTON_X + BUTTON_SIZE && y >= 5 && y < 182 &&
                        (y - 5) % 26 < BUTTON_SIZE;
-      if (!in_button && dump.at(x, y) != picture[320 * y + x])
+      if (!in_button && dump.pixel(x, y) != picture[320 * y + x])
         return false;
     }
   return true;
@@ -206,12 +164,12 @@ std::string ShellRun::dump(const std::string &name) const {
   return "dump " + (Dumps.Path / name).string() + "\n";
 }
 
-GraphicsDump ShellRun::graphics(const std::string &name) const {
-  return read_graphics_dump(Dumps.Path / name);
+screen_reader::Graphics ShellRun::graphics(const std::string &name) const {
+  return screen_reader::read_graphics(Dumps.Path / name);
 }
 
-TextDump ShellRun::text(const std::string &name) const {
-  return read_text_dump(Dumps.Path / name);
+screen_reader::Text ShellRun::text(const std::string &name) const {
+  return screen_reader::read_text(Dumps.Path / name);
 }
 
 } // namespace shell_test

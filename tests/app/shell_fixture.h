@@ -1,5 +1,5 @@
-// A small menu art file of our own and readers for the headless host's screen dumps, shared by
-// the shell's tests.
+// A small menu art file of our own, the looks of its buttons and the picker's screen, and runs
+// of tessera with screen dumps, shared by the shell's tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/e2e.h"
+#include "tests/support/screen_reader.h"
 
 namespace shell_test {
 
@@ -33,33 +34,15 @@ std::vector<uint8_t> menu_palette(); // 768 bytes, 6-bit values
 // Writes plomvark.bl (a memory image of menu_picture() followed by menu_palette()) into dir.
 void write_menu_art(const fs::path &dir);
 
-struct GraphicsDump {
-  std::vector<uint8_t> Pixels; // 320x200
-  std::vector<uint8_t> Dac;    // 768
-  uint8_t at(int x, int y) const { return Pixels[320 * y + x]; }
-};
-GraphicsDump read_graphics_dump(const fs::path &file);
-
-struct TextDump {
-  std::vector<uint8_t> Cells; // 80x25 character and attribute pairs
-  // The characters from row, column (1-based) on.
-  std::string text(int row, int column, int length) const;
-  std::string row(int row) const { return text(row, 1, 80); }
-  uint8_t attribute(int row, int column) const {
-    return Cells[2 * (80 * (row - 1) + column - 1) + 1];
-  }
-};
-TextDump read_text_dump(const fs::path &file);
-
 // The look of each button, items 1..7: 'H' highlighted, 'P' plain, 'S' the stored look of items
 // 3..7, '?' anything else.
-std::string button_looks(const GraphicsDump &dump);
+std::string button_looks(const screen_reader::Graphics &dump);
 // The one item whose button shows the highlighted look while the others show a plain or stored
 // look; 0 when the buttons show anything else.
-int highlighted_item(const GraphicsDump &dump);
+int highlighted_item(const screen_reader::Graphics &dump);
 
 // True when the dump shows the fixture's picture outside the seven buttons.
-bool picture_intact(const GraphicsDump &dump);
+bool picture_intact(const screen_reader::Graphics &dump);
 
 // "key NAME" repeated: "key down 3".
 std::string keys(const std::string &name, int count = 1);
@@ -73,9 +56,6 @@ std::vector<std::string> picker_screen(const std::string &dir, int title_column,
                                        const std::vector<std::string> &entries,
                                        bool starter_prompt = false);
 
-// True when the 8x8 cells from row, column on show `text` (glyph pixels lit, the rest 0).
-bool shows_text(const GraphicsDump &dump, int row, int column, const std::string &text);
-
 // Makes empty files (or, for names ending in "/", folders) in dir.
 void make_entries(const fs::path &dir, const std::vector<std::string> &names);
 
@@ -87,8 +67,8 @@ protected:
   e2e::RunResult run(const std::string &script, const fs::path &start = {});
   // A dump line for the script, and the dump it wrote.
   std::string dump(const std::string &name) const;
-  GraphicsDump graphics(const std::string &name) const;
-  TextDump text(const std::string &name) const;
+  screen_reader::Graphics graphics(const std::string &name) const;
+  screen_reader::Text text(const std::string &name) const;
 
   e2e::TempDir Drive, Second, Dumps;
   fs::path Home;

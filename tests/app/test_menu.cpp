@@ -37,7 +37,7 @@ TEST_F(Menu, UpAndDownWrapAndOtherKeysChangeNothing) {
   run(script);
   ASSERT_EQ(Last.Status, 0) << Last.Err;
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    GraphicsDump d = graphics("step" + std::to_string(i));
+    screen_reader::Graphics d = graphics("step" + std::to_string(i));
     EXPECT_EQ(button_looks(d), steps[i].Looks) << "step " << i;
     EXPECT_TRUE(picture_intact(d)) << "step " << i;
   }
@@ -136,16 +136,16 @@ TEST_F(Menu, DriveChange) {
         dump("after") + keys("down", 3) + keys("enter") + dump("picker") + keys("esc") +
         keys("esc"));
     ASSERT_EQ(Last.Status, 0) << Last.Err;
-    GraphicsDump before = graphics("before"), prompt = graphics("prompt"),
-                 after = graphics("after");
+    screen_reader::Graphics before = graphics("before"), prompt = graphics("prompt"),
+                            after = graphics("after");
     EXPECT_EQ(highlighted_item(before), 6);
     // The prompt area is cleared; the prompt itself is on row 19 from column 18.
     for (int y = 134; y <= 158; ++y)
       for (int x = 127; x <= 283; ++x)
         if (y < 144 || y > 151 || x < 136) {
-          ASSERT_EQ(prompt.at(x, y), 0) << x << "," << y;
+          ASSERT_EQ(prompt.pixel(x, y), 0) << x << "," << y;
         }
-    EXPECT_TRUE(shows_text(prompt, 19, 18, "Enter drive letter "));
+    EXPECT_TRUE(prompt.shows(19, 18, "Enter drive letter "));
     // The menu screen and its palette come back with item 6 still highlighted.
     EXPECT_EQ(after.Pixels, before.Pixels);
     EXPECT_EQ(after.Dac, menu_palette());
@@ -158,7 +158,7 @@ TEST_F(Menu, DriveChange) {
     for (const char *line : {"C:", "cd C:\\HOME"})
       expected.push_back(line);
     EXPECT_EQ(commands(Last.Trace), expected);
-    TextDump picker = text("picker");
+    screen_reader::Text picker = text("picker");
     EXPECT_NE(picker.row(1).find(c.PickDir), std::string::npos) << picker.row(1);
     EXPECT_EQ(picker.text(4, 3, 8), c.Pcx);
     EXPECT_FALSE(fs::exists(Home / "TVRAKV.VID"));

@@ -37,7 +37,7 @@ TEST_F(PaletteChoice, ExistingDescriptionsAreReadAtOnce) {
   ASSERT_EQ(Last.Status, 0) << Last.Err;
   EXPECT_TRUE(no_error(Last.Trace)) << Last.Trace;
   // No starter picker: the keys after the palette pick reach the editor.
-  EXPECT_TRUE(shows_text(graphics("editor"), 25, 1, "alpha sky "));
+  EXPECT_TRUE(graphics("editor").shows(25, 1, "alpha sky "));
   EXPECT_EQ(highlighted_item(graphics("menu")), 1);
   EXPECT_EQ(e2e::read_file(Home / "A.CDT"), bytes("alpha sky\r\nbeta\r\n"));
 }
@@ -55,7 +55,7 @@ TEST_F(PaletteChoice, MissingOrEmptyDescriptionsAreCopiedFromAStarter) {
         keys("enter") + dump("editor") + LEAVE_EDITOR + keys("esc"));
     ASSERT_EQ(Last.Status, 0) << Last.Err;
     EXPECT_TRUE(no_error(Last.Trace)) << Last.Trace;
-    TextDump starter = text("starter");
+    screen_reader::Text starter = text("starter");
     for (int row = 1; row <= 25; ++row)
       EXPECT_EQ(starter.row(row),
                 picker_screen("C:\\HOME\\", 36, {ROOT, PARENT, "START.CDT"}, true)[row - 1]);
@@ -65,7 +65,7 @@ TEST_F(PaletteChoice, MissingOrEmptyDescriptionsAreCopiedFromAStarter) {
         std::find(listed.begin(), listed.end(), "COPY C:\\HOME\\START.CDT C:\\HOME\\B.CDT > NUL"),
         listed.end());
     EXPECT_EQ(e2e::read_file(Home / "B.CDT"), bytes("first\r\nsecond\r\n"));
-    EXPECT_TRUE(shows_text(graphics("editor"), 25, 1, "first "));
+    EXPECT_TRUE(graphics("editor").shows(25, 1, "first "));
   }
 }
 
@@ -80,8 +80,8 @@ TEST_F(PaletteChoice, EscAtTheStarterKeepsTheDescriptionsOfThePreviousRun) {
       keys("enter") + LEAVE_EDITOR + pick_b_and_esc + dump("again") + LEAVE_EDITOR + keys("esc"));
   ASSERT_EQ(Last.Status, 0) << Last.Err;
   EXPECT_TRUE(no_error(Last.Trace)) << Last.Trace;
-  EXPECT_TRUE(shows_text(graphics("first"), 25, 1, std::string(40, ' ')));
-  EXPECT_TRUE(shows_text(graphics("again"), 25, 1, "alpha "));
+  EXPECT_TRUE(graphics("first").shows(25, 1, std::string(40, ' ')));
+  EXPECT_TRUE(graphics("again").shows(25, 1, "alpha "));
   EXPECT_FALSE(fs::exists(Home / "B.CDT"));
   auto listed = commands(Last.Trace);
   EXPECT_EQ(std::count_if(listed.begin(), listed.end(),

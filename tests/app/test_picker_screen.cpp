@@ -15,7 +15,7 @@ using PickerScreen = ShellRun;
 const std::string ROOT = "\\  (ROOT DIR)";
 const std::string PARENT = ".. (PREV DIR)";
 
-void expect_screen(const TextDump &shown, const std::vector<std::string> &expected) {
+void expect_screen(const screen_reader::Text &shown, const std::vector<std::string> &expected) {
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(shown.row(row), expected[row - 1]) << "row " << row;
 }
@@ -26,7 +26,7 @@ TEST_F(PickerScreen, ListsMatchingFilesAndEveryDirectory) {
   e2e::write_text(Home / "tplrs", "my notes\r\n");
   run(keys("enter") + dump("list") + keys("esc") + keys("esc")); // item 1 lists *.PRC
   ASSERT_EQ(Last.Status, 0) << Last.Err;
-  TextDump shown = text("list");
+  screen_reader::Text shown = text("list");
   // A directory whose extension matches is listed twice; a two-letter extension keeps a blank.
   expect_screen(shown, picker_screen("C:\\HOME\\", 36,
                                      {ROOT, PARENT, "A.PRC", "B.PRC", "MAPS.       <DIR>",

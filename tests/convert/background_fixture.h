@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,16 +40,14 @@ inline std::vector<uint8_t> background_pcx(const std::vector<uint8_t> &pixels,
   s.Vdpi = 200;
   s.BytesPerLine = 1200;
   std::copy(ega, ega + 48, s.Colormap.begin());
-  std::vector<uint8_t> f = pcx_fixture::header(s);
-  for (uint8_t p : pixels) {
-    if (p >= 192)
-      f.push_back(0xC1);
-    f.push_back(p);
-  }
-  f.push_back(12);
-  for (uint8_t c : palette6)
-    f.push_back(c == 0 ? 0 : static_cast<uint8_t>(4 * c + 3));
-  return f;
+  pcx_fixture::PcxPicture picture(s);
+  picture.Lines = pixels;
+  picture.LineEncoding = pcx_fixture::Encoding::Literals;
+  std::array<uint8_t, 768> tail{};
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    tail[i] = palette6.at(i) == 0 ? 0 : static_cast<uint8_t>(4 * palette6[i] + 3);
+  picture.Palette = tail;
+  return pcx_fixture::encode_pcx(picture);
 }
 
 } // namespace background_fixture

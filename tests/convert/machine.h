@@ -17,7 +17,7 @@
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
-#include "tests/support/screen_text.h"
+#include "tests/support/screen_reader.h"
 
 using namespace tessera;
 
@@ -39,7 +39,7 @@ protected:
   // The text of the 320 x 200 screen at a cell (1-based, 8 x 8 cells); '?' for a cell that
   // holds no glyph.
   static std::string screen_text(int row, int column, int length) {
-    return screen_text::cells(dos::screen_memory(), row, column, length);
+    return screen_reader::graphics_now().text(row, column, length);
   }
 
   e2e::TempDir Dir;

@@ -313,7 +313,7 @@ TEST_F(PcxReader, ScanLineBufferHeader) {
       {8, 10, 0, true, 80, 6},
   };
   for (const Case &c : cases) {
-    Pcx.reset();
+    start("");
     Pcx.PcxHeader.BitsPerPixel = c.Bits;
     Pcx.PcxWidth = c.Width;
     Pcx.PcxLineBytes = c.LineBytes;

@@ -51,7 +51,7 @@ TEST(PaletteEditor, ScreenLayoutAtTheFirstAndLastIndex) {
   auto r = ws.run(open_editor() + "dump first.bin\nkey up\nkey left\ndump last.bin\n" +
                   close_editor("N") + leave_menu);
   ASSERT_EQ(r.Status, 0) << r.Err;
-  Screen first(ws.file("first.bin")), last(ws.file("last.bin"));
+  screen_reader::Graphics first(ws.file("first.bin")), last(ws.file("last.bin"));
   ASSERT_TRUE(first.valid() && last.valid());
 
   for (int r16 = 0; r16 < 16; ++r16)
@@ -111,10 +111,10 @@ TEST(PaletteEditor, CursorToggleAndArrowKeysKeepTheHiddenFlagQuirk) {
              "key f2\ndump d.bin\n" + close_editor("N") + leave_menu);
   ASSERT_EQ(r.Status, 0) << r.Err;
   const int frame_x = 9, frame_y = 5; // left edge of the frame around index 1
-  EXPECT_EQ(Screen(ws.file("a.bin")).pixel(2, 5), 0);
-  EXPECT_EQ(Screen(ws.file("b.bin")).pixel(frame_x + 7, frame_y), 15);
-  EXPECT_EQ(Screen(ws.file("c.bin")).pixel(frame_x + 7, frame_y), 15);
-  EXPECT_EQ(Screen(ws.file("d.bin")).pixel(frame_x + 7, frame_y), 0);
+  EXPECT_EQ(screen_reader::Graphics(ws.file("a.bin")).pixel(2, 5), 0);
+  EXPECT_EQ(screen_reader::Graphics(ws.file("b.bin")).pixel(frame_x + 7, frame_y), 15);
+  EXPECT_EQ(screen_reader::Graphics(ws.file("c.bin")).pixel(frame_x + 7, frame_y), 15);
+  EXPECT_EQ(screen_reader::Graphics(ws.file("d.bin")).pixel(frame_x + 7, frame_y), 0);
 }
 
 TEST(PaletteEditor, HelpPanelGivesBackTheIdenticalScreenAndPalette) {
@@ -122,7 +122,7 @@ TEST(PaletteEditor, HelpPanelGivesBackTheIdenticalScreenAndPalette) {
   auto r = ws.run(open_editor() + "text R\ndump before.bin\nkey f1\ndump help.bin\ntext R\n" +
                   "dump after.bin\n" + close_editor("N") + leave_menu);
   ASSERT_EQ(r.Status, 0) << r.Err;
-  Screen help(ws.file("help.bin"));
+  screen_reader::Graphics help(ws.file("help.bin"));
   EXPECT_EQ(help.text(2, 17, 15), "F2   Cursor off");
   EXPECT_EQ(help.text(19, 17, 23), "K    Save palette 2 PCX");
   EXPECT_EQ(help.text(23, 17, 13), "Press any key");
@@ -139,9 +139,9 @@ TEST(PaletteEditor, ShowPixelsEndsOnlyOnAKeyWhichTheLoopNeverSees) {
                   "wait 5\ntext R\ndump after.bin\n" + close_editor("Y") + leave_menu);
   ASSERT_EQ(r.Status, 0) << r.Err;
   const Rgb own = rgb_of(original_palette(), 0);
-  EXPECT_EQ(Screen(ws.file("white.bin")).dac(0), (Rgb{63, 63, 63}));
-  EXPECT_EQ(Screen(ws.file("black.bin")).dac(0), (Rgb{0, 0, 0}));
-  Screen after(ws.file("after.bin"));
+  EXPECT_EQ(screen_reader::Graphics(ws.file("white.bin")).dac(0), (Rgb{63, 63, 63}));
+  EXPECT_EQ(screen_reader::Graphics(ws.file("black.bin")).dac(0), (Rgb{0, 0, 0}));
+  screen_reader::Graphics after(ws.file("after.bin"));
   EXPECT_EQ(after.dac(0), own);
   EXPECT_EQ(after.text(16, 2, 5), "r   1");
   EXPECT_EQ(ws.palette_in_file(), original_palette()) << "the R that ended F8 changed nothing";
@@ -158,7 +158,7 @@ TEST(PaletteEditor, DefineShiftAsksThreeNumbersAndUUsesThem) {
                   "line 5\nline -3\nline 70\ndump after.bin\ntext U\nkey right\ntext u\n" +
                   close_editor("Y") + leave_menu);
   ASSERT_EQ(r.Status, 0) << r.Err;
-  Screen prompt(ws.file("prompt.bin"));
+  screen_reader::Graphics prompt(ws.file("prompt.bin"));
   EXPECT_EQ(prompt.text(10, 3, 16), "Enter r value ? ");
   EXPECT_EQ(prompt.text(11, 1, 10), std::string(10, ' ')) << "the screen was cleared";
   EXPECT_EQ(prompt.pixel(7 * 5 + 3, 7 * 5 + 3), 0);
@@ -180,7 +180,7 @@ TEST(PaletteEditor, ARefusedShiftReplyIsNotOverwrittenByTheNextPrompts) {
   auto r = ws.run(open_editor() + "text d\nline x\nline 3\nline 0\ndump prompt.bin\nline 0\n" +
                   "text U\n" + close_editor("Y") + leave_menu);
   ASSERT_EQ(r.Status, 0) << r.Err;
-  Screen prompt(ws.file("prompt.bin"));
+  screen_reader::Graphics prompt(ws.file("prompt.bin"));
   EXPECT_EQ(prompt.text(10, 3, 17), "Enter r value ? x");
   EXPECT_EQ(prompt.text(11, 1, 15), "Redo from start");
   EXPECT_EQ(prompt.text(12, 1, 17), "Enter r value ? 3");
@@ -227,12 +227,11 @@ TEST(PaletteEditor, BackgroundStripAndPictureCommands) {
   fields.Xmax = 7;
   fields.Ymax = 2;
   fields.BytesPerLine = 8;
-  Bytes lines(24);
+  pcx_fixture::PcxPicture pcx(fields);
   for (int k = 0; k < 24; ++k)
-    lines[k] = static_cast<uint8_t>(10 + k);
-  std::array<uint8_t, 768> tail;
-  tail.fill(200);
-  e2e::write_file(ws.Dir.Path / "P.PCX", pcx_fixture::encode(fields, lines, &tail));
+    pcx.Lines.push_back(static_cast<uint8_t>(10 + k));
+  pcx.Palette.emplace().fill(200);
+  pcx_fixture::write_pcx(ws.Dir.Path / "P.PCX", pcx);
 
   auto r = ws.run(open_editor() + "key f3\nkey down 2\nkey enter\ndump s0.bin\nkey f10\n" +
                   "dump s318.bin\nkey f10 5\ndump back.bin\nkey f9\ndump s1681.bin\n" +
@@ -246,14 +245,14 @@ TEST(PaletteEditor, BackgroundStripAndPictureCommands) {
   for (const Strip &s :
        {Strip{"s0.bin", 0}, {"s318.bin", 318}, {"back.bin", 0}, {"s1681.bin", 1681}}) {
     SCOPED_TRACE(s.Dump);
-    Screen screen(ws.file(s.Dump));
+    screen_reader::Graphics screen(ws.file(s.Dump));
     for (int row : {0, 20, 46})
       for (int c = 0; c < 318; ++c) {
         const int o = 1200 * row + s.Offset + c;
         ASSERT_EQ(screen.pixel(1 + c, 144 + row), o < 56400 ? value(o) : 0) << row << "," << c;
       }
   }
-  Screen picture(ws.file("picture.bin"));
+  screen_reader::Graphics picture(ws.file("picture.bin"));
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 8; ++x)
       EXPECT_EQ(picture.pixel(117 + x, 1 + y), 10 + 8 * y + x);
@@ -261,7 +260,7 @@ TEST(PaletteEditor, BackgroundStripAndPictureCommands) {
   EXPECT_EQ(picture.text(8, 20, 17), std::string(17, ' ')) << "the area was cleared first";
   EXPECT_EQ(picture.dac(10), rgb_of(original_palette(), 10)) << "shown in the edited colours";
   EXPECT_EQ(picture.pixel(1, 144), value(1681)) << "the strip stays";
-  Screen clear(ws.file("clear.bin"));
+  screen_reader::Graphics clear(ws.file("clear.bin"));
   EXPECT_EQ(clear.pixel(117, 1), 0);
   EXPECT_EQ(clear.pixel(1, 144), 0);
   EXPECT_EQ(clear.pixel(7 * 4 + 3, 7 * 4 + 3), 16 * 4 + 4) << "the grid stays";

@@ -13,8 +13,8 @@
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/host.h"
-#include "tests/palette/screen_text.h"
 #include "tests/support/e2e.h"
+#include "tests/support/screen_reader.h"
 
 using namespace tessera;
 
@@ -22,6 +22,8 @@ namespace palette_test {
 namespace {
 
 namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using screen_reader::Rgb;
 
 struct ErrorCase {
   const char *What;
@@ -70,7 +72,7 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
     // The script ends while the editor waits for the key that dismisses the message.
     EXPECT_THROW(editor_command_loop(), dos::ScriptEnded);
     unsetenv("TESSERA_PRINTER");
-    const Screen s = current_screen();
+    const screen_reader::Graphics s = screen_reader::graphics_now();
     EXPECT_EQ(s.text(25, 1, 20),
               std::string(c.Message).append(20 - std::string(c.Message).size(), ' '));
     EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
@@ -96,7 +98,7 @@ TEST(EditorErrors, APaletteFileTooShortIsReportedAndTheEditorReturnsToTheMenu) {
   Shared.HomeDir = "C:";
   Shared.PalettePath = "C:\\SHORT.PRC";
   run_palette_editor(); // returns after the key that dismisses the message
-  EXPECT_EQ(current_screen().text(25, 1, 17), "Bad record number");
+  EXPECT_EQ(screen_reader::graphics_now().text(25, 1, 17), "Bad record number");
   EXPECT_EQ(e2e::read_file(dir.Path / "SHORT.PRC"), Bytes(767, 4));
 }
 

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/palette/screen_text.h"
 #include "tests/support/e2e.h"
 #include "tests/support/menu_fixture.h"
+#include "tests/support/screen_reader.h"
 
 namespace palette_test {
 
 namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using screen_reader::Rgb;
 
 constexpr int PALETTE_FILE_SIZE = 1000;
 constexpr int PALETTE_START = PALETTE_FILE_SIZE - 768; // 232

@@ -21,9 +21,11 @@ Bytes template_picture() {
   fields.Ymax = 9;
   fields.BytesPerLine = 240;
   fields.PaletteInfo = 1;
-  Bytes b = pcx_fixture::header(fields);
+  pcx_fixture::PcxPicture picture(fields);
+  picture.LineEncoding = pcx_fixture::Encoding::Literals;
   for (int k = 0; k < 2400; ++k)
-    b.push_back(static_cast<uint8_t>((k / 15) % 192));
+    picture.Lines.push_back(static_cast<uint8_t>((k / 15) % 192));
+  Bytes b = pcx_fixture::encode_pcx(picture);
   b.push_back(12);
   return b;
 }
@@ -68,23 +70,24 @@ TEST(PaletteFiles, LoadTakesAPictureOrAPaletteFileAndKeepsThePaletteOnAShortFile
   Bytes quarter(768);
   for (int k = 0; k < 768; ++k)
     quarter[k] = static_cast<uint8_t>(pcx_palette[k] / 4);
-  auto dac_of = [](const Screen &s) {
+  auto dac_of = [](const screen_reader::Graphics &s) {
     Bytes d;
     for (int i = 0; i < 256; ++i)
       for (int v : s.dac(i))
         d.push_back(static_cast<uint8_t>(v));
     return d;
   };
-  Screen loaded(ws.file("pcx.bin"));
+  screen_reader::Graphics loaded(ws.file("pcx.bin"));
   EXPECT_EQ(loaded.dac(0), (Rgb{0, 1, 63}));
   EXPECT_EQ(dac_of(loaded), quarter);
   EXPECT_EQ(loaded.text(16, 2, 5), "r   0") << "the status shows the loaded colour";
-  Screen error(ws.file("error.bin"));
+  screen_reader::Graphics error(ws.file("error.bin"));
   EXPECT_EQ(error.text(25, 1, 17), "Bad record number");
   EXPECT_EQ(dac_of(error), quarter);
-  EXPECT_EQ(dac_of(Screen(ws.file("kept.bin"))), quarter);
-  EXPECT_EQ(dac_of(Screen(ws.file("f7.bin"))), original_palette()) << "SavedPalette untouched";
-  EXPECT_EQ(dac_of(Screen(ws.file("prc.bin"))), prc_palette);
+  EXPECT_EQ(dac_of(screen_reader::Graphics(ws.file("kept.bin"))), quarter);
+  EXPECT_EQ(dac_of(screen_reader::Graphics(ws.file("f7.bin"))), original_palette())
+      << "SavedPalette untouched";
+  EXPECT_EQ(dac_of(screen_reader::Graphics(ws.file("prc.bin"))), prc_palette);
   EXPECT_EQ(ws.palette_in_file(), prc_palette);
   EXPECT_EQ(ws.file("W.PRC"), Bytes(500, 1));
 }
@@ -102,7 +105,7 @@ TEST(PaletteFiles, SaveAsPictureWritesTheTemplateAndLevelsAndCutsAnOlderFile) {
   Bytes edited = original_palette();
   edited[0] = 2;
   EXPECT_EQ(ws.palette_in_file(), edited) << "WorkPalette is 6-bit again after K";
-  Screen after(ws.file("k.bin"));
+  screen_reader::Graphics after(ws.file("k.bin"));
   for (int i = 0; i < 256; ++i)
     ASSERT_EQ(after.dac(i), rgb_of(edited, i)) << i;
 
@@ -148,7 +151,7 @@ TEST(PaletteFiles, SaveAsPictureRefusesAMissingOrShortTemplate) {
     auto r = ws.run(open_editor() + "text K\ndump k.bin\ntext z\ntext R\n" + close_editor("Y") +
                     leave_menu);
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(Screen(ws.file("k.bin")).text(25, 1, 40),
+    EXPECT_EQ(screen_reader::Graphics(ws.file("k.bin")).text(25, 1, 40),
               std::string(c.Message).append(40 - std::string(c.Message).size(), ' '));
     EXPECT_FALSE(fs::exists(ws.Dir.Path / "VRAKPAL.PCX"));
     if (c.TemplateSize < 0)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/pcx_reader.h"
+#include "common/shared_state.h"
 #include "pictor/pictor.h"
 #include "platform/display.h"
 #include "platform/drives.h"
@@ -13,6 +14,7 @@
 #include "platform/host.h"
 #include "tests/support/e2e.h"
 #include "tests/support/pcx_fixture.h"
+#include "tests/support/screen_reader.h"
 #include "tests/terrain/fixtures.h"
 
 using namespace tessera;
@@ -38,9 +40,12 @@ private:
   std::unique_ptr<dos::Host> Inner;
 };
 
+// A fresh machine whose drive C: is a temporary folder, and pictor's program-wide state (all of
+// it in the program's base) cleared.
 struct Machine {
   explicit Machine(const std::string &script) {
     dos::reset_machine();
+    reset_common_state();
     auto counting = std::make_unique<CountingHost>(dos::make_headless_host(script));
     Host = counting.get();
     dos::set_host(std::move(counting));
@@ -51,13 +56,10 @@ struct Machine {
   fs::path at(const std::string &name) const { return Dir.Path / name; }
   // The screen's text rows, trailing blanks removed.
   std::vector<std::string> text_rows() const {
-    std::string all = fixtures::text_screen(dos::text_memory().data());
+    const screen_reader::Text screen = screen_reader::text_now();
     std::vector<std::string> rows;
-    for (int r = 0; r < 25; ++r) {
-      std::string row = all.substr(80 * r, 80);
-      row.erase(row.find_last_not_of(' ') + 1);
-      rows.push_back(row);
-    }
+    for (int r = 1; r <= 25; ++r)
+      rows.push_back(screen.trimmed_row(r));
     while (!rows.empty() && rows.back().empty())
       rows.pop_back();
     return rows;
@@ -78,7 +80,7 @@ TEST(Pictor, PromptsThenTheTextScreenAfterwards) {
   convert_pcx_to_qsp();
   std::vector<uint8_t> text = e2e::read_file(dump);
   ASSERT_EQ(text.size(), 4000u);
-  std::string screen = fixtures::text_screen(text.data());
+  std::string screen = screen_reader::Text(text).all_text();
   EXPECT_EQ(screen.substr(0, 6 * 80),
             std::string(80, ' ') + "Remember to enter the .PCX extension" + std::string(44, ' ') +
                 "from" + std::string(76, ' ') + "PCX filename: P.PCX" + std::string(61, ' ') +

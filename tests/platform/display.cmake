@@ -3,5 +3,5 @@ add_executable(display_tests
   ${CMAKE_CURRENT_LIST_DIR}/display_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_text.cpp)
-target_link_libraries(display_tests PRIVATE platform GTest::gtest_main)
+target_link_libraries(display_tests PRIVATE platform screen_reader GTest::gtest_main)
 gtest_discover_tests(display_tests)

@@ -1,6 +1,7 @@
 // Text at the cursor: wrapping, scrolling, colours in text and graphics modes; number formats.
 #include "platform/display.h"
 #include "platform/format.h"
+#include "tests/support/screen_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,11 @@ namespace {
 using dos::Mode;
 
 std::string text_row(int row) { // 1-based
-  std::string s;
-  for (int c = 0; c < 80; ++c)
-    s += static_cast<char>(dos::text_memory()[2 * ((row - 1) * 80 + c)]);
-  return s;
+  return screen_reader::text_now().row(row);
 }
 
 int attribute_at(int row, int column) {
-  return dos::text_memory()[2 * ((row - 1) * 80 + column - 1) + 1];
+  return screen_reader::text_now().attribute(row, column);
 }
 
 TEST(DisplayText, AttributeAndCursor) {

@@ -15,6 +15,7 @@
 #include "platform/command.h"
 #include "platform/display.h"
 #include "platform/host.h"
+#include "tests/support/screen_reader.h"
 
 namespace {
 
@@ -28,15 +29,10 @@ struct Command : DriveC {
   }
   // The text screen as 25 lines with trailing blanks removed, joined by "\n".
   static std::string screen() {
-    auto mem = dos::text_memory();
+    const screen_reader::Text text = screen_reader::text_now();
     std::string out;
-    for (int row = 0; row < 25; ++row) {
-      std::string line;
-      for (int col = 0; col < 80; ++col)
-        line.push_back(char(mem[std::size_t(row * 160 + col * 2)]));
-      line.erase(line.find_last_not_of(' ') + 1);
-      out += line + "\n";
-    }
+    for (int row = 1; row <= 25; ++row)
+      out += text.trimmed_row(row) + "\n";
     return out;
   }
   void stamp(const fs::path &rel, int year, int month, int day, int hour, int minute) {

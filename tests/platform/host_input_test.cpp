@@ -2,6 +2,7 @@
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "tests/support/screen_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@ namespace {
 
 // One row of the text screen (1-based) without its trailing blanks.
 std::string row_text(int row) {
-  auto mem = dos::text_memory();
-  std::string s;
-  for (int c = 0; c < 80; ++c)
-    s.push_back(static_cast<char>(mem[((row - 1) * 80 + c) * 2]));
-  return s.substr(0, s.find_last_not_of(' ') + 1);
+  return screen_reader::text_now().trimmed_row(row);
 }
 
 TEST(LineInput, EchoesAtTheCursorAndErases) {

@@ -13,10 +13,26 @@ void put16(std::vector<uint8_t> &v, std::size_t at, int16_t value) {
   v[at + 1] = static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF);
 }
 
-void append_tail(std::vector<uint8_t> &out, const std::array<uint8_t, 768> *tail) {
-  if (tail != nullptr) {
-    out.push_back(12);
-    out.insert(out.end(), tail->begin(), tail->end());
+// Runs of at most 63 that end with the line; bytes of 192 and more always as a run.
+void encode_runs(std::vector<uint8_t> &out, const uint8_t *line, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t run = 1;
+    while (i + run < n && run < 63 && line[i + run] == line[i])
+      ++run;
+    if (run > 1 || line[i] >= 192)
+      out.push_back(static_cast<uint8_t>(192 + run));
+    out.push_back(line[i]);
+    i += run;
+  }
+}
+
+// Every byte on its own: bytes of 192 and more as a run of one.
+void encode_literals(std::vector<uint8_t> &out, const uint8_t *line, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (line[i] >= 192)
+      out.push_back(193);
+    out.push_back(line[i]);
   }
 }
 
@@ -41,34 +57,22 @@ std::vector<uint8_t> header(const PcxFields &s) {
   return h;
 }
 
-void encode_line(std::vector<uint8_t> &out, const uint8_t *line, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    std::size_t run = 1;
-    while (i + run < n && run < 63 && line[i + run] == line[i])
-      ++run;
-    if (run > 1 || line[i] >= 192) {
-      out.push_back(static_cast<uint8_t>(192 + run));
-      out.push_back(line[i]);
-    } else {
-      out.push_back(line[i]);
-    }
-    i += run;
-  }
-}
-
-std::vector<uint8_t> encode(const PcxFields &fields, const std::vector<uint8_t> &lines,
-                            const std::array<uint8_t, 768> *tail) {
-  std::vector<uint8_t> out = header(fields);
-  const std::size_t line = static_cast<std::size_t>(fields.Planes) * fields.BytesPerLine;
-  for (std::size_t start = 0; line > 0 && start < lines.size(); start += line)
-    encode_line(out, lines.data() + start, std::min(line, lines.size() - start));
-  append_tail(out, tail);
-  return out;
-}
-
 std::vector<uint8_t> encode_pcx(const PcxPicture &picture) {
-  return encode(picture, picture.Lines, picture.Palette ? &*picture.Palette : nullptr);
+  std::vector<uint8_t> out = header(picture);
+  const std::size_t line = static_cast<std::size_t>(picture.Planes) * picture.BytesPerLine;
+  const std::vector<uint8_t> &lines = picture.Lines;
+  for (std::size_t start = 0; line > 0 && start < lines.size(); start += line) {
+    const std::size_t n = std::min(line, lines.size() - start);
+    if (picture.LineEncoding == Encoding::Runs)
+      encode_runs(out, lines.data() + start, n);
+    else
+      encode_literals(out, lines.data() + start, n);
+  }
+  if (picture.Palette) {
+    out.push_back(12);
+    out.insert(out.end(), picture.Palette->begin(), picture.Palette->end());
+  }
+  return out;
 }
 
 void write_pcx(const fs::path &path, const PcxPicture &picture) {
@@ -78,22 +82,22 @@ void write_pcx(const fs::path &path, const PcxPicture &picture) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<uint8_t> picture(PcxFields s, const std::vector<uint8_t> &pixels, int width, int height,
-                             const std::array<uint8_t, 768> *tail) {
-  s.Xmax = static_cast<int16_t>(s.Xmin + width - 1);
-  s.Ymax = static_cast<int16_t>(s.Ymin + height - 1);
-  if (s.BytesPerLine == 0)
-    s.BytesPerLine = static_cast<int16_t>(width);
-  std::vector<uint8_t> file = header(s);
-  std::vector<uint8_t> line(static_cast<std::size_t>(s.BytesPerLine), 0);
-  for (int y = 0; y < height; ++y) {
-    std::fill(line.begin(), line.end(), 0);
-    std::memcpy(line.data(), pixels.data() + static_cast<std::size_t>(y) * width,
-                static_cast<std::size_t>(std::min<int>(width, s.BytesPerLine)));
-    encode_line(file, line.data(), line.size());
-  }
-  append_tail(file, tail);
-  return file;
+std::vector<uint8_t> picture(PcxFields fields, const std::vector<uint8_t> &pixels, int width,
+                             int height, const std::array<uint8_t, 768> *tail) {
+  fields.Xmax = static_cast<int16_t>(fields.Xmin + width - 1);
+  fields.Ymax = static_cast<int16_t>(fields.Ymin + height - 1);
+  if (fields.BytesPerLine == 0)
+    fields.BytesPerLine = static_cast<int16_t>(width);
+  PcxPicture p(fields);
+  const std::size_t line = static_cast<std::size_t>(fields.Planes) * fields.BytesPerLine;
+  const std::size_t taken = std::min(line, static_cast<std::size_t>(width));
+  p.Lines.assign(line * static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, taken,
+                p.Lines.begin() + static_cast<std::ptrdiff_t>(line * static_cast<std::size_t>(y)));
+  if (tail != nullptr)
+    p.Palette = *tail;
+  return encode_pcx(p);
 }
 
 PcxPicture indexed_picture(int width, int height, const std::function<uint8_t(int, int)> &pixel,

@@ -1,5 +1,6 @@
-// PCX pictures the tests make for themselves: a header of chosen fields and run-length encoded
-// lines, written the way a careful writer of the published format writes them.
+// The one builder of the PCX pictures the tests and benchmarks make for themselves: a header of
+// chosen fields and lines encoded the way a careful writer of the published format writes them,
+// or every byte a literal, as tessera's background-to-PCX writer does.
 #pragma once
 
 #include <array>
@@ -25,34 +26,36 @@ struct PcxFields {
   std::array<uint8_t, 48> Colormap{};
 };
 
-// A whole picture: its header, its decoded lines and its 256-colour tail. Made this way it says
-// 72 dpi and a colour palette, as most writers do.
+// How the lines' bytes are written.
+enum class Encoding {
+  Runs,     // runs of at most 63 that end with their line, bytes of 192 and more always as a run
+  Literals, // every byte on its own, a run of one for bytes of 192 and more
+};
+
+// A whole picture: its header, its decoded lines and its 256-colour tail. Made with no fields it
+// says 72 dpi and a colour palette, as most writers do; made from fields, it says what they say.
 struct PcxPicture : PcxFields {
   PcxPicture() {
     Hdpi = 72;
     Vdpi = 72;
     PaletteInfo = 1;
   }
+  explicit PcxPicture(const PcxFields &fields) : PcxFields(fields) {}
   std::vector<uint8_t> Lines; // decoded bytes: (ymax - ymin + 1) lines of planes * bytes_per_line
   std::optional<std::array<uint8_t, 768>> Palette; // written after the marker 12 when set
+  Encoding LineEncoding = Encoding::Runs;
 };
 
 // The 128 header bytes.
 std::vector<uint8_t> header(const PcxFields &fields);
 
-// One line as a writer encodes it: runs of at most 63 that end with the line, bytes of 192 and
-// more always as a run.
-void encode_line(std::vector<uint8_t> &out, const uint8_t *line, std::size_t n);
-
-// The file bytes: header, the lines (of planes * bytes_per_line bytes each) encoded one by one,
-// then 12 and the tail when there is one.
-std::vector<uint8_t> encode(const PcxFields &fields, const std::vector<uint8_t> &lines,
-                            const std::array<uint8_t, 768> *tail);
+// The file bytes: the header, the lines (of planes * bytes_per_line bytes each) encoded one by
+// one, then 12 and the tail when there is one.
 std::vector<uint8_t> encode_pcx(const PcxPicture &picture);
 void write_pcx(const fs::path &path, const PcxPicture &picture);
 
-// A whole 8-bit picture of width x height from its pixels (row after row): one encoded line of
-// bytes_per_line (width when 0) a row whatever the planes say, padded with zeros, then the
+// The file bytes of a whole picture of width x height from its pixels (row after row): a line a
+// row, of planes * bytes_per_line (width when 0) bytes, the row's pixels then zeros, and the
 // palette tail when one is given.
 std::vector<uint8_t> picture(PcxFields fields, const std::vector<uint8_t> &pixels, int width,
                              int height, const std::array<uint8_t, 768> *tail);

@@ -5,9 +5,6 @@
 
 #include <sys/resource.h>
 
-#include "platform/display.h"
-#include "tests/support/screen_text.h"
-
 namespace fixtures {
 
 std::vector<uint8_t> template_bytes(std::size_t n) {
@@ -43,21 +40,6 @@ std::vector<std::string> file_names(const fs::path &folder) {
       names.push_back(fs::relative(entry.path(), folder).string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string graphics_text(const uint8_t *pixels) {
-  std::string text;
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 40; ++col)
-      text += screen_text::cell_character(pixels, row, col, 255, '\x01');
-  return text;
-}
-
-std::string text_screen(const uint8_t *text_memory) {
-  std::string text;
-  for (int i = 0; i < 80 * 25; ++i)
-    text += static_cast<char>(text_memory[2 * i]);
-  return text;
 }
 
 } // namespace fixtures

@@ -1,5 +1,5 @@
-// Fixtures the terrain and pictor tests share: template bytes, a full disk, the files a run left,
-// and readers of the screens. PCX pictures and menu art come from tests/support.
+// Fixtures the terrain and pictor tests share: template bytes, a full disk, the files a run left.
+// PCX pictures, menu art and the screen reader come from tests/support.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +30,5 @@ private:
 
 // The relative paths of all files below `folder`, as the host spells them, sorted.
 std::vector<std::string> file_names(const fs::path &folder);
-
-// Reads the text a 320x200 graphics screen shows (one byte a pixel, glyphs in any colour other
-// than 0 on 0): the 25 rows of 40 cells one after the other, each cell the code page 437
-// character whose 8x8 glyph it shows, or '\x01' when it shows none.
-std::string graphics_text(const uint8_t *pixels);
-// Reads the 80x25 text screen's characters the same way, from its 4,000 bytes of text memory.
-std::string text_screen(const uint8_t *text_memory);
 
 } // namespace fixtures

@@ -16,6 +16,7 @@
 #include "terrain/terrain.h"
 #include "tests/support/e2e.h"
 #include "tests/support/pcx_fixture.h"
+#include "tests/support/screen_reader.h"
 #include "tests/terrain/fixtures.h"
 
 using namespace tessera;
@@ -91,7 +92,7 @@ TEST(HolesOnScreen, TheLastHoleStaysShownWithItsPalette) {
     }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(outside, 0);
-  EXPECT_EQ(fixtures::graphics_text(screen).substr(19 * 40, 40),
+  EXPECT_EQ(screen_reader::graphics_now().all_text().substr(19 * 40, 40),
             "Working on hole # 18                    ");
   EXPECT_EQ(fs::file_size(m.at("H18.H18")), 39505u);
   m.finish_script();
@@ -129,7 +130,7 @@ TEST(HolesOnScreen, FactorPromptRefusesAReplyWithAComma) {
   EXPECT_EQ(Terrain.ElevationFactor, 8.0f);
   std::vector<uint8_t> screen = e2e::read_file(dump);
   ASSERT_EQ(screen.size(), 64000u + 768u);
-  std::string text = fixtures::graphics_text(screen.data());
+  std::string text = screen_reader::Graphics(screen).all_text();
   EXPECT_EQ(text.substr(40, 120), "Enter an elevation factor ? 1,2         "
                                   "Redo from start                         "
                                   "Enter an elevation factor ?             ");
@@ -142,7 +143,7 @@ TEST(HolesOnScreen, AMissingTemplateIsRefusedBeforeTheFactorPrompt) {
       e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES - 1));
     pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
     convert_holes();
-    std::string text = fixtures::graphics_text(dos::screen_memory());
+    std::string text = screen_reader::graphics_now().all_text();
     std::string expected = short_template ? "C:\\HOLE.PRE is shorter than 783 bytes. Press ENTER ? "
                                           : "C:\\HOLE.PRE does not exist. Press ENTER ? ";
     EXPECT_EQ(text.substr(40, expected.size()), expected) << short_template;
@@ -171,7 +172,7 @@ TEST(LandPlotOnScreen, ThePictureAndTheWritingLineStay) {
     for (int x = 0; x < 240; ++x)
       wrong += screen[320 * y + x] != land_pixel(x, y);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(fixtures::graphics_text(screen).substr(16 * 40, 40),
+  EXPECT_EQ(screen_reader::graphics_now().all_text().substr(16 * 40, 40),
             " Writing LANDPLOT.LDM                   ");
   EXPECT_EQ(fs::file_size(m.at("landplot.ldm")), 30323u);
   m.finish_script();
@@ -195,7 +196,7 @@ TEST(LandPlotOnScreen, RefusalsShowTheirMessage) {
     if (c.Width > 0)
       pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(c.Width, c.Height, land_pixel));
     convert_land_plot();
-    std::string text = fixtures::graphics_text(dos::screen_memory());
+    std::string text = screen_reader::graphics_now().all_text();
     EXPECT_EQ(text.substr(0, std::string(c.Message).size()), c.Message);
     EXPECT_FALSE(fs::exists(m.at("landplot.ldm"))) << c.Message;
   }
