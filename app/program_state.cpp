@@ -4,7 +4,6 @@
 #include "common/shared_state.h"
 #include "convert/background.h"
 #include "palette/palette_editor.h"
-#include "terrain/terrain.h"
 
 namespace tessera {
 
@@ -12,7 +11,6 @@ void reset_program_state() {
   reset_common_state();
   Background.reset();
   Editor.reset();
-  Terrain.reset();
   Menu.reset();
 }
 

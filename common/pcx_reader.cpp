@@ -17,6 +17,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/display.h"
 #include "platform/files.h"
 
 namespace tessera {
@@ -36,47 +37,44 @@ bool pcx_detail::WideSteps = processor_has_wide_steps();
 bool pcx_detail::WideSteps = false;
 #endif
 
-void read_pcx_header(const std::string &path, int16_t &width, int16_t &height, int16_t &line_bytes,
-                     std::array<uint8_t, 768> &palette) {
-  Pcx.PcxFile = dos::free_file();
-  const int file = Pcx.PcxFile;
-  dos::open_binary(file, path);
+PcxPicture read_pcx_header(const std::string &path) {
+  PcxPicture picture;
+  picture.File = dos::open_existing(path);
+  const int file = picture.File;
   uint8_t raw[sizeof(PcxHeaderRecord)];
   dos::seek(file, 1);
   dos::get_bytes(file, raw, sizeof raw);
-  std::memcpy(&Pcx.PcxHeader, raw, sizeof raw);
-  const PcxHeaderRecord &h = Pcx.PcxHeader;
+  std::memcpy(&picture.Header, raw, sizeof raw);
+  Pcx.PcxHeader = picture.Header;
+  const PcxHeaderRecord &h = picture.Header;
 
-  palette.fill(0);
-  std::memcpy(palette.data(), h.Colormap, sizeof h.Colormap);
+  std::memcpy(picture.Palette.data(), h.Colormap, sizeof h.Colormap);
   if (h.Version == 5) {
     // The marker sits 769 bytes before the end; a file of 768 bytes or fewer cannot be
     // positioned there and ends the program with "Bad record number".
     dos::seek(file, dos::file_length(file) - 768);
     if (dos::get_byte(file) == PCX_PALETTE_MARKER)
-      dos::get_bytes(file, palette.data(), 768);
+      dos::get_bytes(file, picture.Palette.data(), 768);
   }
 
-  width = static_cast<int16_t>(h.Xmax - h.Xmin + 1);
-  height = static_cast<int16_t>(h.Ymax - h.Ymin + 1);
-  line_bytes = static_cast<int16_t>(h.NPlanes * h.BytesPerLine);
+  picture.Width = static_cast<int16_t>(h.Xmax - h.Xmin + 1);
+  picture.Height = static_cast<int16_t>(h.Ymax - h.Ymin + 1);
+  picture.LineBytes = static_cast<int16_t>(h.NPlanes * h.BytesPerLine);
+  return picture;
 }
 
-void read_rle_byte(int file, int16_t &value) {
+int16_t read_rle_byte(int file) {
   if (Pcx.RunRemaining > 0) {
-    value = Pcx.RunValue;
     --Pcx.RunRemaining;
-    return;
+    return Pcx.RunValue;
   }
   const uint8_t b = dos::get_byte(file);
-  if (b < 192) {
-    value = b;
-    return;
-  }
+  if (b < 192)
+    return b;
   Pcx.RunRemaining = static_cast<int16_t>(b - 193);
   const uint8_t v = dos::get_byte(file);
   Pcx.RunValue = v;
-  value = v;
+  return v;
 }
 
 namespace {
@@ -358,13 +356,13 @@ void choose_display_mode() {
   // Any other depth leaves the last choice.
 }
 
-void prepare_scan_line_buffer() {
+void prepare_scan_line_buffer(const PcxPicture &picture) {
   // (line bytes + 1) \ 2 + 3 words, the integer division truncating; never less than the
   // two header words.
-  const int words = std::max((Pcx.PcxLineBytes + 1) / 2 + 3, 2);
+  const int words = std::max((picture.LineBytes + 1) / 2 + 3, 2);
   std::vector<uint8_t> &buffer = Pcx.ScanLineBuffer;
   buffer.assign(static_cast<std::size_t>(words) * 2, 0);
-  const int bits_per_line = Pcx.PcxHeader.BitsPerPixel * Pcx.PcxWidth;
+  const int bits_per_line = picture.Header.BitsPerPixel * picture.Width;
   const int screen_bits = (Pcx.DisplayMode.MaxX + 1) * Pcx.DisplayMode.PixelBits;
   const auto width_bits =
       static_cast<uint16_t>(screen_bits < bits_per_line ? screen_bits : bits_per_line);
@@ -375,15 +373,9 @@ void prepare_scan_line_buffer() {
 }
 
 void apply_pcx_palette(std::array<uint8_t, 768> &palette) {
-  for (int i = 0; i < 256; ++i) {
-    uint8_t *entry = palette.data() + 3 * i;
-    for (int k = 0; k < 3; ++k)
-      entry[k] = static_cast<uint8_t>(entry[k] / 4);
-    dos::out_port(dos::DAC_WRITE_INDEX, static_cast<uint8_t>(i));
-    dos::out_port(dos::DAC_DATA, entry[0]);
-    dos::out_port(dos::DAC_DATA, entry[1]);
-    dos::out_port(dos::DAC_DATA, entry[2]);
-  }
+  for (uint8_t &component : palette)
+    component = static_cast<uint8_t>(component / 4);
+  dos::dac_write_range(0, 256, palette.data());
 }
 
 } // namespace tessera

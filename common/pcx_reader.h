@@ -41,12 +41,22 @@ struct DisplayModeRecord {
   int16_t PixelBits = 0;
 };
 
+// A picture opened by read_pcx_header. Its file stays open (at an unspecified position) until the
+// caller closes it.
+struct PcxPicture {
+  int File = 0; // the file number taken for it
+  PcxHeaderRecord Header{};
+  int16_t Width = 0;                  // Xmax - Xmin + 1
+  int16_t Height = 0;                 // Ymax - Ymin + 1
+  int16_t LineBytes = 0;              // NPlanes x BytesPerLine: the bytes of one decoded line
+  std::array<uint8_t, 768> Palette{}; // 8-bit: the header's 16 colours and 240 black, or the tail
+};
+
+// What the reader shares across pictures: the header of the picture last opened (the mode choice
+// reads it), the run state, which carries on from one line and one picture into the next, the
+// display mode last chosen and the line buffer.
 struct PcxReaderState {
-  std::string PicturePath;
   PcxHeaderRecord PcxHeader{};
-  int PcxFile = 0;
-  int16_t PcxWidth = 0, PcxHeight = 0, PcxLineBytes = 0;
-  std::array<uint8_t, 768> PcxPalette{};
   int16_t RunRemaining = 0;
   int16_t RunValue = 0;
   DisplayModeRecord DisplayMode;
@@ -55,12 +65,21 @@ struct PcxReaderState {
 };
 extern PcxReaderState Pcx;
 
-void read_pcx_header(const std::string &path, int16_t &width, int16_t &height, int16_t &line_bytes,
-                     std::array<uint8_t, 768> &palette);
-void read_rle_byte(int file, int16_t &value);
+// Opens the picture at `path`, which must exist ("File not found" otherwise), reads its header
+// into PcxHeader and its palette, and gives it with its sizes. A version-5 file of 768 bytes or
+// fewer ends with "Bad record number".
+PcxPicture read_pcx_header(const std::string &path);
+// The next decoded byte (0..255) of the pixel stream of the open file.
+int16_t read_rle_byte(int file);
+// Decodes `count` bytes into `buffer` from its byte 4 on (bytes past its end are taken from the
+// stream but not stored).
 void decode_pcx_line(int file, int16_t count, std::vector<uint8_t> &buffer);
+// Sets DisplayMode from PcxHeader; an unsupported depth leaves the last choice.
 void choose_display_mode();
-void prepare_scan_line_buffer();
+// Gives ScanLineBuffer room for a line of `picture` and sets its two header words from the
+// display mode last chosen.
+void prepare_scan_line_buffer(const PcxPicture &picture);
+// Turns the 8-bit palette into 6-bit values in place and loads all 256 entries into the DAC.
 void apply_pcx_palette(std::array<uint8_t, 768> &palette);
 
 namespace pcx_detail {

@@ -25,6 +25,7 @@ namespace tessera {
 
 namespace {
 
+constexpr uint8_t BACKGROUND_SIGNATURE[4] = {0x62, 0x73, 0x2A, 0xDE};
 constexpr int PACKET = 127;
 constexpr int LAST_PACKET = BACKGROUND_WIDTH - 9 * PACKET; // 57
 constexpr int ENCODED_LINE = BACKGROUND_WIDTH + 10;        // 1210
@@ -44,7 +45,7 @@ void encoder_message(const std::string &first, const std::string &second) {
 
 // Writes the background file line by line from the open picture. Throws DosError when the file
 // cannot be created or written; the new file then never takes the place of an older one.
-void write_background_file(const std::string &background_path) {
+void write_background_file(const PcxPicture &picture, const std::string &background_path) {
   const int out = dos::free_file();
   dos::open_binary_replace(out, background_path);
   dos::put_bytes(out, BACKGROUND_SIGNATURE, sizeof BACKGROUND_SIGNATURE);
@@ -52,7 +53,7 @@ void write_background_file(const std::string &background_path) {
   for (int n = 0; n < BACKGROUND_LINES; ++n) {
     dos::locate(19, 2);
     dos::print("Processing line" + dos::format_number(n) + " OF 46");
-    decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
+    decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
     dos::put_block(0, 152 + n, Pcx.ScanLineBuffer, dos::BlockOp::Xor);
     const uint8_t *line = Pcx.ScanLineBuffer.data() + 4;
     uint8_t *o = encoded;
@@ -69,45 +70,51 @@ void write_background_file(const std::string &background_path) {
 
 } // namespace
 
-void encode_background(const std::string &path) {
+Outcome encode_background(const std::string &path) {
   dos::clear_screen();
   const std::string background_path = replace_last_three(path, "DZV");
-  read_pcx_header(path, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
-  dos::seek(Pcx.PcxFile, 129);
+  PcxPicture picture = read_pcx_header(path);
+  dos::seek(picture.File, 129);
 
-  const bool right_size = Pcx.PcxWidth == BACKGROUND_WIDTH && Pcx.PcxHeight == BACKGROUND_LINES;
-  const bool right_kind = Pcx.PcxHeader.BitsPerPixel == 8 && Pcx.PcxHeader.NPlanes == 1;
-  if (right_size && (!right_kind || Pcx.PcxLineBytes < BACKGROUND_WIDTH)) {
+  const bool right_size = picture.Width == BACKGROUND_WIDTH && picture.Height == BACKGROUND_LINES;
+  const bool right_kind = picture.Header.BitsPerPixel == 8 && picture.Header.NPlanes == 1;
+  if (right_size && (!right_kind || picture.LineBytes < BACKGROUND_WIDTH)) {
     // Lines of fewer than 1200 bytes would make the file garbage: refuse the picture.
+    const std::string reason =
+        right_kind ? "has lines of fewer than 1200 bytes" : "is not a 256 colour picture";
     dos::set_mode(dos::Mode::Vga256);
     dos::draw_box(0, 0, 319, 199, 15);
-    encoder_message(path, right_kind ? "has lines of fewer than 1200 bytes"
-                                     : "is not a 256 colour picture");
+    encoder_message(path, reason);
     dos::close_all();
-    return;
+    return Outcome::refused(path + " " + reason);
   }
 
   choose_display_mode();
   const auto mode = static_cast<dos::Mode>(Pcx.DisplayMode.Mode);
   dos::set_mode(Pcx.DisplayMode.Mode == 0 ? dos::Mode::Vga256 : mode);
-  apply_pcx_palette(Pcx.PcxPalette);
-  prepare_scan_line_buffer();
+  apply_pcx_palette(picture.Palette);
+  prepare_scan_line_buffer(picture);
   dos::draw_box(0, 0, 319, 199, 15);
 
   if (!right_size) {
+    const std::string message = path + " is not a valid backgorund";
     dos::locate(19, 2);
-    dos::print(path + " is not a valid backgorund", true);
+    dos::print(message, true);
     press_any_key(21);
     dos::close_all();
-    return;
+    return Outcome::refused(message);
   }
 
+  Outcome outcome = Outcome::written(background_path);
   try {
-    write_background_file(background_path);
+    write_background_file(picture, background_path);
   } catch (const dos::DosError &e) {
-    encoder_message(e.what(), background_path + " was not written");
+    const std::string not_written = background_path + " was not written";
+    encoder_message(e.what(), not_written);
+    outcome = Outcome::failed(std::string(e.what()) + ": " + not_written);
   }
   dos::close_all();
+  return outcome;
 }
 
 namespace {

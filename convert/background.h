@@ -2,26 +2,17 @@
 // viewer of the palette editor, and the background-to-PCX writer (menu item 3).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/outcome.h"
+
 namespace tessera {
 
-// The fixed 16-colour map in the header of every PCX picture tessera writes (the EGA colours at
-// 8 bits a component).
-constexpr std::array<uint8_t, 48> PCX_HEADER_COLOURS = {
-    0,  0,   0,   0,   0,   170, 0,   170, 0,  0,   170, 170, 170, 0,   0,   170,
-    0,  170, 170, 85,  0,   170, 170, 170, 85, 85,  85,  85,  85,  255, 85,  255,
-    85, 85,  255, 255, 255, 85,  85,  255, 85, 255, 255, 255, 85,  255, 255, 255};
-
-constexpr uint8_t BACKGROUND_SIGNATURE[4] = {0x62, 0x73, 0x2A, 0xDE};
+// A background: 47 lines of 1200 palette indices.
 constexpr int BACKGROUND_WIDTH = 1200;
 constexpr int BACKGROUND_LINES = 47;
-constexpr int BACKGROUND_PIXELS = BACKGROUND_WIDTH * BACKGROUND_LINES; // 56,400
-
-void encode_background(const std::string &path);
 constexpr int BACKGROUND_BUFFER_BYTES = 64002; // 16-bit words 0..32000
 
 struct BackgroundState {
@@ -31,9 +22,18 @@ struct BackgroundState {
 };
 extern BackgroundState Background;
 
+// Encodes the 1200 x 47, 256-colour PCX picture at `path` into the background file of the same
+// name with the extension DZV. Written: that file. Refused: a picture of another size or kind,
+// with the message shown. Failed: the background file could not be written ("Disk full: ...
+// was not written"); an older one stays as it was.
+Outcome encode_background(const std::string &path);
 // Decodes the background file at `path` into BackgroundBuffer.
 void load_background(const std::string &path);
+// Shows the 318 x 47 window of BackgroundBuffer at ScrollOffset in the editor's strip.
 void show_background();
-void write_background_pcx(const std::string &path);
+// Writes the background named after the palette file at `path` as a PCX picture of that name in
+// the palette's colours. Written: the picture. Refused: no background (or an empty one) of that
+// name. Failed: the picture could not be written; an older one stays as it was.
+Outcome write_background_pcx(const std::string &path);
 
 } // namespace tessera

@@ -6,6 +6,7 @@
 // A missing or empty background file is reported and nothing is written (the picture would
 // otherwise come from whatever the buffer held before). The picture goes to a new file that
 // takes the place of an older one only once it is complete.
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,15 @@
 namespace tessera {
 
 namespace {
+
+constexpr int BACKGROUND_PIXELS = BACKGROUND_WIDTH * BACKGROUND_LINES; // 56,400
+
+// The fixed 16-colour map in the header of every PCX picture tessera writes (the EGA colours at
+// 8 bits a component).
+constexpr std::array<uint8_t, 48> PCX_HEADER_COLOURS = {
+    0,  0,   0,   0,   0,   170, 0,   170, 0,  0,   170, 170, 170, 0,   0,   170,
+    0,  170, 170, 85,  0,   170, 170, 170, 85, 85,  85,  85,  85,  255, 85,  255,
+    85, 85,  255, 255, 255, 85,  85,  255, 85, 255, 255, 255, 85,  255, 255, 255};
 
 PcxHeaderRecord background_pcx_header() {
   PcxHeaderRecord h{};
@@ -44,8 +54,7 @@ PcxHeaderRecord background_pcx_header() {
 bool file_holds_bytes(const std::string &path) {
   if (!dos::file_exists(path))
     return false;
-  const int file = dos::free_file();
-  dos::open_binary(file, path);
+  const int file = dos::open_existing(path);
   const bool filled = dos::file_length(file) > 0;
   dos::close_file(file);
   return filled;
@@ -64,7 +73,7 @@ void writer_message(const std::string &first, const std::string &second) {
 
 } // namespace
 
-void write_background_pcx(const std::string &path) {
+Outcome write_background_pcx(const std::string &path) {
   dos::set_mode(dos::Mode::Vga256);
   dos::draw_box(0, 0, 319, 191, 15);
   const PcxHeaderRecord header = background_pcx_header();
@@ -78,9 +87,11 @@ void write_background_pcx(const std::string &path) {
   const std::string picture = replace_last_three(path, "PCX");
 
   if (!file_holds_bytes(background_path)) {
-    writer_message("No background " + background_path, picture + " was not written");
+    const std::string missing = "No background " + background_path;
+    const std::string not_written = picture + " was not written";
+    writer_message(missing, not_written);
     dos::close_all();
-    return;
+    return Outcome::refused(missing + ": " + not_written);
   }
 
   palette_to_pcx_levels();
@@ -105,15 +116,19 @@ void write_background_pcx(const std::string &path) {
   bytes.resize(static_cast<std::size_t>(o - bytes.data()));
   Shared.WorkPalette = Shared.SavedPalette;
 
+  Outcome outcome = Outcome::written(picture);
   try {
     const int out = dos::free_file();
     dos::open_binary_replace(out, picture);
     dos::put_bytes(out, bytes.data(), bytes.size());
     dos::close_file(out);
   } catch (const dos::DosError &e) {
-    writer_message(e.what(), picture + " was not written");
+    const std::string not_written = picture + " was not written";
+    writer_message(e.what(), not_written);
+    outcome = Outcome::failed(std::string(e.what()) + ": " + not_written);
   }
   dos::close_all();
+  return outcome;
 }
 
 } // namespace tessera

@@ -14,38 +14,21 @@
 namespace tessera {
 
 namespace {
+
 constexpr int PREVIEW_LEFT = 117;
 constexpr int PREVIEW_TOP = 1;
 constexpr int PREVIEW_WIDTH = 202;
 constexpr int PREVIEW_ROWS = 142;
-} // namespace
 
-void open_picture() {
-  read_pcx_header(Pcx.PicturePath, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
-  dos::seek(Pcx.PcxFile, 129);
-  prepare_scan_line_buffer();
-}
-
-void preview_picture(const std::string &path) {
-  Pcx.PicturePath = path;
-  open_picture();
-  if (Pcx.PcxHeight > PREVIEW_ROWS)
-    Pcx.PcxHeight = PREVIEW_ROWS;
-  for (int row = 0; row < Pcx.PcxHeight; ++row) {
-    decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
-    draw_preview_line(row);
-  }
-  dos::close_all();
-}
-
-void draw_preview_line(int row) {
+// Draws the decoded line in ScanLineBuffer as row `row` of the picture area.
+void draw_preview_line(const PcxPicture &picture, int row) {
   // Only the decoded bytes the line buffer holds are drawn: a line of fewer bytes than the
   // picture's width (fewer than 8 bits a pixel, or short lines) is drawn as far as it goes.
   const std::vector<uint8_t> &line = Pcx.ScanLineBuffer;
   const int held = static_cast<int>(
       std::min<std::size_t>(line.size() > 4 ? line.size() - 4 : 0,
-                            static_cast<std::size_t>(std::max<int>(Pcx.PcxLineBytes, 0))));
-  const int w = std::min({static_cast<int>(Pcx.PcxWidth), PREVIEW_WIDTH, held});
+                            static_cast<std::size_t>(std::max<int>(picture.LineBytes, 0))));
+  const int w = std::min({static_cast<int>(picture.Width), PREVIEW_WIDTH, held});
   const int y = PREVIEW_TOP + row;
   if (w <= 0 || row < 0 || y >= 200)
     return;
@@ -53,6 +36,26 @@ void draw_preview_line(int row) {
   if (start + static_cast<std::size_t>(w) > dos::screen_memory_size())
     return;
   std::memcpy(dos::screen_memory() + start, line.data() + 4, static_cast<std::size_t>(w));
+}
+
+} // namespace
+
+PcxPicture open_picture(const std::string &path) {
+  PcxPicture picture = read_pcx_header(path);
+  dos::seek(picture.File, 129);
+  prepare_scan_line_buffer(picture);
+  return picture;
+}
+
+void preview_picture(const std::string &path) {
+  const PcxPicture picture = open_picture(path);
+  // A taller picture is read only as far as its last row shown; a run pending there stays.
+  const int rows = std::min<int>(picture.Height, PREVIEW_ROWS);
+  for (int row = 0; row < rows; ++row) {
+    decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
+    draw_preview_line(picture, row);
+  }
+  dos::close_all();
 }
 
 } // namespace tessera

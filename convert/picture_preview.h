@@ -3,10 +3,16 @@
 
 #include <string>
 
+#include "common/pcx_reader.h"
+
 namespace tessera {
 
-void open_picture();
+// Opens the picture at `path` for line reading: its file positioned at the first pixel byte and
+// ScanLineBuffer prepared for its lines; the display mode, the DAC and the run state are left as
+// they were. The caller decodes the lines and closes the file.
+PcxPicture open_picture(const std::string &path);
+// The palette editor's preview of the picture at `path`: its top-left 202 x 142 pixels in the
+// picture area, as indices of the palette being edited. Closes all files.
 void preview_picture(const std::string &path);
-void draw_preview_line(int row);
 
 } // namespace tessera

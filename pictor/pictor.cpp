@@ -10,12 +10,15 @@
 // written as one new version that takes the place of an older file only once it is complete, so
 // a failed write never leaves a half-written file in place of an older one.
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "common/memory_image.h"
 #include "common/pcx_reader.h"
 #include "pictor/pictor.h"
+#include "pictor/pictor_internal.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -28,32 +31,67 @@ namespace {
 constexpr int QSP_MAX_WIDTH = 320;
 constexpr int QSP_MAX_HEIGHT = 200;
 
-void refuse(const std::string &reason) {
+Outcome refuse(const std::string &pcx_name, const std::string &reason) {
   dos::print_line(reason);
   dos::beep();
   dos::print_line("Image was not processed.");
+  dos::close_all();
+  return Outcome::refused(pcx_name + ": " + reason + " Image was not processed.");
+}
+
+// The conversion; a QSP file that cannot be written ends it, its error kept in `error`.
+Outcome run_conversion(const std::string &pcx_name, std::string qsp_name,
+                       std::exception_ptr &error) {
+  PcxPicture picture = read_pcx_header(pcx_name);
+  dos::seek(picture.File, 129);
+  if (picture.Width > QSP_MAX_WIDTH || picture.Height > QSP_MAX_HEIGHT)
+    return refuse(pcx_name, "320x200 is max size.");
+  if (picture.Width <= 0 || picture.Height <= 0)
+    return refuse(pcx_name, "The picture has no pixels.");
+  const uint8_t bits = picture.Header.BitsPerPixel;
+  if (bits != 1 && bits != 2 && bits != 8)
+    return refuse(pcx_name, "Only pictures of 1, 2 or 8 bits per pixel can be shown.");
+
+  show_pcx_picture(picture);
+  if (qsp_name.find('.') == std::string::npos)
+    qsp_name += ".";
+  try {
+    write_memory_image(qsp_name, 0, static_cast<uint16_t>(QSP_MAX_WIDTH * picture.Height),
+                       picture.Palette);
+  } catch (const dos::DosError &e) {
+    error = std::current_exception();
+    return Outcome::failed(std::string(e.what()) + ": " + qsp_name + " was not written");
+  }
+  dos::set_mode(dos::Mode::Text80);
+  return Outcome::written(qsp_name);
 }
 
 } // namespace
 
-void show_pcx_picture() {
+void show_pcx_picture(PcxPicture &picture) {
   choose_display_mode();
   dos::set_mode(static_cast<dos::Mode>(Pcx.DisplayMode.Mode));
-  if (Pcx.PcxHeader.Version == 5 && Pcx.DisplayMode.Mode == static_cast<int16_t>(dos::Mode::Vga256))
-    apply_pcx_palette(Pcx.PcxPalette);
+  if (picture.Header.Version == 5 &&
+      Pcx.DisplayMode.Mode == static_cast<int16_t>(dos::Mode::Vga256))
+    apply_pcx_palette(picture.Palette);
   else
     dos::restore_default_palette();
-  prepare_scan_line_buffer();
+  prepare_scan_line_buffer(picture);
   // The screen is clear after the mode switch, so exclusive-or leaves each line's own pixels.
   int y = 0;
   do {
-    decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
+    decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
     dos::put_block(0, y, std::span<const uint8_t>(Pcx.ScanLineBuffer), dos::BlockOp::Xor);
-  } while (++y < Pcx.PcxHeight);
+  } while (++y < picture.Height);
   dos::close_all();
 }
 
-void convert_pcx_to_qsp() {
+Outcome convert_pcx_to_qsp(const std::string &pcx_name, std::string qsp_name) {
+  std::exception_ptr error;
+  return run_conversion(pcx_name, std::move(qsp_name), error);
+}
+
+Outcome convert_pcx_to_qsp() {
   dos::set_mode(dos::Mode::Text80);
   dos::print_line("");
   dos::print_line("Remember to enter the .PCX extension");
@@ -62,36 +100,12 @@ void convert_pcx_to_qsp() {
   dos::print_line("to");
   std::string qsp_name = dos::input_line("QSP filename: ");
   if (pcx_name.empty())
-    return;
-
-  // The reader's open would create a missing file empty.
-  if (!dos::file_exists(pcx_name))
-    dos::fail("File not found");
-  read_pcx_header(pcx_name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
-  dos::seek(Pcx.PcxFile, 129);
-  if (Pcx.PcxWidth > QSP_MAX_WIDTH || Pcx.PcxHeight > QSP_MAX_HEIGHT) {
-    refuse("320x200 is max size.");
-    dos::close_all();
-    return;
-  }
-  if (Pcx.PcxWidth <= 0 || Pcx.PcxHeight <= 0) {
-    refuse("The picture has no pixels.");
-    dos::close_all();
-    return;
-  }
-  uint8_t bits = Pcx.PcxHeader.BitsPerPixel;
-  if (bits != 1 && bits != 2 && bits != 8) {
-    refuse("Only pictures of 1, 2 or 8 bits per pixel can be shown.");
-    dos::close_all();
-    return;
-  }
-
-  show_pcx_picture();
-  if (qsp_name.find('.') == std::string::npos)
-    qsp_name += ".";
-  write_memory_image(qsp_name, 0, static_cast<uint16_t>(QSP_MAX_WIDTH * Pcx.PcxHeight),
-                     Pcx.PcxPalette);
-  dos::set_mode(dos::Mode::Text80);
+    return Outcome::refused("No PCX filename");
+  std::exception_ptr error;
+  Outcome outcome = run_conversion(pcx_name, std::move(qsp_name), error);
+  if (error)
+    std::rethrow_exception(error);
+  return outcome;
 }
 
 } // namespace tessera

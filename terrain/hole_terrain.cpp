@@ -7,21 +7,20 @@
 // palette left in the DAC.
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
-#include "convert/picture_preview.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_internal.h"
 
 namespace tessera {
-
-TerrainState Terrain;
 
 namespace {
 
@@ -67,14 +66,78 @@ std::string leading_number(std::string_view text) {
   return number;
 }
 
-std::string hole_base_name(int hole) {
-  return "H" + std::to_string(hole);
+// The factor within 0..8: above 8 it is 8, below 0 (or not a number) 0.
+float clamped_factor(float factor) {
+  if (factor > 8.0f)
+    return 8.0f;
+  return factor >= 0.0f ? factor : 0.0f;
 }
 
-bool read_hole_template() {
-  Terrain.HoleTemplate.clear();
-  return read_terrain_template(Shared.HomeDir + "\\hole.pre", Shared.HomeDir + "\\HOLE.PRE",
-                               HOLE_TEMPLATE_BYTES, Terrain.HoleTemplate);
+// Reads the open 240x80 hole picture, shows it and writes its hole file at `hole_path` with the
+// template's header.
+void convert_hole_picture(const PcxPicture &picture, const std::string &hole_path,
+                          const std::vector<uint8_t> &hole_template, float elevation_factor,
+                          Outcome &outcome, std::exception_ptr &error) {
+  std::vector<uint8_t> pixels(HOLE_WIDTH * HOLE_HEIGHT, 0);
+  for (int row = 0; row < HOLE_HEIGHT; ++row) {
+    decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
+    copy_line_pixels(pixels.data() + row * HOLE_WIDTH);
+  }
+  dos::close_all();
+
+  show_terrain_picture(pixels, HOLE_HEIGHT);
+
+  std::array<uint8_t, 256> elevation{};
+  for (int v = 0; v < 256; ++v)
+    elevation[v] = hole_elevation(static_cast<uint8_t>(v), elevation_factor);
+
+  // Class section; each pixel's byte then becomes its elevation.
+  std::vector<uint8_t> hole = hole_template;
+  std::vector<uint8_t> classes(pixels.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    classes[i] = static_cast<uint8_t>(pixels[i] / 32);
+    pixels[i] = elevation[pixels[i]];
+  }
+  hole.reserve(HOLE_FILE_BYTES);
+  append_terrain_records(hole, classes);
+  append_terrain_records(hole, pixels);
+  hole.push_back(HOLE_END_FIRST);
+  hole.push_back(HOLE_END_SECOND);
+  write_or_fail(hole_path, outcome, error, [&] { write_whole_file(hole_path, hole); });
+}
+
+// The hole loop: each hole from a cleared screen, its picture's palette in the DAC. A hole file
+// that cannot be written ends the loop, its error kept in `error`.
+Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
+                              const std::vector<uint8_t> &hole_template,
+                              std::exception_ptr &error) {
+  Outcome outcome;
+  bool any_picture = false;
+  for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
+    dos::clear_screen();
+    dos::locate(20, 1);
+    dos::print_line("Working on hole #" + dos::format_number(hole));
+    const std::string base_name = "H" + std::to_string(hole);
+    const std::string picture_path = folder + base_name + ".pcx";
+
+    if (std::optional<PcxPicture> picture = open_terrain_picture(picture_path)) {
+      any_picture = true;
+      choose_display_mode();
+      apply_pcx_palette(picture->Palette);
+      if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT) {
+        convert_hole_picture(*picture, folder + base_name + "." + base_name, hole_template,
+                             elevation_factor, outcome, error);
+        if (error)
+          return outcome;
+      } else {
+        outcome.refuse(picture_path + " must be 240x80.");
+      }
+    }
+    dos::close_all();
+  }
+  if (!any_picture)
+    outcome.refuse("No hole pictures " + folder + "H1.pcx to " + folder + "H18.pcx");
+  return outcome;
 }
 
 } // namespace
@@ -82,12 +145,7 @@ bool read_hole_template() {
 float elevation_factor_from_reply(std::string_view reply) {
   std::string number = leading_number(reply);
   // strtof rounds the decimal text straight to the nearest single-precision value.
-  float factor = number.empty() ? 0.0f : std::strtof(number.c_str(), nullptr);
-  if (factor > 8.0f)
-    factor = 8.0f;
-  else if (factor < 0.0f)
-    factor = 0.0f;
-  return factor;
+  return clamped_factor(number.empty() ? 0.0f : std::strtof(number.c_str(), nullptr));
 }
 
 uint8_t hole_elevation(uint8_t index, float elevation_factor) {
@@ -98,66 +156,38 @@ uint8_t hole_elevation(uint8_t index, float elevation_factor) {
   return static_cast<uint8_t>(e > 255 ? 255 : e);
 }
 
-void convert_hole_picture(const std::string &base_name, float elevation_factor) {
-  std::vector<uint8_t> &picture = Terrain.PictureBuffer;
-  picture.assign(HOLE_WIDTH * HOLE_HEIGHT, 0);
-  for (int row = 0; row < HOLE_HEIGHT; ++row) {
-    decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
-    copy_line_pixels(picture.data() + row * HOLE_WIDTH);
+Outcome convert_holes(float elevation_factor, const std::string &folder,
+                      const std::string &template_path) {
+  dos::set_mode(dos::Mode::Vga256);
+  dos::locate(2, 1);
+  Outcome refused;
+  const auto hole_template = read_terrain_template(template_path, HOLE_TEMPLATE_BYTES, refused);
+  if (!hole_template) {
+    dos::close_all();
+    return refused;
   }
-  dos::close_all();
-
-  show_terrain_picture(picture, HOLE_HEIGHT);
-
-  if (Terrain.HoleTemplate.size() != HOLE_TEMPLATE_BYTES && !read_hole_template())
-    return;
-  std::vector<uint8_t> hole = Terrain.HoleTemplate;
-
-  std::array<uint8_t, 256> elevation{};
-  for (int v = 0; v < 256; ++v)
-    elevation[v] = hole_elevation(static_cast<uint8_t>(v), elevation_factor);
-
-  // Class section; each pixel's byte in the picture buffer then becomes its elevation.
-  std::vector<uint8_t> classes(picture.size());
-  for (std::size_t i = 0; i < picture.size(); ++i) {
-    classes[i] = static_cast<uint8_t>(picture[i] / 32);
-    picture[i] = elevation[picture[i]];
-  }
-  hole.reserve(HOLE_FILE_BYTES);
-  append_terrain_records(hole, classes);
-  append_terrain_records(hole, picture);
-  hole.push_back(HOLE_END_FIRST);
-  hole.push_back(HOLE_END_SECOND);
-  write_whole_file(base_name + "." + base_name, hole);
+  std::exception_ptr error;
+  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, error);
 }
 
-void convert_holes() {
+Outcome convert_holes() {
   dos::set_mode(dos::Mode::Vga256);
   dos::locate(2, 1);
   // The template is read once for all holes, and refused before the factor is asked for.
-  if (!read_hole_template()) {
+  Outcome refused;
+  const auto hole_template =
+      read_terrain_template(Shared.HomeDir + "\\hole.pre", HOLE_TEMPLATE_BYTES, refused);
+  if (!hole_template) {
     dos::close_all();
-    return;
+    return refused;
   }
-  Terrain.ElevationFactor =
+  const float elevation_factor =
       elevation_factor_from_reply(dos::input_question("Enter an elevation factor "));
-
-  for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
-    dos::clear_screen();
-    Terrain.PictureBuffer.clear();
-    dos::locate(20, 1);
-    dos::print_line("Working on hole #" + dos::format_number(hole));
-    std::string base_name = hole_base_name(hole);
-    Pcx.PicturePath = base_name + ".pcx";
-
-    if (open_terrain_picture()) {
-      choose_display_mode();
-      apply_pcx_palette(Pcx.PcxPalette);
-      if (Pcx.PcxWidth == HOLE_WIDTH && Pcx.PcxHeight == HOLE_HEIGHT)
-        convert_hole_picture(base_name, Terrain.ElevationFactor);
-    }
-    dos::close_all();
-  }
+  std::exception_ptr error;
+  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, error);
+  if (error)
+    std::rethrow_exception(error);
+  return outcome;
 }
 
 } // namespace tessera

@@ -5,6 +5,7 @@
 // reply is discarded. Terrain files are written whole through a replacement file, so a failed
 // write leaves the older file as it was and an older, longer file never keeps a stale tail.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,29 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_internal.h"
 
 namespace tessera {
 
-bool open_terrain_picture() {
-  if (!dos::file_exists(Pcx.PicturePath))
-    return false;
-  open_picture();
-  if (dos::file_length(Pcx.PcxFile) != 0)
-    return true;
+std::string shown_name(const std::string &path) {
+  const std::size_t folder = path.find_last_of("\\:");
+  const std::size_t name = folder == std::string::npos ? 0 : folder + 1;
+  std::string shown = path;
+  std::transform(shown.begin() + static_cast<std::ptrdiff_t>(name), shown.end(),
+                 shown.begin() + static_cast<std::ptrdiff_t>(name),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return shown;
+}
+
+std::optional<PcxPicture> open_terrain_picture(const std::string &path) {
+  if (!dos::file_exists(path))
+    return std::nullopt;
+  PcxPicture picture = open_picture(path);
+  if (dos::file_length(picture.File) != 0)
+    return picture;
   dos::close_all();
-  dos::kill_files(Pcx.PicturePath);
-  return false;
+  dos::kill_files(path);
+  return std::nullopt;
 }
 
 void copy_line_pixels(uint8_t *row) {
@@ -51,29 +62,29 @@ void append_terrain_records(std::vector<uint8_t> &out, const std::vector<uint8_t
   }
 }
 
-void refuse_with_prompt(const std::string &message) {
+Outcome refuse_with_prompt(const std::string &message) {
   dos::beep();
-  dos::input_question(message);
+  dos::input_question(message + " Press ENTER ");
+  return Outcome::refused(message);
 }
 
-bool read_terrain_template(const std::string &path, const std::string &shown_name, int count,
-                           std::vector<uint8_t> &bytes) {
+std::optional<std::vector<uint8_t>> read_terrain_template(const std::string &path, int count,
+                                                          Outcome &outcome) {
   if (!dos::file_exists(path)) {
-    refuse_with_prompt(shown_name + " does not exist. Press ENTER ");
-    return false;
+    outcome.merge(refuse_with_prompt(shown_name(path) + " does not exist."));
+    return std::nullopt;
   }
-  int file = dos::free_file();
-  dos::open_binary(file, path);
+  const int file = dos::open_existing(path);
   if (dos::file_length(file) < count) {
     dos::close_file(file);
-    refuse_with_prompt(shown_name + " is shorter than " + std::to_string(count) +
-                       " bytes. Press ENTER ");
-    return false;
+    outcome.merge(refuse_with_prompt(shown_name(path) + " is shorter than " +
+                                     std::to_string(count) + " bytes."));
+    return std::nullopt;
   }
-  bytes.assign(static_cast<std::size_t>(count), 0);
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(count), 0);
   dos::get_bytes(file, bytes.data(), bytes.size());
   dos::close_file(file);
-  return true;
+  return bytes;
 }
 
 void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes) {

@@ -171,15 +171,15 @@ void bm_decode_large(benchmark::State &state) {
   int64_t pixels = 0;
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    read_pcx_header("C:\\" + name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
-    dos::seek(Pcx.PcxFile, 129);
+    const PcxPicture picture = read_pcx_header("C:\\" + name);
+    dos::seek(picture.File, 129);
     choose_display_mode();
-    prepare_scan_line_buffer();
-    for (int y = 0; y < Pcx.PcxHeight; ++y)
-      decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
+    prepare_scan_line_buffer(picture);
+    for (int y = 0; y < picture.Height; ++y)
+      decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
     benchmark::DoNotOptimize(Pcx.ScanLineBuffer.data());
     dos::close_all();
-    pixels += int64_t{Pcx.PcxWidth} * Pcx.PcxHeight;
+    pixels += int64_t{picture.Width} * picture.Height;
   }
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
   state.SetBytesProcessed(pixels);

@@ -2,7 +2,6 @@
 // inside a packet) and the strip viewer at a scroll offset taken from the input.
 #include "convert/background.h"
 #include "convert/fuzz/fuzz_machine.h"
-#include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
 
@@ -11,7 +10,6 @@ using namespace tessera;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   fuzz::start("B.DZV", data, size);
   dos::set_mode(dos::Mode::Vga256);
-  Editor.reset();
   try {
     load_background("C:\\B.DZV");
     Background.ScrollOffset = size >= 2 ? (data[0] | data[1] << 8) % 1682 : 0;

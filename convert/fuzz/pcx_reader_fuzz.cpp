@@ -7,7 +7,6 @@
 #include "common/pcx_reader.h"
 #include "convert/fuzz/fuzz_machine.h"
 #include "convert/picture_preview.h"
-#include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
 
@@ -22,18 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Pcx.RunValue = static_cast<int16_t>(size % 256);
   }
   try {
-    read_pcx_header("C:\\F.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
+    PcxPicture picture = read_pcx_header("C:\\F.PCX");
     choose_display_mode();
-    prepare_scan_line_buffer();
-    dos::seek(Pcx.PcxFile, 129);
+    prepare_scan_line_buffer(picture);
+    dos::seek(picture.File, 129);
     std::vector<uint8_t> own(size % 300);
-    const int lines = std::clamp<int>(Pcx.PcxHeight, 0, 64);
+    const int lines = std::clamp<int>(picture.Height, 0, 64);
     for (int y = 0; y < lines; ++y) {
-      decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, y % 2 ? own : Pcx.ScanLineBuffer);
-      int16_t value = 0;
-      read_rle_byte(Pcx.PcxFile, value); // the byte stream and the line decoder interleaved
+      decode_pcx_line(picture.File, picture.LineBytes, y % 2 ? own : Pcx.ScanLineBuffer);
+      read_rle_byte(picture.File); // the byte stream and the line decoder interleaved
     }
-    apply_pcx_palette(Pcx.PcxPalette);
+    apply_pcx_palette(picture.Palette);
     dos::close_all();
 
     dos::set_mode(dos::Mode::Vga256);

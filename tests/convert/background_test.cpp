@@ -58,7 +58,10 @@ TEST_F(BackgroundFiles, EncoderWritesTenLiteralPacketsALine) {
     std::array<uint8_t, 768> tail{};
     put(fs::path(c.Name).stem().string() + ".PCX",
         pcx_fixture::picture(s, pixels, 1200, 47, &tail));
-    encode_background(std::string("C:\\") + c.Name);
+    const Outcome outcome = encode_background(std::string("C:\\") + c.Name);
+    EXPECT_EQ(outcome.Kind, OutcomeKind::Written) << c.Name;
+    EXPECT_EQ(outcome.Files, std::vector<std::string>{std::string("C:\\") + c.Dzv});
+    EXPECT_TRUE(outcome.Messages.empty());
     const std::vector<uint8_t> file = get(c.Dzv);
     EXPECT_EQ(file.size(), 56874u) << c.Name;
     EXPECT_TRUE(file == expected_background(pixels)) << c.Name;
@@ -92,11 +95,20 @@ TEST_F(BackgroundFiles, EncoderRefusesOtherPicturesAndTakesTheKey) {
     int Width, Height;
     uint8_t Bits, Planes;
     int16_t BytesPerLine;
+    const char *Refusal; // after the picture's path
   };
+  const char *const size = " is not a valid backgorund";
+  const char *const kind = " is not a 256 colour picture";
   const Case cases[] = {
-      {1199, 47, 8, 1, 1199}, {1201, 47, 8, 1, 1201}, {1200, 46, 8, 1, 1200},
-      {1200, 48, 8, 1, 1200}, {1200, 47, 1, 1, 150},  {1200, 47, 1, 4, 150},
-      {1200, 47, 8, 3, 1200}, {1200, 47, 4, 1, 600},  {1200, 47, 8, 1, 1000},
+      {1199, 47, 8, 1, 1199, size},
+      {1201, 47, 8, 1, 1201, size},
+      {1200, 46, 8, 1, 1200, size},
+      {1200, 48, 8, 1, 1200, size},
+      {1200, 47, 1, 1, 150, kind},
+      {1200, 47, 1, 4, 150, kind},
+      {1200, 47, 8, 3, 1200, kind},
+      {1200, 47, 4, 1, 600, kind},
+      {1200, 47, 8, 1, 1000, " has lines of fewer than 1200 bytes"},
   };
   for (const Case &c : cases) {
     start("key esc\nkey enter\n");
@@ -108,7 +120,10 @@ TEST_F(BackgroundFiles, EncoderRefusesOtherPicturesAndTakesTheKey) {
     const std::vector<uint8_t> pixels(static_cast<std::size_t>(c.Width) * c.Height, 9);
     s.Version = 3;
     put("PIC.PCX", pcx_fixture::picture(s, pixels, c.Width, c.Height, nullptr));
-    encode_background("C:\\PIC.PCX");
+    const Outcome outcome = encode_background("C:\\PIC.PCX");
+    EXPECT_EQ(outcome.Kind, OutcomeKind::Refused) << c.Width << "x" << c.Height;
+    EXPECT_EQ(outcome.Messages, std::vector<std::string>{std::string("C:\\PIC.PCX") + c.Refusal});
+    EXPECT_TRUE(outcome.Files.empty());
     EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{1, 2, 3})) << c.Width << "x" << c.Height;
     EXPECT_EQ(dos::keys_waiting(), 0) << "the key that ended the message stays in the buffer";
     if (c.Width != 1200 || c.Height != 47) {
@@ -130,7 +145,13 @@ TEST_F(BackgroundFiles, EncoderErrorsLeaveNoHalfWrittenFile) {
   put("PIC.PCX", picture);
   fs::create_directory(host("PIC.DZV"));
   const auto before = folder_names(Dir.Path);
-  encode_background("C:\\PIC.PCX");
+  Outcome outcome = encode_background("C:\\PIC.PCX");
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
+  ASSERT_EQ(outcome.Messages.size(), 1u);
+  EXPECT_EQ(outcome.Messages[0], "Path/File access error: C:\\PIC.DZV was not written");
+  EXPECT_EQ(screen_text(21, 2, 22) + ": " + screen_text(22, 2, 26), outcome.Messages[0])
+      << "the two lines shown";
+  EXPECT_TRUE(outcome.Files.empty());
   EXPECT_TRUE(fs::is_directory(host("PIC.DZV")));
   EXPECT_EQ(folder_names(Dir.Path), before);
   EXPECT_EQ(dos::keys_waiting(), 0);
@@ -145,8 +166,11 @@ TEST_F(BackgroundFiles, EncoderErrorsLeaveNoHalfWrittenFile) {
   rlimit small = old;
   small.rlim_cur = 20000;
   setrlimit(RLIMIT_FSIZE, &small);
-  encode_background("C:\\PIC.PCX");
+  outcome = encode_background("C:\\PIC.PCX");
   setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
+  EXPECT_EQ(outcome.Messages, std::vector<std::string>{"Disk full: C:\\PIC.DZV was not written"});
+  EXPECT_TRUE(outcome.Files.empty());
   EXPECT_EQ(get("PIC.DZV"), (std::vector<uint8_t>{7, 7, 7}));
   EXPECT_EQ(folder_names(Dir.Path), (std::set<std::string>{"PIC.DZV", "PIC.PCX"}));
   EXPECT_EQ(dos::keys_waiting(), 0);
@@ -266,7 +290,10 @@ protected:
 TEST_F(Writer, PictureBytes) {
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 13);
   make_inputs(pixels);
-  write_background_pcx("C:\\HOLE1.PRC");
+  const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC");
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Written);
+  EXPECT_EQ(outcome.Files, std::vector<std::string>{"C:\\HOLE1.PCX"});
+  EXPECT_TRUE(outcome.Messages.empty());
   const std::vector<uint8_t> first = get("HOLE1.PCX");
   EXPECT_TRUE(first == expected_pcx(pixels));
   EXPECT_EQ(screen_text(18, 2, 20), "WRITING C:\\HOLE1.PCX");
@@ -293,7 +320,11 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
       put("HOLE1.DZV", {});
     put("HOLE1.PCX", {1, 2, 3});
     std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 77);
-    write_background_pcx("C:\\HOLE1.PRC");
+    const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC");
+    EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
+    EXPECT_EQ(outcome.Messages, std::vector<std::string>{
+                                    "No background C:\\HOLE1.DZV: C:\\HOLE1.PCX was not written"});
+    EXPECT_TRUE(outcome.Files.empty());
     EXPECT_EQ(get("HOLE1.PCX"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(fs::exists(host("HOLE1.DZV")), empty) << "no empty background left behind";
     EXPECT_EQ(dos::keys_waiting(), 0);
@@ -310,7 +341,13 @@ TEST_F(Writer, PictureThatCannotBeWrittenIsReported) {
   make_inputs(std::vector<uint8_t>(56400, 200));
   fs::create_directory(host("HOLE1.PCX"));
   const auto before = folder_names(Dir.Path);
-  write_background_pcx("C:\\HOLE1.PRC");
+  Outcome outcome = write_background_pcx("C:\\HOLE1.PRC");
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
+  ASSERT_EQ(outcome.Messages.size(), 1u);
+  EXPECT_EQ(outcome.Messages[0], "Path/File access error: C:\\HOLE1.PCX was not written");
+  EXPECT_EQ(screen_text(20, 2, 22) + ": " + screen_text(21, 2, 28), outcome.Messages[0])
+      << "the two lines shown";
+  EXPECT_TRUE(outcome.Files.empty());
   EXPECT_TRUE(fs::is_directory(host("HOLE1.PCX")));
   EXPECT_EQ(folder_names(Dir.Path), before);
   EXPECT_EQ(dos::keys_waiting(), 0);

@@ -11,6 +11,7 @@
 
 #include "common/pcx_reader.h"
 #include "convert/background.h"
+#include "convert/picture_preview.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
 
@@ -83,17 +84,14 @@ Read magick_read(const std::filesystem::path &file, const std::filesystem::path 
 // Our reading of a picture: the first width decoded bytes of every line, and the palette.
 Read our_read(const std::string &dos_path) {
   Read r;
-  Pcx.PicturePath = dos_path;
-  read_pcx_header(dos_path, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
-  dos::seek(Pcx.PcxFile, 129);
-  prepare_scan_line_buffer();
-  r.Width = Pcx.PcxWidth;
-  r.Height = Pcx.PcxHeight;
-  r.Palette.assign(Pcx.PcxPalette.begin(), Pcx.PcxPalette.end());
-  for (int y = 0; y < Pcx.PcxHeight; ++y) {
-    decode_pcx_line(Pcx.PcxFile, Pcx.PcxLineBytes, Pcx.ScanLineBuffer);
+  const PcxPicture picture = open_picture(dos_path);
+  r.Width = picture.Width;
+  r.Height = picture.Height;
+  r.Palette.assign(picture.Palette.begin(), picture.Palette.end());
+  for (int y = 0; y < picture.Height; ++y) {
+    decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
     r.Indices.insert(r.Indices.end(), Pcx.ScanLineBuffer.begin() + 4,
-                     Pcx.ScanLineBuffer.begin() + 4 + Pcx.PcxWidth);
+                     Pcx.ScanLineBuffer.begin() + 4 + picture.Width);
   }
   dos::close_all();
   for (uint8_t i : r.Indices)

@@ -2,6 +2,8 @@
 // the header and palette, the mode choice, the line buffer and the palette load.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "common/pcx_reader.h"
@@ -25,23 +27,22 @@ protected:
     std::vector<uint8_t> file = pcx_fixture::header(fields);
     std::copy(data.begin(), data.end(), std::back_inserter(file));
     put(name, file);
-    read_pcx_header("C:\\" + name, Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
-    dos::seek(Pcx.PcxFile, 129);
+    Picture = read_pcx_header("C:\\" + name);
+    dos::seek(Picture.File, 129);
   }
   std::vector<int> rle_bytes(int n) {
     std::vector<int> v;
     for (int i = 0; i < n; ++i) {
-      int16_t b = -1;
-      read_rle_byte(Pcx.PcxFile, b);
-      v.push_back(b);
+      v.push_back(read_rle_byte(Picture.File));
     }
     return v;
   }
   std::vector<int> line(int count) {
     Pcx.ScanLineBuffer.assign(4 + static_cast<std::size_t>(count), 0xEE);
-    decode_pcx_line(Pcx.PcxFile, static_cast<int16_t>(count), Pcx.ScanLineBuffer);
+    decode_pcx_line(Picture.File, static_cast<int16_t>(count), Pcx.ScanLineBuffer);
     return std::vector<int>(Pcx.ScanLineBuffer.begin() + 4, Pcx.ScanLineBuffer.end());
   }
+  PcxPicture Picture;
 };
 
 TEST_F(PcxReader, RunBytesAndLiterals) {
@@ -155,7 +156,7 @@ TEST_F(PcxReader, LineDecoderAgreesWithByteStream) {
       for (int n : lengths) {
         by_line.push_back(line(n));
         states.emplace_back(Pcx.RunRemaining, Pcx.RunValue);
-        positions.push_back(dos::file_position(Pcx.PcxFile));
+        positions.push_back(dos::file_position(Picture.File));
       }
       start("");
       open_stream(data);
@@ -164,7 +165,7 @@ TEST_F(PcxReader, LineDecoderAgreesWithByteStream) {
             << "wide " << use_wide << " round " << round << " line " << i;
         const std::pair<int, int> state(Pcx.RunRemaining, Pcx.RunValue);
         ASSERT_EQ(state, states[i]) << "wide " << use_wide << " round " << round << " line " << i;
-        ASSERT_EQ(dos::file_position(Pcx.PcxFile), positions[i]);
+        ASSERT_EQ(dos::file_position(Picture.File), positions[i]);
       }
     }
   }
@@ -174,18 +175,18 @@ TEST_F(PcxReader, LineDecoderAgreesWithByteStream) {
 TEST_F(PcxReader, LineDecoderKeepsBytesAfterCountAndStaysInsideBuffer) {
   open_stream({1, 2, 3, 4, 5, 6});
   Pcx.ScanLineBuffer.assign(10, 0xEE);
-  decode_pcx_line(Pcx.PcxFile, 3, Pcx.ScanLineBuffer);
+  decode_pcx_line(Picture.File, 3, Pcx.ScanLineBuffer);
   EXPECT_EQ(Pcx.ScanLineBuffer,
             (std::vector<uint8_t>{0xEE, 0xEE, 0xEE, 0xEE, 1, 2, 3, 0xEE, 0xEE, 0xEE}));
   // A buffer with room for 2 bytes: 3 are taken from the stream, 2 stored.
   Pcx.ScanLineBuffer.assign(6, 0);
-  decode_pcx_line(Pcx.PcxFile, 3, Pcx.ScanLineBuffer);
+  decode_pcx_line(Picture.File, 3, Pcx.ScanLineBuffer);
   EXPECT_EQ(Pcx.ScanLineBuffer, (std::vector<uint8_t>{0, 0, 0, 0, 4, 5}));
   EXPECT_EQ(rle_bytes(1), (std::vector<int>{0})); // the file is at its end
   // No buffer at all: the bytes are still taken.
   open_stream({7, 8, 9}, "OTHER.PCX");
   std::vector<uint8_t> none;
-  decode_pcx_line(Pcx.PcxFile, 2, none);
+  decode_pcx_line(Picture.File, 2, none);
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(rle_bytes(2), (std::vector<int>{9, 0})); // then the end of the file
 }
@@ -226,23 +227,35 @@ TEST_F(PcxReader, HeaderSizesAndPalette) {
     file.push_back(c.Marker);
     file.insert(file.end(), tail.begin(), tail.end());
     put("PIC.PCX", file);
-    Pcx.PcxPalette.fill(99);
-    read_pcx_header("C:\\PIC.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
-    EXPECT_EQ(Pcx.PcxPalette, c.Expected) << int(c.Version) << " " << int(c.Marker);
-    EXPECT_EQ(Pcx.PcxWidth, 320);
-    EXPECT_EQ(Pcx.PcxHeight, 0);
-    EXPECT_EQ(Pcx.PcxLineBytes, 160);
-    EXPECT_TRUE(dos::is_open(Pcx.PcxFile));
+    Pcx.PcxHeader = PcxHeaderRecord{};
+    const PcxPicture p = read_pcx_header("C:\\PIC.PCX");
+    EXPECT_EQ(p.Palette, c.Expected) << int(c.Version) << " " << int(c.Marker);
+    EXPECT_EQ(p.Width, 320);
+    EXPECT_EQ(p.Height, 0);
+    EXPECT_EQ(p.LineBytes, 160);
+    EXPECT_TRUE(dos::is_open(p.File));
+    // The header is the picture's and the one the reader shares.
+    EXPECT_EQ(std::memcmp(&p.Header, file.data(), 128), 0);
+    EXPECT_EQ(std::memcmp(&Pcx.PcxHeader, file.data(), 128), 0);
   }
 }
 
 TEST_F(PcxReader, EmptyAndShortFiles) {
   put("EMPTY.PCX", {});
-  read_pcx_header("C:\\EMPTY.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes, Pcx.PcxPalette);
-  EXPECT_EQ(Pcx.PcxWidth, 1);
-  EXPECT_EQ(Pcx.PcxHeight, 1);
-  EXPECT_EQ(Pcx.PcxLineBytes, 0);
-  EXPECT_EQ(Pcx.PcxPalette, (std::array<uint8_t, 768>{}));
+  const PcxPicture empty = read_pcx_header("C:\\EMPTY.PCX");
+  EXPECT_EQ(empty.Width, 1);
+  EXPECT_EQ(empty.Height, 1);
+  EXPECT_EQ(empty.LineBytes, 0);
+  EXPECT_EQ(empty.Palette, (std::array<uint8_t, 768>{}));
+
+  // A missing picture is not created empty.
+  try {
+    read_pcx_header("C:\\NONE.PCX");
+    ADD_FAILURE() << "a missing picture opened";
+  } catch (const dos::DosError &e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_FALSE(std::filesystem::exists(host("NONE.PCX")));
 
   // A version-5 file of 768 bytes or fewer cannot be positioned at its tail; 769 can.
   for (std::size_t size : {128u, 768u, 769u}) {
@@ -251,10 +264,7 @@ TEST_F(PcxReader, EmptyAndShortFiles) {
     std::vector<uint8_t> file = pcx_fixture::header(s);
     file.resize(size, 0);
     put("SHORT.PCX", file);
-    auto read = [] {
-      read_pcx_header("C:\\SHORT.PCX", Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes,
-                      Pcx.PcxPalette);
-    };
+    auto read = [] { read_pcx_header("C:\\SHORT.PCX"); };
     if (size <= 768) {
       try {
         read();
@@ -314,13 +324,15 @@ TEST_F(PcxReader, ScanLineBufferHeader) {
   };
   for (const Case &c : cases) {
     start("");
-    Pcx.PcxHeader.BitsPerPixel = c.Bits;
-    Pcx.PcxWidth = c.Width;
-    Pcx.PcxLineBytes = c.LineBytes;
+    PcxPicture p;
+    p.Header.BitsPerPixel = c.Bits;
+    p.Width = c.Width;
+    p.LineBytes = c.LineBytes;
+    Pcx.PcxHeader = p.Header;
     if (c.Choose)
       choose_display_mode();
     Pcx.ScanLineBuffer.assign(5000, 0xAA);
-    prepare_scan_line_buffer();
+    prepare_scan_line_buffer(p);
     const auto &b = Pcx.ScanLineBuffer;
     ASSERT_EQ(b.size(), c.Size) << c.Width;
     EXPECT_EQ(b[0] | b[1] << 8, c.Word0) << c.Width;

@@ -58,10 +58,31 @@ TEST_F(Preview, DrawsTheTopLeftCornerInTheEditorsColours) {
         ASSERT_EQ(pixel(x, y), expected) << c.Width << "x" << c.Height << " at " << x << "," << y;
       }
     }
-    EXPECT_EQ(Pcx.PcxHeight, std::min(c.Height, 142));
     EXPECT_TRUE(std::equal(dac_before.begin(), dac_before.end(), dos::dac().begin()));
-    EXPECT_FALSE(dos::is_open(Pcx.PcxFile));
+    EXPECT_EQ(dos::free_file(), 1) << "every file closed";
   }
+}
+
+TEST_F(Preview, ReadsATallPictureOnlyAsFarAsItsLastRowShown) {
+  // 150 lines of 4 bytes, each line's pixels one run; the run of line 141 is 10 long, so 6 of
+  // its copies are still owed when the preview stops after that line, and line 142 is never read.
+  PcxFields s;
+  s.Version = 3;
+  s.Xmax = 3;
+  s.Ymax = 149;
+  s.BytesPerLine = 4;
+  std::vector<uint8_t> file = pcx_fixture::header(s);
+  for (int line = 0; line < 150; ++line) {
+    file.push_back(line == 141 ? 202 : 196);
+    file.push_back(static_cast<uint8_t>(line));
+  }
+  put("TALL.PCX", file);
+  preview_picture("C:\\TALL.PCX");
+  EXPECT_EQ(pixel(117, 142), 141);
+  EXPECT_EQ(pixel(120, 142), 141);
+  EXPECT_EQ(pixel(117, 143), 0xCC);
+  EXPECT_EQ(Pcx.RunRemaining, 6);
+  EXPECT_EQ(Pcx.RunValue, 141);
 }
 
 TEST_F(Preview, OpenPictureLeavesModeAndRunState) {
@@ -73,12 +94,14 @@ TEST_F(Preview, OpenPictureLeavesModeAndRunState) {
   put("PIC.PCX", pcx_fixture::picture(s, std::vector<uint8_t>(240 * 10, 1), 240, 10, nullptr));
   Pcx.RunRemaining = 5;
   Pcx.RunValue = 9;
-  Pcx.PicturePath = "C:\\PIC.PCX";
-  open_picture();
+  const PcxPicture p = open_picture("C:\\PIC.PCX");
   EXPECT_EQ(Pcx.DisplayMode.Mode, 0);
   EXPECT_EQ(Pcx.RunRemaining, 5);
-  EXPECT_EQ(dos::file_position(Pcx.PcxFile), 129);
-  EXPECT_EQ(Pcx.PcxLineBytes, 120);
+  EXPECT_EQ(dos::file_position(p.File), 129);
+  EXPECT_EQ(p.Width, 240);
+  EXPECT_EQ(p.Height, 10);
+  EXPECT_EQ(p.LineBytes, 120);
+  EXPECT_EQ(Pcx.PcxHeader.NPlanes, 4);
   EXPECT_EQ(Pcx.ScanLineBuffer.size(), 2u * (60 + 3));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
 }

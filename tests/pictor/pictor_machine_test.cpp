@@ -8,6 +8,7 @@
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
 #include "pictor/pictor.h"
+#include "pictor/pictor_internal.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -77,7 +78,9 @@ TEST(Pictor, PromptsThenTheTextScreenAfterwards) {
   fs::remove(dump); // only this run's dump may pass
   Machine m("line P.PCX\ndump " + dump.string() + "\nline OUT\n");
   pcx_fixture::write_pcx(m.at("P.PCX"), pcx_fixture::indexed_picture(10, 10, pixel));
-  convert_pcx_to_qsp();
+  const Outcome outcome = convert_pcx_to_qsp();
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Written);
+  EXPECT_EQ(outcome.Files, std::vector<std::string>{"OUT."});
   std::vector<uint8_t> text = e2e::read_file(dump);
   ASSERT_EQ(text.size(), 4000u);
   std::string screen = screen_reader::Text(text).all_text();
@@ -114,7 +117,11 @@ TEST(Pictor, RefusedPicturesLeaveTheirMessagesAndNoFile) {
   for (const Case &c : cases) {
     Machine m("line IN.PCX\nline OUT.QSP\n");
     pcx_fixture::write_pcx(m.at("IN.PCX"), c.Picture);
-    convert_pcx_to_qsp();
+    const Outcome outcome = convert_pcx_to_qsp();
+    EXPECT_EQ(outcome.Kind, OutcomeKind::Refused) << c.Name;
+    EXPECT_EQ(outcome.Messages, std::vector<std::string>{std::string("IN.PCX: ") + c.Reason +
+                                                         " Image was not processed."});
+    EXPECT_TRUE(outcome.Files.empty());
     std::vector<std::string> rows = m.text_rows();
     ASSERT_EQ(rows.size(), 8u) << c.Name;
     EXPECT_EQ(rows[6], c.Reason) << c.Name;
@@ -138,24 +145,25 @@ std::array<uint8_t, 768> default_dac(dos::Mode mode) {
   return d;
 }
 
-// Opens the picture as convert_pcx_to_qsp does and shows it.
-void show(const fs::path &file) {
-  read_pcx_header(file.filename().string(), Pcx.PcxWidth, Pcx.PcxHeight, Pcx.PcxLineBytes,
-                  Pcx.PcxPalette);
-  dos::seek(Pcx.PcxFile, 129);
-  show_pcx_picture();
+// Opens the picture as convert_pcx_to_qsp does and shows it; gives the palette it then saves.
+std::array<uint8_t, 768> show(const fs::path &file) {
+  tessera::PcxPicture picture = read_pcx_header(file.filename().string());
+  dos::seek(picture.File, 129);
+  show_pcx_picture(picture);
+  EXPECT_EQ(dos::free_file(), 1) << "every file closed";
+  return picture.Palette;
 }
 
 TEST(PictorDisplay, VersionFiveIn256ColoursLoadsThePaletteDividedByFour) {
   Machine m("");
   pcx_fixture::write_pcx(m.at("V5.PCX"), pcx_fixture::indexed_picture(100, 50, pixel));
-  show(m.at("V5.PCX"));
+  const std::array<uint8_t, 768> saved = show(m.at("V5.PCX"));
   std::array<uint8_t, 768> expected = pcx_fixture::sample_palette();
   for (auto &v : expected)
     v = static_cast<uint8_t>(v / 4);
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
   EXPECT_EQ(dac_now(), expected);
-  EXPECT_EQ(Pcx.PcxPalette, expected);
+  EXPECT_EQ(saved, expected);
   int wrong = 0;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
@@ -172,12 +180,12 @@ TEST(PictorDisplay, OtherVersionsAndModesShowTheDefaultPalette) {
     v3.Colormap[i] = static_cast<uint8_t>(200 + i);
   pcx_fixture::write_pcx(m.at("V3.PCX"), v3);
   std::array<uint8_t, 768> vga256 = default_dac(dos::Mode::Vga256);
-  show(m.at("V3.PCX"));
+  const std::array<uint8_t, 768> v3_saved = show(m.at("V3.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
   EXPECT_EQ(dac_now(), vga256);
   std::array<uint8_t, 768> as_read{};
   std::copy(v3.Colormap.begin(), v3.Colormap.end(), as_read.begin());
-  EXPECT_EQ(Pcx.PcxPalette, as_read);
+  EXPECT_EQ(v3_saved, as_read);
   EXPECT_EQ(dos::read_pixel(5, 3), pixel(5, 3));
 
   // Version 5 with a palette tail, but 1 bit a pixel: the tail is not loaded.
@@ -185,10 +193,10 @@ TEST(PictorDisplay, OtherVersionsAndModesShowTheDefaultPalette) {
   mono.Palette = pcx_fixture::sample_palette();
   pcx_fixture::write_pcx(m.at("MONO.PCX"), mono);
   std::array<uint8_t, 768> vga2 = default_dac(dos::Mode::Vga2);
-  show(m.at("MONO.PCX"));
+  const std::array<uint8_t, 768> mono_saved = show(m.at("MONO.PCX"));
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga2);
   EXPECT_EQ(dac_now(), vga2);
-  EXPECT_EQ(Pcx.PcxPalette, pcx_fixture::sample_palette());
+  EXPECT_EQ(mono_saved, pcx_fixture::sample_palette());
 }
 
 TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
@@ -228,25 +236,51 @@ TEST(PictorDisplay, PlanarAndPackedPicturesInTheirModes) {
 
 } // namespace
 
-// A full disk while the image or its palette is written: "Disk full", the older QSP file as it
-// was and no scratch file left.
+// A full disk while the image or its palette is written: the older QSP file as it was and no
+// scratch file left. The program ends with "Disk full"; the conversion called with its names
+// gives it as its failure.
 TEST(Pictor, AFullDiskLeavesTheOlderFile) {
   for (std::size_t limit : {std::size_t{2000}, std::size_t{3500}}) { // image 3,207, whole 3,975
-    Machine m("line IN.PCX\nline OUT.QSP\n");
-    pcx_fixture::write_pcx(m.at("IN.PCX"), pcx_fixture::indexed_picture(320, 10, pixel));
-    e2e::write_file(m.at("OUT.QSP"), {1, 2, 3});
-    std::string error;
-    {
-      fixtures::FileSizeLimit full(limit);
-      try {
-        convert_pcx_to_qsp();
-      } catch (const dos::DosError &e) {
-        error = e.what();
+    for (const bool program : {true, false}) {
+      Machine m("line IN.PCX\nline OUT.QSP\n");
+      pcx_fixture::write_pcx(m.at("IN.PCX"), pcx_fixture::indexed_picture(320, 10, pixel));
+      e2e::write_file(m.at("OUT.QSP"), {1, 2, 3});
+      std::string error;
+      Outcome outcome;
+      {
+        fixtures::FileSizeLimit full(limit);
+        try {
+          outcome = program ? convert_pcx_to_qsp() : convert_pcx_to_qsp("IN.PCX", "OUT.QSP");
+        } catch (const dos::DosError &e) {
+          error = e.what();
+        }
       }
+      if (program) {
+        EXPECT_EQ(error, "Disk full") << limit;
+      } else {
+        EXPECT_EQ(error, "") << limit;
+        EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
+        EXPECT_EQ(outcome.Messages, std::vector<std::string>{"Disk full: OUT.QSP was not written"});
+      }
+      EXPECT_EQ(e2e::read_file(m.at("OUT.QSP")), (std::vector<uint8_t>{1, 2, 3})) << limit;
+      EXPECT_EQ(fixtures::file_names(m.Dir.Path), (std::vector<std::string>{"IN.PCX", "OUT.QSP"}))
+          << limit;
     }
-    EXPECT_EQ(error, "Disk full") << limit;
-    EXPECT_EQ(e2e::read_file(m.at("OUT.QSP")), (std::vector<uint8_t>{1, 2, 3})) << limit;
-    EXPECT_EQ(fixtures::file_names(m.Dir.Path), (std::vector<std::string>{"IN.PCX", "OUT.QSP"}))
-        << limit;
   }
+}
+
+// Called with its names, the conversion reads no prompt and names the file it wrote as spelled.
+TEST(Pictor, ConvertsTheNamesGiven) {
+  Machine m(""); // no key to read
+  pcx_fixture::write_pcx(m.at("IN.PCX"), pcx_fixture::indexed_picture(100, 50, pixel));
+  const Outcome outcome = convert_pcx_to_qsp("IN.PCX", "PIC");
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Written);
+  EXPECT_EQ(outcome.Files, std::vector<std::string>{"PIC."});
+  EXPECT_EQ(fs::file_size(m.at("PIC")), 16775u);
+  EXPECT_EQ(dos::current_mode(), dos::Mode::Text80);
+
+  // An empty name typed at the first prompt ends the program without a file.
+  Machine empty("line\nline OUT.QSP\n");
+  EXPECT_EQ(convert_pcx_to_qsp().Kind, OutcomeKind::Refused);
+  EXPECT_TRUE(fixtures::file_names(empty.Dir.Path).empty());
 }

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_internal.h"
 #include "tests/support/e2e.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/support/screen_reader.h"
@@ -77,7 +78,10 @@ TEST(HolesOnScreen, TheLastHoleStaysShownWithItsPalette) {
   Machine m("line 1\nsnap " + snap + "\n");
   e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
   pcx_fixture::write_pcx(m.at("H18.pcx"), indexed_picture(240, 80, hole_pixel));
-  convert_holes();
+  const Outcome outcome = convert_holes();
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Written);
+  EXPECT_EQ(outcome.Files, std::vector<std::string>{"H18.H18"});
+  EXPECT_TRUE(outcome.Messages.empty());
 
   EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
   EXPECT_EQ(dac_now(), six_bit(pcx_fixture::sample_palette()));
@@ -109,7 +113,10 @@ TEST(HolesOnScreen, ASkippedPictureLeavesItsPaletteAndNoPicture) {
     reversed[i] = static_cast<uint8_t>(255 - i % 256);
   odd.Palette = reversed;
   pcx_fixture::write_pcx(m.at("H18.pcx"), odd);
-  convert_holes();
+  const Outcome outcome = convert_holes();
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
+  EXPECT_EQ(outcome.Files, std::vector<std::string>{"H17.H17"});
+  EXPECT_EQ(outcome.Messages, std::vector<std::string>{"H18.pcx must be 240x80."});
 
   EXPECT_EQ(dac_now(), six_bit(reversed));
   EXPECT_TRUE(fs::exists(m.at("H17.H17")));
@@ -126,8 +133,16 @@ TEST(HolesOnScreen, FactorPromptRefusesAReplyWithAComma) {
   fs::path dump = snap_path("factor_prompt.bin");
   Machine m("line 1,2\ndump " + dump.string() + "\nline 8\n");
   e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
-  convert_holes();
-  EXPECT_EQ(Terrain.ElevationFactor, 8.0f);
+  pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
+  EXPECT_EQ(convert_holes().Files, std::vector<std::string>{"H1.H1"});
+  // The second reply is the factor: the elevation section is that of factor 8.
+  const std::vector<uint8_t> hole = e2e::read_file(m.at("H1.H1"));
+  ASSERT_EQ(hole.size(), static_cast<std::size_t>(HOLE_FILE_BYTES));
+  int wrong = 0;
+  for (int i = 0; i < 240 * 80; ++i)
+    wrong += hole[20143 + 121 * (i / 120) + 1 + i % 120] !=
+             hole_elevation(hole_pixel(i % 240, i / 240), 8.0f);
+  EXPECT_EQ(wrong, 0);
   std::vector<uint8_t> screen = e2e::read_file(dump);
   ASSERT_EQ(screen.size(), 64000u + 768u);
   std::string text = screen_reader::Graphics(screen).all_text();
@@ -142,11 +157,15 @@ TEST(HolesOnScreen, AMissingTemplateIsRefusedBeforeTheFactorPrompt) {
     if (short_template)
       e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES - 1));
     pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
-    convert_holes();
+    const Outcome outcome = convert_holes();
     std::string text = screen_reader::graphics_now().all_text();
-    std::string expected = short_template ? "C:\\HOLE.PRE is shorter than 783 bytes. Press ENTER ? "
-                                          : "C:\\HOLE.PRE does not exist. Press ENTER ? ";
+    std::string refusal =
+        short_template ? "C:\\HOLE.PRE is shorter than 783 bytes." : "C:\\HOLE.PRE does not exist.";
+    std::string expected = refusal + " Press ENTER ? ";
     EXPECT_EQ(text.substr(40, expected.size()), expected) << short_template;
+    EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
+    EXPECT_EQ(outcome.Messages, std::vector<std::string>{refusal});
+    EXPECT_TRUE(outcome.Files.empty());
     EXPECT_EQ(text.find("elevation"), std::string::npos);
     std::vector<std::string> files = {"H1.pcx"};
     if (short_template)
@@ -163,7 +182,10 @@ TEST(LandPlotOnScreen, ThePictureAndTheWritingLineStay) {
   Machine m("snap " + snap_path("land_plot_shown.png") + "\n");
   e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
   pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, land_pixel));
-  convert_land_plot();
+  const Outcome outcome = convert_land_plot();
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Written);
+  EXPECT_EQ(outcome.Files, std::vector<std::string>{"landplot.ldm"});
+  EXPECT_TRUE(outcome.Messages.empty());
 
   EXPECT_EQ(dac_now(), six_bit(pcx_fixture::sample_palette()));
   const uint8_t *screen = dos::screen_memory();
@@ -195,17 +217,24 @@ TEST(LandPlotOnScreen, RefusalsShowTheirMessage) {
       e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(c.TemplateBytes));
     if (c.Width > 0)
       pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(c.Width, c.Height, land_pixel));
-    convert_land_plot();
+    const Outcome outcome = convert_land_plot();
     std::string text = screen_reader::graphics_now().all_text();
     EXPECT_EQ(text.substr(0, std::string(c.Message).size()), c.Message);
     EXPECT_FALSE(fs::exists(m.at("landplot.ldm"))) << c.Message;
+    // The refusal is the message without its key wait.
+    const std::string shown(c.Message);
+    EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
+    EXPECT_EQ(outcome.Messages,
+              std::vector<std::string>{shown.substr(0, shown.find(" Press ENTER"))});
+    EXPECT_TRUE(outcome.Files.empty());
   }
 }
 
 } // namespace
 
-// A full disk ends the conversion with "Disk full" and leaves the files as they were: no scratch
-// file, no half-written terrain file in place of the older one.
+// A full disk leaves the files as they were: no scratch file, no half-written terrain file in
+// place of the older one. From the menu it ends the program with "Disk full"; a conversion
+// called with its inputs gives it as its failure.
 TEST(FullDisk, EveryFileStaysAsItWas) {
   const struct {
     const char *Name;
@@ -217,28 +246,85 @@ TEST(FullDisk, EveryFileStaysAsItWas) {
       {"hole", true, 30000},
   };
   for (const auto &c : cases) {
-    Machine m("line 1\n");
-    const std::string older_name = c.Holes ? "H1.H1" : "landplot.ldm";
-    e2e::write_file(m.at(older_name), {1, 2, 3});
-    if (c.Holes) {
-      e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
-      pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
-    } else {
-      e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
-      pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, hole_pixel));
-    }
-    std::vector<std::string> before = fixtures::file_names(m.Dir.Path);
-    std::string error;
-    {
-      fixtures::FileSizeLimit full(c.Limit);
-      try {
-        c.Holes ? convert_holes() : convert_land_plot();
-      } catch (const dos::DosError &e) {
-        error = e.what();
+    for (const bool menu : {true, false}) {
+      Machine m("line 1\n");
+      const std::string older_name = c.Holes ? "H1.H1" : "landplot.ldm";
+      e2e::write_file(m.at(older_name), {1, 2, 3});
+      if (c.Holes) {
+        e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
+        pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
+        pcx_fixture::write_pcx(m.at("H2.pcx"), indexed_picture(240, 80, hole_pixel));
+      } else {
+        e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
+        pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, hole_pixel));
       }
+      std::vector<std::string> before = fixtures::file_names(m.Dir.Path);
+      std::string error;
+      Outcome outcome;
+      {
+        fixtures::FileSizeLimit full(c.Limit);
+        try {
+          if (menu)
+            outcome = c.Holes ? convert_holes() : convert_land_plot();
+          else
+            outcome = c.Holes ? convert_holes(1.0f, "", "C:\\hole.pre")
+                              : convert_land_plot("", "landplot.pre");
+        } catch (const dos::DosError &e) {
+          error = e.what();
+        }
+      }
+      if (menu) {
+        EXPECT_EQ(error, "Disk full") << c.Name;
+      } else {
+        EXPECT_EQ(error, "") << c.Name;
+        EXPECT_EQ(outcome.Kind, OutcomeKind::Failed) << c.Name;
+        EXPECT_EQ(outcome.Messages,
+                  std::vector<std::string>{"Disk full: " + older_name + " was not written"});
+        EXPECT_TRUE(outcome.Files.empty()) << "H2 is not tried after H1 failed";
+      }
+      EXPECT_EQ(e2e::read_file(m.at(older_name)), (std::vector<uint8_t>{1, 2, 3})) << c.Name;
+      EXPECT_EQ(fixtures::file_names(m.Dir.Path), before) << c.Name;
     }
-    EXPECT_EQ(error, "Disk full") << c.Name;
-    EXPECT_EQ(e2e::read_file(m.at(older_name)), (std::vector<uint8_t>{1, 2, 3})) << c.Name;
-    EXPECT_EQ(fixtures::file_names(m.Dir.Path), before) << c.Name;
   }
+}
+
+// Called with their inputs, the conversions work on the folder and template given, without the
+// factor prompt; what they wrote and refused is in their outcome.
+TEST(Conversions, TakeTheirFolderAndTemplate) {
+  Machine m(""); // no key to read: a prompt would end the script
+  fs::create_directories(m.at("COURSE"));
+  fs::create_directories(m.at("ART"));
+  e2e::write_file(m.at("ART/hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
+  e2e::write_file(m.at("ART/land.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
+  pcx_fixture::write_pcx(m.at("COURSE/H3.pcx"), indexed_picture(240, 80, hole_pixel));
+  pcx_fixture::write_pcx(m.at("COURSE/H7.pcx"), indexed_picture(240, 80, hole_pixel));
+  pcx_fixture::write_pcx(m.at("COURSE/H9.pcx"), indexed_picture(240, 81, hole_pixel));
+  pcx_fixture::write_pcx(m.at("COURSE/landplot.pcx"), indexed_picture(240, 120, land_pixel));
+  e2e::write_file(m.at("COURSE/H5.pcx"), {});
+
+  Outcome holes = convert_holes(2.5f, "C:\\COURSE\\", "C:\\ART\\hole.pre");
+  EXPECT_EQ(holes.Kind, OutcomeKind::Refused);
+  EXPECT_EQ(holes.Files, (std::vector<std::string>{"C:\\COURSE\\H3.H3", "C:\\COURSE\\H7.H7"}));
+  EXPECT_EQ(holes.Messages, std::vector<std::string>{"C:\\COURSE\\H9.pcx must be 240x80."});
+  const std::vector<uint8_t> h3 = e2e::read_file(m.at("COURSE/H3.H3"));
+  ASSERT_EQ(h3.size(), static_cast<std::size_t>(HOLE_FILE_BYTES));
+  EXPECT_EQ(h3[20144], hole_elevation(hole_pixel(0, 0), 2.5f));
+
+  const Outcome land = convert_land_plot("C:\\COURSE\\", "C:\\ART\\land.pre");
+  EXPECT_EQ(land.Kind, OutcomeKind::Written);
+  EXPECT_EQ(land.Files, std::vector<std::string>{"C:\\COURSE\\landplot.ldm"});
+  EXPECT_EQ(fs::file_size(m.at("COURSE/landplot.ldm")), 30323u);
+
+  EXPECT_EQ(fixtures::file_names(m.Dir.Path),
+            (std::vector<std::string>{
+                "ART/hole.pre", "ART/land.pre", "COURSE/H3.H3", "COURSE/H3.pcx", "COURSE/H7.H7",
+                "COURSE/H7.pcx", "COURSE/H9.pcx", "COURSE/landplot.ldm", "COURSE/landplot.pcx"}))
+      << "nothing in the current folder, the empty H5.pcx gone, no scratch file left";
+
+  // A folder without hole pictures.
+  const Outcome none = convert_holes(1.0f, "C:\\ART\\", "C:\\ART\\hole.pre");
+  EXPECT_EQ(none.Kind, OutcomeKind::Refused);
+  EXPECT_EQ(none.Messages,
+            std::vector<std::string>{"No hole pictures C:\\ART\\H1.pcx to C:\\ART\\H18.pcx"});
+  EXPECT_TRUE(none.Files.empty());
 }

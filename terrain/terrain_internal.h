@@ -1,0 +1,71 @@
+// What the terrain conversions share inside this folder (and what its tests look at): the
+// picture sizes, the terrain records, the templates, the refusals and the way files are written.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/outcome.h"
+#include "common/pcx_reader.h"
+#include "platform/host.h"
+
+namespace tessera {
+
+constexpr int TERRAIN_WIDTH = 240; // pixels a row of both pictures
+constexpr int HOLE_WIDTH = TERRAIN_WIDTH;
+constexpr int HOLE_HEIGHT = 80;
+constexpr int LAND_PLOT_WIDTH = TERRAIN_WIDTH;
+constexpr int LAND_PLOT_HEIGHT = 120;
+constexpr uint8_t TERRAIN_RECORD_MARKER = 120; // first byte of every 121-byte TerrainRecord
+constexpr int TERRAIN_RECORD_DATA = 120;
+
+// The factor a reply to the factor prompt gives: the leading decimal number (0 without one),
+// rounded to single precision and clamped to 0..8.
+float elevation_factor_from_reply(std::string_view reply);
+// Elevation byte of a pixel with palette index `index` under the factor.
+uint8_t hole_elevation(uint8_t index, float elevation_factor);
+
+// The name a message gives a file: its folder as given, its name in capitals
+// ("C:\ART\hole.pre" gives "C:\ART\HOLE.PRE").
+std::string shown_name(const std::string &path);
+// Opens the picture at `path` with open_picture when it exists and is not empty: a missing
+// picture is not created, an empty one is deleted.
+std::optional<PcxPicture> open_terrain_picture(const std::string &path);
+// The first `count` bytes of the template at `path`. A template that is missing or shorter is
+// refused on screen (a beep, a message naming it, a wait for a line) and nullopt is returned
+// with the refusal in `outcome`; nothing is created.
+std::optional<std::vector<uint8_t>> read_terrain_template(const std::string &path, int count,
+                                                          Outcome &outcome);
+// Copies the first 240 decoded bytes of ScanLineBuffer to `row`; bytes the buffer does not
+// hold (a line of fewer bytes) are 0.
+void copy_line_pixels(uint8_t *row);
+// Puts rows of 240 palette indices at the top-left corner of the 320x200x256 screen.
+void show_terrain_picture(const std::vector<uint8_t> &picture, int rows);
+// Appends `data` as TerrainRecords: each 120 bytes after the marker byte 120.
+void append_terrain_records(std::vector<uint8_t> &out, const std::vector<uint8_t> &data);
+// A beep, the message, " Press ENTER ", "? " and a line read and discarded; the refusal.
+Outcome refuse_with_prompt(const std::string &message);
+// Writes `bytes` as the whole new content of `path`: the old file stays until the new one is
+// complete.
+void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes);
+// Runs `write`, which writes `path`. A file error is caught: the outcome fails naming the file,
+// `error` keeps the error for a caller that ends the program with it, and false is returned.
+template <typename Write>
+bool write_or_fail(const std::string &path, Outcome &outcome, std::exception_ptr &error,
+                   Write write) {
+  try {
+    write();
+  } catch (const dos::DosError &e) {
+    outcome.fail(std::string(e.what()) + ": " + path + " was not written");
+    error = std::current_exception();
+    return false;
+  }
+  outcome.wrote(path);
+  return true;
+}
+
+} // namespace tessera
