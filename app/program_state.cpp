@@ -12,6 +12,7 @@ void reset_program_state() {
   reset_common_state();
   Background.reset();
   Editor.reset();
+  Colours.reset();
   Terrain.reset();
   Menu.reset();
 }
