@@ -150,8 +150,8 @@ void prepare_palette_editor() {
   if (!palette)
     return;
   const std::string descriptions = replace_last_three(*palette, "CDT");
-  // Opening for byte access creates a missing description file empty: either way an empty one is
-  // removed and made from a starter the user picks.
+  // Opening for byte access creates a missing description file empty; an empty one is removed and
+  // copied from a starter description file the user picks (none on Esc).
   int file = dos::free_file();
   dos::open_binary(file, descriptions);
   if (dos::file_length(file) == 0) {
