@@ -149,22 +149,23 @@ void prepare_palette_editor() {
   const std::optional<std::string> palette = pick_file("PRC");
   if (!palette)
     return;
-  Shared.PalettePath = *palette;
-  Shared.DescriptionPath = replace_last_three(Shared.PalettePath, "CDT");
+  const std::string descriptions = replace_last_three(*palette, "CDT");
+  // Opening for byte access creates a missing description file empty; an empty one is removed and
+  // copied from a starter description file the user picks (none on Esc).
   int file = dos::free_file();
-  dos::open_binary(file, Shared.DescriptionPath);
+  dos::open_binary(file, descriptions);
   if (dos::file_length(file) == 0) {
     dos::close_file(file);
-    dos::kill_files(Shared.DescriptionPath);
+    dos::kill_files(descriptions);
     const std::optional<std::string> starter = pick_file("CDT");
     if (starter)
-      dos::run_command("COPY " + *starter + " " + Shared.DescriptionPath + " > NUL");
+      dos::run_command("COPY " + *starter + " " + descriptions + " > NUL");
   }
   dos::close_all();
   if (Shared.LastKey != KEY_ESC)
-    read_descriptions();
+    read_descriptions(descriptions);
   read_user_shift();
-  run_palette_editor();
+  run_palette_editor(*palette, descriptions);
 }
 
 void run_item(int item) {
@@ -210,11 +211,7 @@ void read_key_cycling() {
       int j = i + phase;
       if (j < 0)
         j += CYCLE_COLOURS;
-      int source = 3 * (CYCLE_FIRST + j);
-      dos::out_port(dos::DAC_WRITE_INDEX, static_cast<uint8_t>(CYCLE_FIRST + i));
-      dos::out_port(dos::DAC_DATA, Shared.WorkPalette[source]);
-      dos::out_port(dos::DAC_DATA, Shared.WorkPalette[source + 1]);
-      dos::out_port(dos::DAC_DATA, Shared.WorkPalette[source + 2]);
+      dos::dac_write_range(CYCLE_FIRST + i, 1, &Shared.WorkPalette[3 * (CYCLE_FIRST + j)]);
     }
     double start = dos::timer_seconds();
     while (key.empty() && seconds_since(start) < CYCLE_SECONDS)

@@ -11,6 +11,7 @@ void reset_program_state() {
   reset_common_state();
   Background.reset();
   Editor.reset();
+  Colours.reset();
   Menu.reset();
 }
 

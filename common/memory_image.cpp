@@ -7,6 +7,7 @@
 // screen; the file exists only between a save and its restore.
 #include "common/memory_image.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/listing.h"
@@ -122,15 +123,8 @@ void remove_screen_stash_file() {
 }
 
 void apply_work_palette() {
-  for (int i = 0; i < 256; ++i) {
-    dos::out_port(dos::DAC_WRITE_INDEX, static_cast<uint8_t>(i));
-    for (int c = 0; c < 3; ++c) {
-      uint8_t &component = Shared.WorkPalette[3 * i + c];
-      if (component == 255)
-        component = 0;
-      dos::out_port(dos::DAC_DATA, component);
-    }
-  }
+  std::replace(Shared.WorkPalette.begin(), Shared.WorkPalette.end(), uint8_t{255}, uint8_t{0});
+  dos::dac_write_range(0, 256, Shared.WorkPalette.data());
 }
 
 } // namespace tessera

@@ -30,6 +30,7 @@ void save_screen_stash();
 void restore_screen_stash();
 // Deletes a stash file that a save left behind (the program ending between save and restore).
 void remove_screen_stash_file();
+// Loads WorkPalette into the DAC; a component of 255 shows as 0 and is stored back as 0.
 void apply_work_palette();
 
 } // namespace tessera

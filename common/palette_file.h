@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/shared_state.h"
+
 namespace tessera {
 
 // The last 768 bytes of a file ("File not found" for a missing one, "Bad record number" for a
@@ -14,7 +16,9 @@ std::array<uint8_t, 768> read_file_tail(std::string_view path);
 // WorkPalette from, and to, the last 768 bytes of a file.
 void read_palette_tail(std::string_view path);
 void write_palette_tail(std::string_view path);
-// Loads WorkPalette into the DAC and converts it in place to 8-bit levels (4c + 3).
+// The 8-bit PCX levels of a 6-bit palette: 0 stays 0, c becomes 4c + 3 (at most 255).
+Palette pcx_levels(const Palette &palette);
+// Loads WorkPalette into the DAC and converts it in place to 8-bit levels.
 void palette_to_pcx_levels();
 
 } // namespace tessera

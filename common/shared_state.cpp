@@ -8,11 +8,6 @@ namespace tessera {
 
 SharedState Shared;
 
-void SharedState::reset() {
-  *this = SharedState{};
-  ColourDescriptions.assign(256, std::string());
-}
-
 void reset_common_state() {
   Shared.reset();
   Picker.reset();

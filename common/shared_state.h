@@ -5,31 +5,19 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace tessera {
 
 // 256 entries of red, green, blue: 6-bit DAC values, except inside the PCX writers.
 using Palette = std::array<uint8_t, 768>;
 
-struct UserShiftValues {
-  int16_t Red = 0;
-  int16_t Green = 0;
-  int16_t Blue = 0;
-};
-
 struct SharedState {
   Palette WorkPalette{};
   Palette SavedPalette{};
   std::string HomeDir; // drive and directory at start, no trailing backslash
   int16_t LastKey = 0; // ASCII code, or 256 + scan code
-  // Paths the menu prepares for its tools.
-  std::string PalettePath;
-  std::string DescriptionPath;
-  std::vector<std::string> ColourDescriptions; // 256, allocated at start
-  UserShiftValues UserShift;
 
-  void reset(); // allocates the descriptions and clears every value
+  void reset() { *this = SharedState{}; }
 };
 
 extern SharedState Shared;

@@ -9,7 +9,7 @@
 #include "common/shared_state.h"
 #include "convert/background.h"
 #include "convert/picture_preview.h"
-#include "palette/palette_editor.h"
+#include "palette/editor_internal.h"
 #include "platform/display.h"
 #include "platform/host.h"
 
@@ -17,18 +17,18 @@ namespace tessera {
 
 namespace {
 
-void load_current_colour() {
-  const uint8_t *entry = &Shared.WorkPalette[static_cast<std::size_t>(3 * Editor.CurrentIndex)];
-  Editor.CurrentRed = entry[0];
-  Editor.CurrentGreen = entry[1];
-  Editor.CurrentBlue = entry[2];
+void load_current_colour(EditorSession &session) {
+  const uint8_t *entry = &Shared.WorkPalette[static_cast<std::size_t>(3 * session.CurrentIndex)];
+  session.CurrentRed = entry[0];
+  session.CurrentGreen = entry[1];
+  session.CurrentBlue = entry[2];
 }
 
-void show_description() {
+void show_description(const EditorSession &session) {
   clear_description_row();
   dos::locate(25, 1);
   const std::string &text =
-      Shared.ColourDescriptions[static_cast<std::size_t>(Editor.CurrentIndex)];
+      Colours.ColourDescriptions[static_cast<std::size_t>(session.CurrentIndex)];
   dos::print(std::string_view(text).substr(0, DESCRIPTION_WIDTH));
 }
 
@@ -40,12 +40,9 @@ std::optional<std::string> pick_with_stash(const char *extension) {
   return path;
 }
 
-} // namespace
-
-void move_cursor(int16_t key) {
-  EditorState &e = Editor;
+void move_cursor(EditorSession &e, int16_t key) {
   e.CursorColour = 0;
-  draw_cursor_frame();
+  draw_cursor_frame(e);
   switch (key) {
   case KEY_UP:
     e.GridRow = static_cast<int16_t>(e.GridRow == 0 ? 15 : e.GridRow - 1);
@@ -65,14 +62,13 @@ void move_cursor(int16_t key) {
   e.CurrentIndex = static_cast<int16_t>(16 * e.GridRow + e.GridColumn);
   // The frame shows at the new cell even while F2 has it hidden; CursorHidden stays as it is.
   e.CursorColour = 15;
-  draw_cursor_frame();
+  draw_cursor_frame(e);
 }
 
-void toggle_cursor() {
-  EditorState &e = Editor;
-  e.CursorHidden = !e.CursorHidden;
-  e.CursorColour = e.CursorHidden ? 0 : 15;
-  draw_cursor_frame();
+void toggle_cursor(EditorSession &session) {
+  Editor.CursorHidden = !Editor.CursorHidden;
+  session.CursorColour = Editor.CursorHidden ? 0 : 15;
+  draw_cursor_frame(session);
 }
 
 void load_background_command() {
@@ -103,8 +99,15 @@ void scroll_background(int32_t step) {
   show_background();
 }
 
-bool editor_command(int16_t key) {
-  if (colour_command(key))
+// A file command that failed goes through the loop's recovery as an error of any other command.
+void raise_failure(const Outcome &outcome) {
+  if (outcome.Kind == OutcomeKind::Failed)
+    throw dos::DosError(failure_text(outcome));
+}
+
+// Carries out one key of the key table; returns false for Esc.
+bool editor_command(EditorSession &session, int16_t key) {
+  if (colour_command(session, key))
     return true;
   switch (key) {
   case KEY_ESC:
@@ -113,7 +116,7 @@ bool editor_command(int16_t key) {
   case KEY_DOWN:
   case KEY_LEFT:
   case KEY_RIGHT:
-    move_cursor(key);
+    move_cursor(session, key);
     break;
   case 'D':
   case 'd':
@@ -122,14 +125,14 @@ bool editor_command(int16_t key) {
     restore_screen_stash();
     break;
   case KEY_F8:
-    blink_current_colour();
+    blink_current_colour(session);
     break;
   case KEY_F7:
     Shared.WorkPalette = Shared.SavedPalette;
     apply_work_palette();
     break;
   case KEY_INS:
-    edit_description();
+    raise_failure(edit_description(session));
     break;
   case 'L':
   case 'l':
@@ -137,16 +140,16 @@ bool editor_command(int16_t key) {
     break;
   case 'K':
   case 'k':
-    save_palette_pcx();
+    raise_failure(save_palette_pcx());
     break;
   case KEY_F6:
-    print_palette();
+    raise_failure(print_palette(session));
     break;
   case KEY_F1:
     show_help();
     break;
   case KEY_F2:
-    toggle_cursor();
+    toggle_cursor(session);
     break;
   case KEY_F3:
     load_background_command();
@@ -170,26 +173,28 @@ bool editor_command(int16_t key) {
   return true;
 }
 
-void editor_command_loop() {
+} // namespace
+
+void editor_command_loop(EditorSession &session) {
   draw_editor_frame();
-  Editor.CurrentIndex = Editor.GridColumn = Editor.GridRow = 0;
-  Editor.CursorColour = 15;
-  draw_cursor_frame();
+  session.CurrentIndex = session.GridColumn = session.GridRow = 0;
+  session.CursorColour = 15;
+  draw_cursor_frame(session);
   for (;;) {
-    load_current_colour();
-    show_colour_status();
-    show_description();
+    load_current_colour(session);
+    show_colour_status(session);
+    show_description(session);
     read_key();
     const Palette before = Shared.WorkPalette;
     try {
-      if (!editor_command(Shared.LastKey))
+      if (!editor_command(session, Shared.LastKey))
         return;
     } catch (const dos::DosError &err) {
-      recover_from_error(before);
-      load_current_colour();
+      recover_from_error(session, before);
+      load_current_colour(session);
       show_editor_message(err.what());
     }
-    show_colour_status();
+    show_colour_status(session);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "common/picker.h"
 #include "common/shared_state.h"
-#include "palette/palette_editor.h"
+#include "palette/editor_internal.h"
 #include "platform/display.h"
 #include "platform/files.h"
 
@@ -23,11 +23,25 @@ void delete_at(std::string &buffer, int p) {
   buffer.push_back(' ');
 }
 
+// All 256 descriptions into the description file, which is replaced; then every file is closed.
+Outcome save_descriptions(const std::string &description_path) {
+  try {
+    const int f = dos::free_file();
+    dos::open_output(f, description_path);
+    for (const std::string &description : Colours.ColourDescriptions)
+      dos::write_text(f, description);
+    dos::close_all();
+    return Outcome::written(description_path);
+  } catch (const dos::DosError &err) {
+    return failure_on(description_path, err);
+  }
+}
+
 } // namespace
 
-void edit_description() {
+Outcome edit_description(const EditorSession &session) {
   std::string &description =
-      Shared.ColourDescriptions[static_cast<std::size_t>(Editor.CurrentIndex)];
+      Colours.ColourDescriptions[static_cast<std::size_t>(session.CurrentIndex)];
   std::string buffer = description.substr(0, DESCRIPTION_WIDTH);
   buffer.resize(DESCRIPTION_WIDTH, ' ');
   int p = 1;
@@ -72,15 +86,7 @@ void edit_description() {
   }
   const std::size_t last = buffer.find_last_not_of(' ');
   description = last == std::string::npos ? std::string() : buffer.substr(0, last + 1);
-  save_descriptions();
-}
-
-void save_descriptions() {
-  const int f = dos::free_file();
-  dos::open_output(f, Shared.DescriptionPath);
-  for (int i = 0; i < 256; ++i)
-    dos::write_text(f, Shared.ColourDescriptions[static_cast<std::size_t>(i)]);
-  dos::close_all();
+  return save_descriptions(session.DescriptionPath);
 }
 
 } // namespace tessera

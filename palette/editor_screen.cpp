@@ -14,7 +14,7 @@
 #include "common/palette_file.h"
 #include "common/picker.h"
 #include "common/shared_state.h"
-#include "palette/palette_editor.h"
+#include "palette/editor_internal.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -37,13 +37,13 @@ void draw_editor_frame() {
   dos::print("Press F1 for help");
 }
 
-void draw_cursor_frame() {
-  const int c = Editor.GridColumn, r = Editor.GridRow;
-  dos::draw_box(7 * c + 2, 7 * r + 2, 7 * c + 9, 7 * r + 9, Editor.CursorColour);
+void draw_cursor_frame(const EditorSession &session) {
+  const int c = session.GridColumn, r = session.GridRow;
+  dos::draw_box(7 * c + 2, 7 * r + 2, 7 * c + 9, 7 * r + 9, session.CursorColour);
 }
 
-void show_colour_status() {
-  const EditorState &e = Editor;
+void show_colour_status(const EditorSession &session) {
+  const EditorSession &e = session;
   dos::locate(16, 9);
   dos::print("c " + dos::format_field(3, e.CurrentIndex));
   dos::locate(16, 2);
@@ -98,15 +98,15 @@ void show_editor_message(std::string_view message) {
   read_key();
 }
 
-void redraw_editor_screen() {
+namespace {
+
+void redraw_editor_screen(const EditorSession &session) {
   dos::set_mode(dos::Mode::Vga256);
   apply_work_palette();
   draw_swatches();
   draw_editor_frame();
-  draw_cursor_frame();
+  draw_cursor_frame(session);
 }
-
-namespace {
 
 // A stash left on disk means the command failed between a save and its restore.
 bool stash_pending() {
@@ -119,16 +119,16 @@ bool stash_pending() {
 
 } // namespace
 
-void recover_from_error(const Palette &before) {
+void recover_from_error(const EditorSession &session, const Palette &before) {
   dos::close_all();
   if (stash_pending()) {
     try {
       restore_screen_stash();
     } catch (const dos::DosError &) {
-      redraw_editor_screen();
+      redraw_editor_screen(session);
     }
   } else if (dos::current_mode() != dos::Mode::Vga256) {
-    redraw_editor_screen();
+    redraw_editor_screen(session);
   }
   if (Shared.WorkPalette != before) {
     Shared.WorkPalette = before;
@@ -136,11 +136,21 @@ void recover_from_error(const Palette &before) {
   }
 }
 
-void run_palette_editor() {
+Outcome save_palette_file(const std::string &palette_path) {
+  try {
+    write_palette_tail(palette_path);
+    return Outcome::written(palette_path);
+  } catch (const dos::DosError &err) {
+    return failure_on(palette_path, err);
+  }
+}
+
+void run_palette_editor(const std::string &palette_path, const std::string &description_path) {
+  EditorSession session{palette_path, description_path};
   dos::set_mode(dos::Mode::Vga256);
   Shared.WorkPalette.fill(' ');
   try {
-    read_palette_tail(Shared.PalettePath);
+    read_palette_tail(palette_path);
   } catch (const dos::DosError &err) {
     dos::close_all();
     show_editor_message(err.what());
@@ -149,21 +159,19 @@ void run_palette_editor() {
   Shared.SavedPalette = Shared.WorkPalette;
   apply_work_palette();
   draw_swatches();
-  editor_command_loop();
+  editor_command_loop(session);
   clear_lower_area();
   for (;;) {
     dos::locate(22, 3);
     const std::string answer = dos::input_question("SAVE PALETTE Y/N ");
     if (answer.empty() || std::toupper(static_cast<unsigned char>(answer[0])) != 'Y')
       return;
-    try {
-      write_palette_tail(Shared.PalettePath);
+    const Outcome saved = save_palette_file(palette_path);
+    if (saved.Kind != OutcomeKind::Failed)
       return;
-    } catch (const dos::DosError &err) {
-      dos::close_all();
-      show_editor_message(err.what());
-      clear_lower_area();
-    }
+    dos::close_all();
+    show_editor_message(failure_text(saved));
+    clear_lower_area();
   }
 }
 

@@ -13,26 +13,38 @@
 #include "common/picker.h"
 #include "common/shared_state.h"
 #include "convert/background.h"
-#include "palette/palette_editor.h"
+#include "palette/editor_internal.h"
+#include "platform/display.h"
 #include "platform/files.h"
 
 namespace tessera {
 
 namespace {
 
-bool ends_with(const std::string &s, std::string_view suffix) {
-  return s.size() >= suffix.size() &&
-         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+// The file name of a DOS path, without its drive and directories.
+std::string file_name_of(const std::string &path) {
+  const std::size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
+
+Outcome failure_on(std::string_view path, const dos::DosError &err) {
+  return Outcome::failed(std::string(err.what()) + ": " + std::string(path));
+}
+
+std::string failure_text(const Outcome &failed) {
+  // DOS error texts hold no colon, so the first ": " ends the error.
+  const std::string &message = failed.Messages.back();
+  return message.substr(0, message.find(": "));
+}
 
 void load_palette_command() {
   save_screen_stash();
   const std::optional<std::string> path = pick_file("pcx", "PRC");
   restore_screen_stash();
   if (path) {
-    if (ends_with(*path, "PRC")) {
+    if (path->ends_with("PRC")) {
       read_palette_tail(*path);
       apply_work_palette();
     } else {
@@ -45,43 +57,45 @@ void load_palette_command() {
   show_background();
 }
 
-void save_palette_pcx() {
-  const std::string template_path = Shared.HomeDir + "\\VRAKPAL.PRE";
-  const std::string picture_path = Shared.HomeDir + "\\VRAKPAL.PCX";
-  // The template is tested before it is opened, so a missing one is not created empty.
-  if (!dos::file_exists(template_path)) {
-    show_editor_message("VRAKPAL.PRE missing: nothing written");
-    return;
-  }
+Outcome write_palette_chart(const Palette &palette, const std::string &template_path,
+                            const std::string &output_path) {
+  const std::string template_name = file_name_of(template_path);
   std::array<uint8_t, PCX_TEMPLATE_SIZE> head{};
-  int f = dos::free_file();
-  dos::open_binary(f, template_path);
-  const int64_t template_length = dos::file_length(f);
-  if (template_length >= PCX_TEMPLATE_SIZE)
-    dos::get_bytes(f, head.data(), head.size());
-  dos::close_file(f);
-  if (template_length < PCX_TEMPLATE_SIZE) {
-    show_editor_message("VRAKPAL.PRE too short: nothing written");
-    return;
-  }
-
-  const Palette kept_palette = Shared.WorkPalette;
-  const int16_t red = Editor.CurrentRed, green = Editor.CurrentGreen, blue = Editor.CurrentBlue;
-  f = dos::free_file();
-  dos::open_binary_replace(f, picture_path);
-  dos::put_bytes(f, head.data(), head.size());
-  palette_to_pcx_levels();
   try {
-    dos::put_bytes(f, Shared.WorkPalette.data(), Shared.WorkPalette.size());
+    // The template is tested before it is opened, so a missing one is not created empty.
+    if (!dos::file_exists(template_path))
+      return Outcome::refused(template_name + " missing: nothing written");
+    const int f = dos::open_existing(template_path);
+    const int64_t template_length = dos::file_length(f);
+    if (template_length >= PCX_TEMPLATE_SIZE)
+      dos::get_bytes(f, head.data(), head.size());
     dos::close_file(f);
-  } catch (...) {
-    Shared.WorkPalette = kept_palette;
-    throw;
+    if (template_length < PCX_TEMPLATE_SIZE)
+      return Outcome::refused(template_name + " too short: nothing written");
+  } catch (const dos::DosError &err) {
+    return failure_on(template_path, err);
   }
-  Shared.WorkPalette = kept_palette;
-  Editor.CurrentRed = red;
-  Editor.CurrentGreen = green;
-  Editor.CurrentBlue = blue;
+  try {
+    const Palette levels = pcx_levels(palette);
+    const int f = dos::free_file();
+    dos::open_binary_replace(f, output_path);
+    dos::put_bytes(f, head.data(), head.size());
+    dos::put_bytes(f, levels.data(), levels.size());
+    dos::close_file(f);
+    return Outcome::written(output_path);
+  } catch (const dos::DosError &err) {
+    return failure_on(output_path, err);
+  }
+}
+
+Outcome save_palette_pcx() {
+  const Outcome outcome = write_palette_chart(Shared.WorkPalette, Shared.HomeDir + "\\VRAKPAL.PRE",
+                                              Shared.HomeDir + "\\VRAKPAL.PCX");
+  if (outcome.Kind == OutcomeKind::Refused)
+    show_editor_message(outcome.Messages.front());
+  else if (outcome.Kind == OutcomeKind::Written)
+    dos::dac_write_range(0, 256, Shared.WorkPalette.data()); // the DAC shows what was written
+  return outcome;
 }
 
 } // namespace tessera

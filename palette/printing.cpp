@@ -1,11 +1,12 @@
-// The palette listing on the printer (F6): a title line with the palette file, date and time, a
-// header and a rule, then the 256 entries five to a line, each as its index and the 6-bit red,
-// green and blue of WorkPalette; entry 255 ends the listing alone, followed by a form feed.
+// The palette listing (F6): a title line with the palette file, date and time, a header and a
+// rule, then the 256 entries five to a line, each as its index and the 6-bit red, green and blue
+// of the palette; entry 255 ends the listing alone. The editor sends it to the printer, with a
+// form feed after the last entry.
 #include <cstdio>
 #include <string>
 
 #include "common/shared_state.h"
-#include "palette/palette_editor.h"
+#include "palette/editor_internal.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
@@ -13,6 +14,8 @@
 namespace tessera {
 
 namespace {
+
+constexpr const char *PRINTER = "LPT1:";
 
 // The time of day as hh:mm:ss from the clock's hundredths, the seconds rounded to the nearest
 // (a half up); a rounded-up second carries into the minutes and hours.
@@ -25,36 +28,58 @@ std::string listing_time() {
   return text;
 }
 
-} // namespace
-
-void print_palette_entry(int index) {
-  const uint8_t *entry = &Shared.WorkPalette[static_cast<std::size_t>(3 * index)];
+// One entry, 16 characters: "####", " |", then "###" for each component, "|".
+std::string listing_entry(const Palette &palette, int index) {
+  const uint8_t *entry = &palette[static_cast<std::size_t>(3 * index)];
   std::string text = dos::format_field(4, index) + " |";
   for (int k = 0; k < 3; ++k)
     text += dos::format_field(3, entry[k]);
-  dos::write_text(Editor.PrinterFile, text + "|", false);
+  return text + "|";
 }
 
-void print_palette() {
-  const int f = dos::free_file();
-  Editor.PrinterFile = f;
-  dos::open_output(f, "LPT1:");
-  dos::set_width(f, 255);
-  dos::write_text(f, "Palette for " + Shared.PalettePath + " " + dos::date_string() + " " +
-                         listing_time());
+} // namespace
+
+std::string listing_stamp() {
+  // Each read moves the clock on: the time is taken first, so that just past midnight the date
+  // is that of the same moment.
+  const std::string time = listing_time();
+  return dos::date_string() + " " + time;
+}
+
+std::vector<std::string> palette_listing(std::string_view palette_path, const Palette &palette,
+                                         std::string_view stamp) {
+  std::vector<std::string> lines;
+  lines.push_back("Palette for " + std::string(palette_path) + " " + std::string(stamp));
   std::string header;
   for (int i = 0; i < 5; ++i)
     header += "   #    r  g  b ";
-  dos::write_text(f, header);
-  dos::write_text(f, std::string(80, '-'));
+  lines.push_back(header);
+  lines.emplace_back(80, '-');
   for (int j = 0; j <= 50; ++j) {
+    std::string line;
     for (int i = 0; i < 5; ++i)
-      print_palette_entry(5 * j + i);
-    dos::write_text(f, "");
+      line += listing_entry(palette, 5 * j + i);
+    lines.push_back(line);
   }
-  print_palette_entry(255);
-  dos::write_text(f, "\x0C", false);
-  dos::close_file(f);
+  lines.push_back(listing_entry(palette, 255));
+  return lines;
+}
+
+Outcome print_palette(const EditorSession &session) {
+  try {
+    const int f = dos::free_file();
+    dos::open_output(f, PRINTER);
+    dos::set_width(f, 255);
+    const std::vector<std::string> lines =
+        palette_listing(session.PalettePath, Shared.WorkPalette, listing_stamp());
+    for (std::size_t n = 0; n + 1 < lines.size(); ++n)
+      dos::write_text(f, lines[n]);
+    dos::write_text(f, lines.back() + "\x0C", false);
+    dos::close_file(f);
+    return Outcome::written(PRINTER);
+  } catch (const dos::DosError &err) {
+    return failure_on(PRINTER, err);
+  }
 }
 
 } // namespace tessera

@@ -26,25 +26,27 @@ int16_t shift_value(int file) {
 
 } // namespace
 
-void read_descriptions() {
+void read_descriptions(const std::string &description_path) {
   int file = dos::free_file();
-  dos::open_input(file, Shared.DescriptionPath);
+  dos::open_input(file, description_path);
   for (int i = 0; i < DESCRIPTION_LINES; ++i)
-    Shared.ColourDescriptions[i] = dos::end_of_file(file) ? std::string() : dos::read_line(file);
+    Colours.ColourDescriptions[static_cast<std::size_t>(i)] =
+        dos::end_of_file(file) ? std::string() : dos::read_line(file);
   dos::close_file(file);
 }
 
 void read_user_shift() {
-  Shared.UserShift = UserShiftValues{2, 1, -1};
+  UserShiftValues &shift = Colours.UserShift;
+  shift = UserShiftValues{2, 1, -1};
   std::string path = Shared.HomeDir + "\\rgb.usr";
   if (!dos::file_exists(path))
     return;
   int file = dos::free_file();
   dos::open_input(file, path);
   if (dos::file_length(file) >= SHIFT_FILE_MIN_BYTES) {
-    Shared.UserShift.Red = shift_value(file);
-    Shared.UserShift.Green = shift_value(file);
-    Shared.UserShift.Blue = shift_value(file);
+    shift.Red = shift_value(file);
+    shift.Green = shift_value(file);
+    shift.Blue = shift_value(file);
   }
   dos::close_file(file);
 }

@@ -189,11 +189,11 @@ TEST_F(ChoiceOneFiles, UserShiftIsReadOnlyFromAFileOfMoreThanEightBytes) {
     find_home_dir();
     if (c.Content)
       e2e::write_text(Drive.Path / "HOME" / "rgb.usr", c.Content);
-    Shared.UserShift = {9, 9, 9};
+    Colours.UserShift = {9, 9, 9};
     read_user_shift();
-    EXPECT_EQ(Shared.UserShift.Red, c.Shift.Red) << (c.Content ? c.Content : "none");
-    EXPECT_EQ(Shared.UserShift.Green, c.Shift.Green);
-    EXPECT_EQ(Shared.UserShift.Blue, c.Shift.Blue);
+    EXPECT_EQ(Colours.UserShift.Red, c.Shift.Red) << (c.Content ? c.Content : "none");
+    EXPECT_EQ(Colours.UserShift.Green, c.Shift.Green);
+    EXPECT_EQ(Colours.UserShift.Blue, c.Shift.Blue);
     EXPECT_FALSE(fs::exists(Drive.Path / "HOME" / "rgb.usr") && !c.Content);
   }
 }
@@ -205,17 +205,15 @@ TEST_F(ChoiceOneFiles, ShortDescriptionFilesLeaveTheRestEmpty) {
     full += "colour " + std::to_string(i) + "\r\n";
   e2e::write_text(Drive.Path / "FULL.CDT", full);
   e2e::write_text(Drive.Path / "SHORT.CDT", "sky\r\n\r\n  grass  \nwater");
-  Shared.DescriptionPath = "C:\\FULL.CDT";
-  read_descriptions();
-  EXPECT_EQ(Shared.ColourDescriptions[0], "colour 0");
-  EXPECT_EQ(Shared.ColourDescriptions[255], "colour 255");
-  Shared.DescriptionPath = "C:\\SHORT.CDT";
-  read_descriptions();
+  read_descriptions("C:\\FULL.CDT");
+  EXPECT_EQ(Colours.ColourDescriptions[0], "colour 0");
+  EXPECT_EQ(Colours.ColourDescriptions[255], "colour 255");
+  read_descriptions("C:\\SHORT.CDT");
   std::vector<std::string> expected(256);
   expected[0] = "sky";
   expected[2] = "  grass  ";
   expected[3] = "water";
-  EXPECT_EQ(Shared.ColourDescriptions, expected);
+  EXPECT_EQ(Colours.ColourDescriptions, expected);
 }
 
 using PickerKeys = Machine;

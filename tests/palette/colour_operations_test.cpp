@@ -8,7 +8,7 @@
 #include "app/program_state.h"
 #include "common/palette_file.h"
 #include "common/shared_state.h"
-#include "palette/palette_editor.h"
+#include "palette/editor_internal.h"
 #include "platform/display.h"
 #include "platform/host.h"
 
@@ -24,6 +24,7 @@ protected:
     dos::reset_machine();
     reset_program_state();
     dos::set_mode(dos::Mode::Vga256);
+    Session = EditorSession{};
   }
 
   static void set_entry(int index, Rgb c) {
@@ -39,13 +40,15 @@ protected:
     return {d[3 * index], d[3 * index + 1], d[3 * index + 2]};
   }
   // Moves to an index and presses a key with the components loaded as the loop loads them.
-  static void press_at(int index, int16_t key) {
-    Editor.CurrentIndex = static_cast<int16_t>(index);
-    Editor.CurrentRed = Shared.WorkPalette[3 * index];
-    Editor.CurrentGreen = Shared.WorkPalette[3 * index + 1];
-    Editor.CurrentBlue = Shared.WorkPalette[3 * index + 2];
-    ASSERT_TRUE(colour_command(key));
+  void press_at(int index, int16_t key) {
+    Session.CurrentIndex = static_cast<int16_t>(index);
+    Session.CurrentRed = Shared.WorkPalette[3 * index];
+    Session.CurrentGreen = Shared.WorkPalette[3 * index + 1];
+    Session.CurrentBlue = Shared.WorkPalette[3 * index + 2];
+    ASSERT_TRUE(colour_command(Session, key));
   }
+
+  EditorSession Session;
 };
 
 constexpr int16_t PGUP = 329, PGDN = 337, ENTER = 13;
@@ -83,7 +86,7 @@ TEST_F(ColourOperations, KeysFollowTheirWrapGuardAndClampRules) {
   for (const StepCase &c : cases) {
     SCOPED_TRACE(c.What);
     SetUp();
-    Shared.UserShift = {2, 1, -1};
+    Colours.UserShift = {2, 1, -1};
     set_entry(77, c.Before);
     dos::dac_write(77, 9, 9, 9);
     press_at(77, c.Key);
@@ -100,7 +103,7 @@ TEST_F(ColourOperations, KeysFollowTheirWrapGuardAndClampRules) {
 }
 
 TEST_F(ColourOperations, UserShiftSumCannotOverflowBeforeTheClamp) {
-  Shared.UserShift = {32767, -32768, 0};
+  Colours.UserShift = {32767, -32768, 0};
   set_entry(3, {63, 0, 7});
   press_at(3, 'U');
   EXPECT_EQ(entry(3), (Rgb{63, 0, 7}));
@@ -139,7 +142,7 @@ TEST_F(ColourOperations, SpreadRampsWithTheFloorRuleInBothDirections) {
     EXPECT_EQ(entry(c.Marked), (Rgb{5, 5, 5})) << "the ends are not written";
     EXPECT_EQ(entry(c.End), c.EndColour);
     EXPECT_EQ(Editor.MarkMode, MARK_NONE);
-    EXPECT_EQ(Editor.CurrentIndex, c.End);
+    EXPECT_EQ(Session.CurrentIndex, c.End);
   }
 }
 
@@ -168,8 +171,8 @@ TEST_F(ColourOperations, ExchangeUsesTheColourOfTheMarkingMoment) {
   EXPECT_EQ(dac_entry(3), (Rgb{4, 5, 6}));
   EXPECT_EQ(dac_entry(7), (Rgb{1, 2, 3}));
   EXPECT_EQ(Editor.MarkMode, MARK_NONE);
-  EXPECT_EQ(Editor.CurrentIndex, 7);
-  EXPECT_EQ(Editor.CurrentRed, 4) << "Enter puts back the components it started with";
+  EXPECT_EQ(Session.CurrentIndex, 7);
+  EXPECT_EQ(Session.CurrentRed, 4) << "Enter puts back the components it started with";
 }
 
 TEST_F(ColourOperations, CopyAndAPendingMarkThatSurvivesOtherKeys) {

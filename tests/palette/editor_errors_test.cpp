@@ -9,7 +9,7 @@
 #include "app/program_state.h"
 #include "common/memory_image.h"
 #include "common/shared_state.h"
-#include "palette/palette_editor.h"
+#include "palette/editor_internal.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/host.h"
@@ -27,7 +27,7 @@ using screen_reader::Rgb;
 
 struct ErrorCase {
   const char *What;
-  std::function<void(const e2e::TempDir &)> Setup;
+  std::function<void(const e2e::TempDir &, EditorSession &)> Setup;
   const char *Keys;
   const char *Message;
 };
@@ -35,22 +35,23 @@ struct ErrorCase {
 TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
   const ErrorCase cases[] = {
       {"printer that cannot be written",
-       [](const e2e::TempDir &d) {
+       [](const e2e::TempDir &d, EditorSession &) {
          setenv("TESSERA_PRINTER", (d.Path / "missing" / "lpt.prn").c_str(), 1);
        },
        "key f6\n", "Device timeout"},
       {"description file on a drive that is not there",
-       [](const e2e::TempDir &) { Shared.DescriptionPath = "Q:\\TEST.CDT"; },
+       [](const e2e::TempDir &, EditorSession &s) { s.DescriptionPath = "Q:\\TEST.CDT"; },
        "key ins\ntext x\nkey enter\n", "Path not found"},
       {"file picker in a directory removed meanwhile, while the text screen shows",
-       [](const e2e::TempDir &d) {
+       [](const e2e::TempDir &d, EditorSession &) {
          fs::create_directory(d.Path / "GONE");
          dos::set_current_host_folder(d.Path / "GONE");
          fs::remove(d.Path / "GONE");
        },
        "key f3\n", "Path not found"},
       {"screen stash on a drive that is not there",
-       [](const e2e::TempDir &) { Shared.HomeDir = "Q:"; }, "key f1\n", "Path not found"},
+       [](const e2e::TempDir &, EditorSession &) { Shared.HomeDir = "Q:"; }, "key f1\n",
+       "Path not found"},
   };
   for (const ErrorCase &c : cases) {
     SCOPED_TRACE(c.What);
@@ -59,18 +60,17 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
     dos::map_drive('C', dir.Path);
     reset_program_state();
     Shared.HomeDir = "C:";
-    Shared.PalettePath = "C:\\TEST.PRC";
-    Shared.DescriptionPath = "C:\\TEST.CDT";
+    EditorSession session{"C:\\TEST.PRC", "C:\\TEST.CDT"};
     for (int k = 0; k < 768; ++k)
       Shared.WorkPalette[k] = static_cast<uint8_t>(k % 61);
-    c.Setup(dir);
+    c.Setup(dir, session);
     dos::set_mode(dos::Mode::Vga256);
     apply_work_palette();
     draw_swatches();
-    Shared.ColourDescriptions[0] = "first colour";
+    Colours.ColourDescriptions[0] = "first colour";
 
     // The script ends while the editor waits for the key that dismisses the message.
-    EXPECT_THROW(editor_command_loop(), dos::ScriptEnded);
+    EXPECT_THROW(editor_command_loop(session), dos::ScriptEnded);
     unsetenv("TESSERA_PRINTER");
     const screen_reader::Graphics s = screen_reader::graphics_now();
     EXPECT_EQ(s.text(25, 1, 20),
@@ -96,8 +96,8 @@ TEST(EditorErrors, APaletteFileTooShortIsReportedAndTheEditorReturnsToTheMenu) {
   dos::map_drive('C', dir.Path);
   reset_program_state();
   Shared.HomeDir = "C:";
-  Shared.PalettePath = "C:\\SHORT.PRC";
-  run_palette_editor(); // returns after the key that dismisses the message
+  // Returns after the key that dismisses the message.
+  run_palette_editor("C:\\SHORT.PRC", "C:\\SHORT.CDT");
   EXPECT_EQ(screen_reader::graphics_now().text(25, 1, 17), "Bad record number");
   EXPECT_EQ(e2e::read_file(dir.Path / "SHORT.PRC"), Bytes(767, 4));
 }
