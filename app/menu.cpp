@@ -83,10 +83,7 @@ void enter_menu() {
   Shared.WorkPalette.fill(0);
   std::string art = menu_art_file();
   // Opening for byte access would leave an empty file in HomeDir behind a missing one.
-  if (!dos::file_exists(art))
-    dos::fail("File not found");
-  int file = dos::free_file();
-  dos::open_binary(file, art);
+  const int file = dos::open_existing(art);
   dos::seek(file, dos::file_length(file) - 767);
   dos::get_bytes(file, Shared.WorkPalette.data(), Shared.WorkPalette.size());
   dos::close_all();

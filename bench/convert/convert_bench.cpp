@@ -18,7 +18,6 @@
 #include "common/shared_state.h"
 #include "convert/background.h"
 #include "convert/picture_preview.h"
-#include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/files.h"

@@ -10,7 +10,6 @@
 
 #include "common/pcx_reader.h"
 #include "convert/background.h"
-#include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"

@@ -12,7 +12,6 @@
 #include "app/program_state.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
-#include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/host.h"

@@ -6,7 +6,6 @@
 
 #include "common/pcx_reader.h"
 #include "convert/picture_preview.h"
-#include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
