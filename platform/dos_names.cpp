@@ -129,7 +129,7 @@ std::vector<NameAssignment> assign_dos_names(std::vector<std::string> host_names
   // Then aliases: the first characters of the base, "~N", and the last extension cut to 3.
   std::map<std::string, int> next_number;
   for (std::size_t i : need_alias) {
-    std::string_view name = out[i].host;
+    std::string_view name = out[i].Host;
     while (!name.empty() && name.back() == '.')
       name.remove_suffix(1);
     auto dot = name.rfind('.');
@@ -147,7 +147,7 @@ std::vector<NameAssignment> assign_dos_names(std::vector<std::string> host_names
       if (!ext.empty())
         dos += "." + ext;
       if (taken.insert(dos).second) {
-        out[i].dos = dos;
+        out[i].Dos = dos;
         ++n;
         break;
       }

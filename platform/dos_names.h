@@ -45,8 +45,8 @@ bool fields_match(std::string_view pattern11, std::string_view name11);
 bool has_wildcards(std::string_view name);
 
 struct NameAssignment {
-  std::string host;
-  std::string dos;
+  std::string Host;
+  std::string Dos;
 };
 // DOS names for the entries of one host folder, in sorted host-name order, hidden names dropped.
 std::vector<NameAssignment> assign_dos_names(std::vector<std::string> host_names);

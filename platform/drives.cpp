@@ -166,8 +166,8 @@ bool list_host(const fs::path &folder, const fs::path &root, FolderTable &table)
   std::sort(kinds.begin(), kinds.end());
   table.Entries.clear();
   for (NameAssignment &a : assign_dos_names(std::move(names))) {
-    auto k = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(a.host, false));
-    table.Entries.push_back({a.host, a.dos, k != kinds.end() && k->second});
+    auto k = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(a.Host, false));
+    table.Entries.push_back({a.Host, a.Dos, k != kinds.end() && k->second});
   }
   return true;
 }

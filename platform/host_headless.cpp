@@ -259,7 +259,7 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
       if (word == "line")
         a.KeyList.push_back(Key{13, 0});
       for (Key k : a.KeyList)
-        if (k.ascii == 0)
+        if (k.Ascii == 0)
           throw bad();
     } else if (word == "key") {
       std::size_t sp = value.find(' ');
