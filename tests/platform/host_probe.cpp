@@ -45,7 +45,8 @@ void probe() {
     // A short run that draws, lets the host show it and beeps.
     dos::set_mode(dos::Mode::Vga256);
     dos::fill_box(10, 10, 100, 100, 4);
-    dos::screen_memory()[0] = 15;
+    const uint8_t white = 15;
+    dos::write_screen(0, &white, 1);
     dos::wait_seconds_or_key(0.1);
     dos::beep();
     dos::inkey();
