@@ -30,6 +30,11 @@ void probe() {
     dos::fail("File not found");
   } else if (what == "throw") {
     throw std::runtime_error("something unexpected");
+  } else if (what == "exit") {
+    // The process ends without the end of run_program, with a byte-access file written to.
+    dos::open_binary(2, "BYTES.BIN");
+    dos::put_bytes(2, reinterpret_cast<const uint8_t *>("abc"), 3);
+    std::exit(4);
   } else if (what == "keys") {
     // Records each key's code until Esc (also used to try the window host by hand).
     std::ofstream keys("KEYS.TXT");
