@@ -8,6 +8,7 @@
 #include "platform/host.h"
 
 #include "platform/display.h"
+#include "platform/dos_internal.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"

@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/display.h"
+#include "platform/format.h"
 #include "platform/host.h"
 
 #include <array>
@@ -76,14 +77,6 @@ std::string read_typed_line() {
   }
 }
 
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ')
-    s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ')
-    s.remove_suffix(1);
-  return s;
-}
-
 } // namespace
 
 Key key_from_code(int code) {
@@ -141,7 +134,7 @@ std::string input_question(std::string_view prompt) {
     print("? ");
     std::string reply = read_typed_line();
     if (reply.find(',') == std::string::npos)
-      return std::string(trim_blanks(reply));
+      return std::string(trim(reply));
     print_line("Redo from start");
   }
 }
