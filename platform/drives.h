@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,9 @@ namespace dos {
 void map_drive(char letter, const std::filesystem::path &folder);
 void unmap_all_drives();
 // Sets up the drives from the environment and makes the host's current folder current.
-// A folder outside every drive: "Path not found".
-void init_drives_from_environment();
+// A folder outside every drive: "Path not found". Drives no variable names are taken from
+// `from_settings` (the settings file's [drives]), when it has them.
+void init_drives_from_environment(const std::map<char, std::filesystem::path> &from_settings = {});
 // Makes the host folder current (its drive and directory); "Path not found" if unmapped.
 void set_current_host_folder(const std::filesystem::path &folder);
 

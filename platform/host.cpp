@@ -11,6 +11,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@ struct HostState {
   std::unique_ptr<Host> current;
   std::vector<std::function<void()>> cleanups;
   std::ofstream trace_file;
+  CloseGuard close_guard;
 };
 HostState Hosts;
 
@@ -66,7 +68,7 @@ void report_fatal(const std::string &message) {
 
 #ifndef TESSERA_HAVE_WINDOW
 // Built without the window host: only the headless host can run.
-std::unique_ptr<Host> make_window_host(std::string_view) {
+std::unique_ptr<Host> make_window_host(std::string_view, const WindowSettings &) {
   return nullptr;
 }
 #endif
@@ -95,6 +97,39 @@ void at_program_end(std::function<void()> fn) {
   Hosts.cleanups.push_back(std::move(fn));
 }
 
+void set_close_guard(CloseGuard guard) {
+  Hosts.close_guard = std::move(guard);
+}
+
+void clear_close_guard() {
+  Hosts.close_guard = CloseGuard{};
+}
+
+bool close_request_ends(const std::function<CloseAnswer(std::string_view question)> &ask,
+                        const std::function<void(std::string_view message)> &tell) {
+  const CloseGuard &guard = Hosts.close_guard;
+  if (!guard.unsaved || !guard.unsaved())
+    return true;
+  switch (ask(guard.question)) {
+  case CloseAnswer::Discard:
+    return true;
+  case CloseAnswer::GoBack:
+    return false;
+  case CloseAnswer::Save:
+    break;
+  }
+  try {
+    if (guard.save)
+      guard.save();
+    return true;
+  } catch (const DosError &e) {
+    tell(e.what());
+  } catch (const std::exception &e) {
+    tell(e.what());
+  }
+  return false;
+}
+
 void trace(std::string_view line) {
   if (!Hosts.trace_file.is_open())
     return;
@@ -120,15 +155,17 @@ int run_program(std::string_view title, const std::function<void()> &program) {
     try {
       if (const char *trace_path = std::getenv("TESSERA_TRACE"); trace_path && *trace_path)
         set_trace_file(trace_path);
+      Settings settings;
       if (const char *keys = std::getenv("TESSERA_KEYS"); keys && *keys) {
         set_host(make_headless_host(read_script(keys)));
       } else {
-        auto window = make_window_host(title);
+        settings = read_settings(settings_file());
+        auto window = make_window_host(title, settings.window);
         if (!window)
           throw SetupError("cannot open a window (no display); set TESSERA_KEYS to run headless");
         set_host(std::move(window));
       }
-      init_drives_from_environment();
+      init_drives_from_environment(settings.drives);
       set_mode(Mode::Text80);
       program();
       commit = true;
@@ -157,6 +194,7 @@ int run_program(std::string_view title, const std::function<void()> &program) {
   }
 
   // Clean-ups run while the drives are still mapped; then the files close.
+  clear_close_guard();
   run_cleanups();
   try {
     if (commit)
@@ -179,6 +217,11 @@ int run_program(std::string_view title, const std::function<void()> &program) {
   } catch (...) {
   }
   try {
+    if (Hosts.current && status == 0)
+      Hosts.current->keep_settings();
+  } catch (...) {
+  }
+  try {
     if (Hosts.current)
       Hosts.current->shutdown();
     Hosts.current.reset();
@@ -190,6 +233,7 @@ int run_program(std::string_view title, const std::function<void()> &program) {
 
 void reset_machine(std::string_view script_text) {
   Hosts.cleanups.clear();
+  clear_close_guard();
   reset_display();
   reset_dos();
   clear_key_buffer();
