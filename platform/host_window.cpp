@@ -48,7 +48,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Uint32 IDLE_WAIT_MS = 16;          // how long an idle poll waits for an event
+// How long an idle poll waits for an event. A key or a frame to show ends the wait at once; what
+// it holds back is only a program's own timing, which on the real machine went by the timer
+// tick of 55 ms anyway (the menu's colour cycle).
+constexpr Uint32 IDLE_WAIT_MS = 50;
+// A poll that comes this long after the last one returned follows work of the program's own: it
+// does not wait, so a program that looks for a key now and then while it works is not slowed.
+constexpr Uint64 WORK_GAP_MS = 5;
 constexpr Uint64 BUSY_EVENT_INTERVAL_MS = 4; // how often a busy program's polls look at events
 constexpr Uint64 FRAME_INTERVAL_MS = 16;     // at most about 60 presents a second
 constexpr int BEEP_HZ = 800;
@@ -115,6 +121,17 @@ bool window_manager_running(Display *display) {
 }
 #endif
 
+// Puts the handlers of X errors in place. Before SDL starts: SDL keeps the handler it finds and
+// puts it back before it closes its display connections, whose last errors (about a window
+// destroyed under the program) arrive only then.
+void watch_x_errors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XErrorHandler previous = XSetErrorHandler(on_x_error);
+  Watch = DisplayWatch{{}, {}, {}, previous != on_x_error ? previous : Watch.previous};
+  XSetIOErrorHandler(on_x_io_error);
+#endif
+}
+
 // Watches the X window (when the video driver is X11) and tells whether a window manager runs.
 bool watch_display(SDL_Window *window) {
   SDL_SysWMinfo info;
@@ -123,10 +140,7 @@ bool watch_display(SDL_Window *window) {
     return true;
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (info.subsystem == SDL_SYSWM_X11) {
-    Watch = DisplayWatch{};
     Watch.window = info.info.x11.window;
-    Watch.previous = XSetErrorHandler(on_x_error);
-    XSetIOErrorHandler(on_x_io_error);
     XSetIOErrorExitHandler(info.info.x11.display, on_x_io_error_exit, nullptr);
     // The destroy notice comes as a window-system event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -274,7 +288,9 @@ public:
   void pump(bool idle) override {
     end_if_gone();
     bool moved = screen_moved();
-    if (!idle || moved || keys_waiting() > 0) {
+    bool worked = SDL_GetTicks64() - last_return_ >= WORK_GAP_MS;
+    Returned returned(last_return_);
+    if (!idle || moved || worked || keys_waiting() > 0) {
       // The program is busy: look at the window's events now and then, not at every poll
       // (each look costs system calls).
       if (SDL_GetTicks64() - last_drain_ >= BUSY_EVENT_INTERVAL_MS)
@@ -398,6 +414,12 @@ private:
 
   static bool gone() { return Watch.window_gone || Watch.display_lost; }
 
+  // Notes when a poll returned to the program, however it returns.
+  struct Returned {
+    Uint64 &at;
+    ~Returned() { at = SDL_GetTicks64(); }
+  };
+
   // The window went away under the program: the user is done with it.
   void end_if_gone() {
     if (gone())
@@ -418,18 +440,26 @@ private:
       SDL_CloseAudioDevice(audio_);
       audio_ = 0;
     }
-    for (SDL_Texture *t : {source_, enlarged_})
-      if (t != nullptr)
-        SDL_DestroyTexture(t);
-    if (renderer_ != nullptr)
-      SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) {
-      SDL_DestroyWindow(window_);
-      SDL_Quit();
-    }
+    // Taken out first: nothing in the teardown can run it twice.
+    SDL_Texture *textures[] = {source_, enlarged_};
+    SDL_Renderer *renderer = renderer_;
+    SDL_Window *window = window_;
     source_ = enlarged_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    // With the display gone there is nothing to tidy: closing the connections would only
+    // meet the broken one again (and the X library would end the process there).
+    if (Watch.display_lost)
+      return;
+    for (SDL_Texture *t : textures)
+      if (t != nullptr)
+        SDL_DestroyTexture(t);
+    if (renderer != nullptr)
+      SDL_DestroyRenderer(renderer);
+    if (window != nullptr) {
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+    }
   }
 
   // Opens the sound device; without one, the dummy driver, so that beeping never fails.
@@ -884,6 +914,7 @@ private:
   bool force_present_ = true;
   Uint64 last_present_ = 0;
   Uint64 last_drain_ = 0;
+  Uint64 last_return_ = 0;    // when the last poll returned to the program
   std::vector<Uint32> shown_; // the picture on screen, and the one built to compare with it
   std::vector<Uint32> next_;
   int shown_width_ = 0;
@@ -945,6 +976,7 @@ SDL_Renderer *make_renderer(SDL_Window *window) {
 std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings) {
   // The close button is a question to the program, not the end of SDL's event loop.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  watch_x_errors();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return nullptr;
   // Without a display SDL falls back to drivers that show nothing; a window nobody can see or

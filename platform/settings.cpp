@@ -319,9 +319,12 @@ std::string write_window_values(const fs::path &file,
   }
 
   // A settings file that is a link (kept with other dotfiles) stays one: its target is replaced.
-  fs::path target = fs::is_symlink(file, ec) ? fs::canonical(file, ec) : file;
-  if (ec)
-    return ec.message();
+  fs::path target = file;
+  if (fs::is_symlink(fs::symlink_status(file, ec))) {
+    target = fs::canonical(file, ec);
+    if (ec)
+      return ec.message();
+  }
   fs::create_directories(target.parent_path(), ec);
   if (ec)
     return "cannot make the folder " + target.parent_path().string() + ": " + ec.message();

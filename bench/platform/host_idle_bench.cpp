@@ -43,7 +43,8 @@ void BM_IdlePollHeadless(benchmark::State &state) {
 BENCHMARK(BM_IdlePollHeadless)->Unit(benchmark::kMillisecond);
 
 // Argument: 0 waits on the text screen, 1 in 320x200x256, 2 in 320x200x256 changing a DAC entry
-// every second (as the main menu's colour cycle changes colours while it waits).
+// every second, 3 as the main menu waits: six DAC entries rewritten every 0.6 s (its colour
+// cycle). The window has its default size (960x720), scaler sharp.
 void BM_IdlePollWindow(benchmark::State &state) {
   auto window = dos::make_window_host("host_bench");
   if (!window) {
@@ -75,6 +76,11 @@ void BM_IdlePollWindow(benchmark::State &state) {
         ++cycled;
         dos::dac_write(8, static_cast<uint8_t>(cycled * 10), 20, 30);
       }
+      if (state.range(0) == 3 && elapsed() > (cycled + 1) * 0.6) {
+        ++cycled;
+        for (int i = 0; i < 6; ++i)
+          dos::dac_write(8 + 16 * i, static_cast<uint8_t>((cycled + i) % 6 * 10), 20, 30);
+      }
     }
     double real = elapsed();
     state.counters["cpu_percent"] = (process_cpu_seconds() - cpu0) / real * 100.0;
@@ -83,6 +89,12 @@ void BM_IdlePollWindow(benchmark::State &state) {
   dos::host().shutdown();
   dos::reset_machine("");
 }
-BENCHMARK(BM_IdlePollWindow)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdlePollWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
