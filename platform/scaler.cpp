@@ -64,9 +64,9 @@ PictureLayout layout_picture(Scaler scaler, int source_w, int source_h, int out_
   case Scaler::Nearest: {
     int k = std::min(out_w / BASE_W, out_h / BASE_H);
     Rect area = k >= 1 ? centred(BASE_W * k, BASE_H * k, out_w, out_h) : aspect_area(out_w, out_h);
-    if (source_w > area.w || source_h > area.h)
-      return shrunk(out_w, out_h);
-    return PictureLayout{area, 1, 1, false};
+    // A mode larger than the area (the text screen in a small window) is shrunk into it.
+    bool larger = source_w > area.w || source_h > area.h;
+    return PictureLayout{area, 1, 1, larger};
   }
   case Scaler::Sharp:
     break;

@@ -10,7 +10,8 @@
 //            320x200 the 5:6 pair, 1600x1200, where it fits), black borders round it.
 //   nearest  nearest neighbour into the largest whole multiple of 320x240 that fits, the area
 //            the 320x200 modes get with three or four pixels to a row.
-// A window too small for the mode at its own size gets it shrunk linearly into the 4:3 area.
+// A window too small for the mode at its own size gets it shrunk linearly into the 4:3 area
+// (`nearest`: into its area).
 #pragma once
 
 #include <optional>
