@@ -17,6 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build looks for memory errors only: the X, desktop bus and OpenGL libraries that
+// SDL loads (and unloads) keep allocations the leak check would report as the program's.
+#define SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=0 "
+#else
+#define SANITIZER_ENV ""
+#endif
+
 std::string slurp(const fs::path &p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -58,11 +66,11 @@ protected:
   std::vector<std::string> run(const std::string &name) {
     std::random_device rd;
     int server = 200 + static_cast<int>(rd() % 700); // xvfb-run -a goes up from there
-    std::string command = "timeout 180 xvfb-run -a -n " + std::to_string(server) +
-                          " -s '-screen 0 1280x1024x24' bash '" SOURCE_DIR
-                          "/tests/platform/window_e2e.sh' " +
-                          name + " '" TESSERA_BIN "' '" + work.path.string() +
-                          "' '" X11_CLOSE_BIN "' >'" + (work.path / "xvfb.log").string() + "' 2>&1";
+    std::string command =
+        std::string(SANITIZER_ENV) + "timeout 180 xvfb-run -a -n " + std::to_string(server) +
+        " -s '-screen 0 1280x1024x24' bash '" SOURCE_DIR "/tests/platform/window_e2e.sh' " + name +
+        " '" TESSERA_BIN "' '" + work.path.string() + "' '" X11_CLOSE_BIN "' >'" +
+        (work.path / "xvfb.log").string() + "' 2>&1";
     int rc = std::system(command.c_str());
     EXPECT_EQ(rc, 0) << slurp(work.path / "xvfb.log");
     err = slurp(work.path / "stderr");
