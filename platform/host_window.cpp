@@ -416,8 +416,9 @@ private:
 
   // Notes when a poll returned to the program, however it returns.
   struct Returned {
-    Uint64 &at;
+    explicit Returned(Uint64 &when) : at(when) {}
     ~Returned() { at = SDL_GetTicks64(); }
+    Uint64 &at;
   };
 
   // The window went away under the program: the user is done with it.
