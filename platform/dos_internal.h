@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,9 @@
 namespace dos {
 
 // Sets up the drives from the environment and makes the host's current folder current.
-// A folder outside every drive: "Path not found".
-void init_drives_from_environment();
+// A folder outside every drive: "Path not found". Drives no variable names are taken from
+// `from_settings` (the settings file's [drives]), when it has them.
+void init_drives_from_environment(const std::map<char, std::filesystem::path> &from_settings = {});
 
 // Tells the DOS name tables that this process created, deleted, renamed or replaced something
 // in a host folder, so the next lookup there lists it afresh. (Changes made by others are seen
