@@ -368,8 +368,10 @@ void unmap_all_drives() {
   drives_state.Current = 'C';
 }
 
-void init_drives_from_environment() {
-  unmap_all_drives();
+namespace {
+
+// Maps the drives the TESSERA_DRIVE_x variables name; false when none is set.
+bool map_drives_from_environment() {
   bool any = false;
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     std::string var = std::string("TESSERA_DRIVE_") + letter;
@@ -379,7 +381,56 @@ void init_drives_from_environment() {
       any = true;
     }
   }
-  if (!any)
+  return any;
+}
+
+// Whether the host folder lies inside a mapped drive on a path the DOS names reach (no part of
+// it below the drive's root hidden).
+bool reachable(const fs::path &folder) {
+  for (const Drive &d : drives_state.Letters) {
+    if (!d.Mapped || !(folder == d.Root || inside(folder, d.Root)))
+      continue;
+    bool hidden = false;
+    if (folder != d.Root)
+      for (const fs::path &piece : folder.lexically_relative(d.Root))
+        hidden = hidden || piece.string().empty() || piece.string()[0] == '.';
+    if (!hidden)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+void init_drives_for_start_folder(const fs::path &folder) {
+  unmap_all_drives();
+  map_drives_from_environment();
+  std::error_code ec;
+  const fs::path start = fs::canonical(folder, ec);
+  if (ec || !fs::is_directory(start, ec))
+    throw SetupError("no such folder: " + folder.string());
+  if (!drive_mapped('C'))
+    map_drive('C', start);
+  if (!reachable(start)) {
+    const char letter = first_unmapped_drive();
+    if (letter == 0)
+      throw SetupError("no drive letter left for " + folder.string());
+    map_drive(letter, start);
+  }
+  drives_state.StartFolder = start;
+  set_current_host_folder(start);
+}
+
+char first_unmapped_drive() {
+  for (char letter = 'C'; letter <= 'Z'; ++letter)
+    if (!drive_mapped(letter))
+      return letter;
+  return 0;
+}
+
+void init_drives_from_environment() {
+  unmap_all_drives();
+  if (!map_drives_from_environment())
     map_drive('C', "/");
   std::error_code ec;
   fs::path here = fs::current_path(ec);

@@ -21,6 +21,13 @@ void unmap_all_drives();
 // Sets up the drives from the environment and makes the host's current folder current.
 // A folder outside every drive: "Path not found".
 void init_drives_from_environment();
+// Sets up the drives for a start folder given on the command line: the TESSERA_DRIVE_x
+// variables, then the folder as C: unless TESSERA_DRIVE_C names another, or as the first
+// unmapped letter when no drive reaches it; the folder is current. Throws SetupError for a
+// folder that does not exist.
+void init_drives_for_start_folder(const std::filesystem::path &folder);
+// The first drive letter from C on that is not mapped (0 when all are).
+char first_unmapped_drive();
 // Makes the host folder current (its drive and directory); "Path not found" if unmapped.
 void set_current_host_folder(const std::filesystem::path &folder);
 

@@ -4,7 +4,8 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/keyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_headless.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/png_writer.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/png_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp)
 target_link_libraries(platform PRIVATE PNG::PNG)
 
 if(TESSERA_WINDOW)
