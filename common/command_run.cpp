@@ -26,6 +26,12 @@ std::string folder_of(const std::string &host) {
   return parent.empty() ? "." : parent;
 }
 
+// A folder as the user wrote it, without "." parts: "course/." is "course/", "./art" is "art".
+std::string tidy_folder(const std::string &host_folder) {
+  const std::string tidy = fs::path(host_folder).lexically_normal().string();
+  return tidy.empty() ? "." : tidy;
+}
+
 bool has_capital(const std::string &text) {
   return std::any_of(text.begin(), text.end(),
                      [](unsigned char c) { return std::isupper(c) != 0; });
@@ -57,7 +63,8 @@ std::string beside(const std::string &path, const std::string &name) {
 void CommandRun::spell_folder(char drive, const std::string &host_folder) {
   if (FolderPrefix.count(drive) != 0)
     return;
-  std::string prefix = host_folder == "." ? "" : host_folder;
+  const std::string tidy = tidy_folder(host_folder);
+  std::string prefix = tidy == "." ? "" : tidy;
   if (!prefix.empty() && prefix.back() != '/')
     prefix += '/';
   FolderPrefix[drive] = prefix;
