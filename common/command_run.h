@@ -83,8 +83,9 @@ private:
 int run_command(const std::string &program, bool quiet,
                 const std::function<Outcome(CommandRun &)> &conversion);
 
-// The folder of the program's own data files: share/tessera beside the program's bin folder
-// when installed, the build's data/files when run from the build; empty when neither is there.
+// The folder of the program's own data files: the installed one (share/tessera beside the
+// program's bin folder), else the build's data/files when run from the build; empty when
+// neither is there.
 std::string program_data_folder();
 
 } // namespace tessera
