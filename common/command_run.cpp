@@ -110,7 +110,7 @@ std::string CommandRun::output(const std::string &host) {
 std::string CommandRun::folder(const std::string &host) {
   if (!dos::is_host_folder(host))
     throw CommandError("Path not found: " + host);
-  const std::string root = dos::map_host_folder(host);
+  std::string root = dos::map_host_folder(host);
   spell_folder(root[0], host);
   if (FolderPrefix.size() == 1)
     dos::set_current_host_folder(host);
@@ -121,12 +121,12 @@ std::string CommandRun::template_file(const std::optional<std::string> &given,
                                       const std::string &folder_dos, const std::string &name) {
   if (given)
     return optional_input(*given);
-  const std::string beside = folder_dos + name;
+  std::string beside = folder_dos + name;
   if (dos::file_exists(beside))
     return beside;
   const std::string data = program_data_folder();
   if (!data.empty()) {
-    const std::string installed = folder(data) + name;
+    std::string installed = folder(data) + name;
     if (dos::file_exists(installed))
       return installed;
   }

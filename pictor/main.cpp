@@ -24,12 +24,8 @@ constexpr const char *DESCRIPTION =
 constexpr const char *FOOTER = "Exit status: 0 written, 1 refused or failed (the message on "
                                "standard error), 2 a usage error.";
 
-} // namespace
-
-int main(int argc, char **argv) {
-  if (argc == 1)
-    return dos::run_program("pictor", [] { tessera::convert_pcx_to_qsp(); });
-
+// The two names given: the conversion at once.
+int run_command_line(int argc, char **argv) {
   CLI::App app(DESCRIPTION, "pictor");
   app.set_version_flag("--version", "pictor " TESSERA_VERSION);
   app.footer(FOOTER);
@@ -53,4 +49,17 @@ int main(int argc, char **argv) {
     const std::string pcx = run.input(picture);
     return tessera::convert_pcx_to_qsp(pcx, run.output(qsp));
   });
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc == 1)
+    return dos::run_program("pictor", [] { tessera::convert_pcx_to_qsp(); });
+  try {
+    return run_command_line(argc, argv);
+  } catch (const std::exception &e) {
+    std::cerr << "pictor: " << e.what() << "\n";
+    return 1;
+  }
 }

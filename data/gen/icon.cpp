@@ -53,7 +53,7 @@ Rgba icon_at(double x, double y) {
     for (int col = 0; col < 4; ++col) {
       const double tx = start + col * step, ty = start + row * step;
       if (in_rounded(x, y, tx, ty, tx + tile, ty + tile, 0.03))
-        c = over(tiles[static_cast<std::size_t>(4 * row + col)], c);
+        c = over(tiles[static_cast<std::size_t>(row) * 4 + static_cast<std::size_t>(col)], c);
     }
   // The hole on the green, the pin and its flag.
   const double hx = 0.62, hy = 0.70;
@@ -67,6 +67,9 @@ Rgba icon_at(double x, double y) {
   return c;
 }
 
+// Four by four samples a pixel smooth the edges.
+constexpr int ICON_SAMPLES = 4;
+
 void write_to_vector(png_structp png, png_bytep data, png_size_t length) {
   auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
@@ -75,20 +78,18 @@ void write_to_vector(png_structp png, png_bytep data, png_size_t length) {
 } // namespace
 
 std::vector<uint8_t> icon_png(int size) {
-  // Four by four samples a pixel smooth the edges.
-  constexpr int SAMPLES = 4;
   std::vector<uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
   for (int py = 0; py < size; ++py)
     for (int px = 0; px < size; ++px) {
       double r = 0, g = 0, b = 0, a = 0;
-      for (int sy = 0; sy < SAMPLES; ++sy)
-        for (int sx = 0; sx < SAMPLES; ++sx) {
-          const Rgba s =
-              icon_at((px + (sx + 0.5) / SAMPLES) / size, (py + (sy + 0.5) / SAMPLES) / size);
+      for (int sy = 0; sy < ICON_SAMPLES; ++sy)
+        for (int sx = 0; sx < ICON_SAMPLES; ++sx) {
+          const Rgba s = icon_at((px + (sx + 0.5) / ICON_SAMPLES) / size,
+                                 (py + (sy + 0.5) / ICON_SAMPLES) / size);
           r += s.R * s.A, g += s.G * s.A, b += s.B * s.A, a += s.A;
         }
       uint8_t *p = &pixels[(static_cast<std::size_t>(py) * size + px) * 4];
-      const double n = SAMPLES * SAMPLES;
+      const double n = ICON_SAMPLES * ICON_SAMPLES;
       p[0] = static_cast<uint8_t>(a > 0 ? std::lround(255 * r / a) : 0);
       p[1] = static_cast<uint8_t>(a > 0 ? std::lround(255 * g / a) : 0);
       p[2] = static_cast<uint8_t>(a > 0 ? std::lround(255 * b / a) : 0);
