@@ -1,5 +1,6 @@
 // tessera's entry: a command line when the first argument is a command or an option, else the
-// main menu, on FOLDER when one is given.
+// main menu, on FOLDER when one is given (a file stands for its folder, as a desktop passes one).
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -13,7 +14,7 @@
 int main(int argc, char **argv) {
   if (argc > 1 && tessera::starts_command_line(argv[1]))
     return tessera::run_command_line(argc, argv);
-  if (argc > 1 && !dos::is_host_folder(argv[1])) {
+  if (argc > 1 && !dos::is_host_folder(argv[1]) && !dos::is_host_file(argv[1])) {
     std::cerr << "tessera: " << argv[1]
               << ": neither a command nor a folder (see tessera --help)\n";
     return tessera::EXIT_USAGE;
@@ -24,7 +25,12 @@ int main(int argc, char **argv) {
   }
   if (argc == 1)
     return dos::run_program("tessera", [] { tessera::tessera_main(); });
-  const std::string folder = argv[1];
+  std::string folder = argv[1];
+  if (!dos::is_host_folder(folder)) {
+    folder = std::filesystem::path(folder).parent_path().string();
+    if (folder.empty())
+      folder = ".";
+  }
   return dos::run_program(
       "tessera",
       [&] {

@@ -274,17 +274,25 @@ TEST(CommandLine, BadInputEndsWithOneLineAndChangesNothing) {
   }
 }
 
-// A hole file that cannot be written is reported; the holes after it are still converted.
-TEST(CommandLine, HolesGoOnPastAFileThatCannotBeWritten) {
+// A hole file that cannot be written, or a picture of another size, is reported; the other holes
+// are still converted.
+TEST(CommandLine, HolesGoOnPastAHoleThatFails) {
   Course c;
   fs::create_directory(c.at("H5.H5"));
+  e2e::write_file(c.at("H9.pcx"),
+                  pcx_fixture::encode_pcx(pcx_fixture::indexed_picture(
+                      240, 81, [](int x, int) { return static_cast<uint8_t>(x); })));
+  const Bytes wrong_size = e2e::read_file(c.at("H9.pcx"));
   const e2e::RunResult r = command(c, {"holes", "course", "--factor", "1"});
   EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(r.Err, "tessera: Path/File access error: course/H5.H5 was not written\n");
-  EXPECT_EQ(lines(r.Out), 17);
+  EXPECT_EQ(r.Err, "tessera: Path/File access error: course/H5.H5 was not written\n"
+                   "tessera: course/H9.pcx must be 240x80.\n");
+  EXPECT_EQ(lines(r.Out), 16);
   for (int n : {4, 6, 18})
     EXPECT_EQ(fs::file_size(c.at("H" + std::to_string(n) + ".H" + std::to_string(n))), 39505u);
   EXPECT_TRUE(fs::is_directory(c.at("H5.H5")));
+  EXPECT_FALSE(fs::exists(c.at("H9.H9")));
+  EXPECT_TRUE(e2e::read_file(c.at("H9.pcx")) == wrong_size);
 }
 
 // A file that cannot be written for want of room: reported by its name, the older file kept.
@@ -409,6 +417,13 @@ TEST(CommandLine, AFolderArgumentIsTheStartFolder) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Trace, "command C:\ncommand cd C:\\COURSE\\SUB\n");
   EXPECT_TRUE(fs::exists(c.at("sub/H2.H2")));
+
+  // A file stands for its folder, as a desktop passes one.
+  o.Args = {"course/sub/H2.pcx"};
+  o.Script = "key esc\n";
+  r = e2e::run(TESSERA_BIN, o);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Trace, "command C:\ncommand cd C:\\COURSE\\SUB\n");
 
   // A folder without the program's own files says where they are.
   o.Args = {"."};
