@@ -8,7 +8,8 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/host_headless.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaler.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp)
 target_link_libraries(platform PRIVATE PNG::PNG PkgConfig::INIH)
 
 if(TESSERA_WINDOW)

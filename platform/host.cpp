@@ -149,26 +149,20 @@ void set_trace_file(std::string_view path) {
     throw SetupError("cannot write the trace file " + std::string(path));
 }
 
-int run_program(std::string_view title, const std::function<void()> &program) {
+namespace {
+
+// Sets the machine up with `setup`, runs `program` and maps every way the run can end to its
+// exit status; then the clean-ups run and the files close.
+int run_guarded(const std::function<void()> &setup, const std::function<int()> &program) {
   int status = 0;
   bool commit = false; // a normal end commits the files being replaced
   try {
     try {
       if (const char *trace_path = std::getenv("TESSERA_TRACE"); trace_path && *trace_path)
         set_trace_file(trace_path);
-      Settings settings;
-      if (const char *keys = std::getenv("TESSERA_KEYS"); keys && *keys) {
-        set_host(make_headless_host(read_script(keys)));
-      } else {
-        settings = read_settings(settings_file());
-        auto window = make_window_host(title, settings.Window);
-        if (!window)
-          throw SetupError("cannot open a window (no display); set TESSERA_KEYS to run headless");
-        set_host(std::move(window));
-      }
-      init_drives_from_environment(settings.Drives);
+      setup();
       set_mode(Mode::Text80);
-      program();
+      status = program();
       commit = true;
     } catch (const ProgramEnd &end) {
       status = end.Status;
@@ -230,6 +224,58 @@ int run_program(std::string_view title, const std::function<void()> &program) {
   } catch (...) {
   }
   return status;
+}
+
+// The host of a program run: the key script of TESSERA_KEYS, else the window laid out as the
+// settings file says. Gives the settings (empty for a key script, which never reads the file).
+Settings set_up_host(std::string_view title) {
+  Settings settings;
+  if (const char *keys = std::getenv("TESSERA_KEYS"); keys && *keys) {
+    set_host(make_headless_host(read_script(keys)));
+  } else {
+    settings = read_settings(settings_file());
+    auto window = make_window_host(title, settings.Window);
+    if (!window)
+      throw SetupError("cannot open a window (no display); set TESSERA_KEYS to run headless");
+    set_host(std::move(window));
+  }
+  return settings;
+}
+
+} // namespace
+
+int run_program(std::string_view title, const std::function<void()> &program) {
+  return run_guarded(
+      [&] {
+        const Settings settings = set_up_host(title);
+        init_drives_from_environment(settings.Drives);
+      },
+      [&] {
+        program();
+        return 0;
+      });
+}
+
+int run_program(std::string_view title, const std::function<void()> &program,
+                const std::filesystem::path &start_folder) {
+  return run_guarded(
+      [&] {
+        const Settings settings = set_up_host(title);
+        init_drives_for_start_folder(start_folder, settings.Drives);
+      },
+      [&] {
+        program();
+        return 0;
+      });
+}
+
+int run_batch(const std::function<int()> &program) {
+  return run_guarded(
+      [] {
+        set_host(make_batch_host());
+        unmap_all_drives();
+      },
+      program);
 }
 
 void reset_machine(std::string_view script_text) {

@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -72,6 +73,9 @@ void set_host(std::unique_ptr<Host> h);
 // whichever comes first, and a key already waiting (or the script's next key) ends it at once.
 // Nothing sleeps in real time.
 std::unique_ptr<Host> make_headless_host(std::string_view script_text);
+// The batch host of the command line: no script and no window. Every key wait is answered at
+// once with Enter, and the clock starts at the host's local time (or at TESSERA_CLOCK).
+std::unique_ptr<Host> make_batch_host();
 // The SDL2 window host (nullptr when the build has none or no display can be opened), laid out
 // as `settings` say; keep_settings writes them back to settings.file when that is not empty.
 std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings = {});
@@ -140,6 +144,15 @@ void set_trace_file(std::string_view path);
 // also reads the settings file (settings_file()); the variables win over it. A headless run
 // reads no settings file, so a key script runs the same whatever the user keeps there.
 int run_program(std::string_view title, const std::function<void()> &program);
+// The same with `start_folder` as the folder the program starts in, and as drive C: unless
+// TESSERA_DRIVE_C names another (a start folder outside every drive then gets a drive of its
+// own, the first letter not mapped).
+int run_program(std::string_view title, const std::function<void()> &program,
+                const std::filesystem::path &start_folder);
+// A run of a command line: the batch host, no drives mapped (the program maps the folders it
+// works on), the text mode; gives the status `program` returns. Its other ends as run_program
+// maps them: 1 a fatal error (message on standard error), 2 a bad set-up.
+int run_batch(const std::function<int()> &program);
 
 // For in-process tests: puts the whole machine back to its power-on state (text mode, empty
 // key buffer, all files closed, drives unmapped, no clean-ups pending) with a headless host

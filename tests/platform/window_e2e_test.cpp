@@ -54,7 +54,8 @@ protected:
     fs::create_directories(config());
     e2e::install_data_files(drive());
     for (const auto &entry : fs::directory_iterator(fs::path(BUILD_DIR) / "data" / "demo"))
-      fs::copy_file(entry.path(), drive() / entry.path().filename());
+      fs::copy_file(entry.path(), drive() / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
     PaletteBefore = e2e::read_file(drive() / "COURSE.PRC");
   }
 
