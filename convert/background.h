@@ -27,13 +27,21 @@ extern BackgroundState Background;
 // with the message shown. Failed: the background file could not be written ("Disk full: ...
 // was not written"); an older one stays as it was.
 Outcome encode_background(const std::string &path);
-// Decodes the background file at `path` into BackgroundBuffer.
-void load_background(const std::string &path);
+// A background file is 56,874 bytes; the decoder fills its buffer from at most about twice that
+// unless the file holds packets of no bytes. A longer file than this is not one.
+constexpr int64_t MAX_BACKGROUND_FILE_BYTES = 1 << 20;
+// Decodes the background file at `path` into BackgroundBuffer, reading only as far as the buffer
+// fills. Refused, loading nothing: a file longer than MAX_BACKGROUND_FILE_BYTES, with the message
+// background_too_large gives.
+Outcome load_background(const std::string &path);
+// "NAME.DZV too large for a background": the file's name alone, so that it fits the editor's
+// description row.
+std::string background_too_large(const std::string &path);
 // Shows the 318 x 47 window of BackgroundBuffer at ScrollOffset in the editor's strip.
 void show_background();
 // Writes the background named after the palette file at `path` as a PCX picture of that name in
 // the palette's colours. Written: the picture. Refused: no background (or an empty one) of that
-// name. Failed: the picture could not be written; an older one stays as it was.
+// name, or one too large. Failed: the picture could not be written; an older one stays as it was.
 Outcome write_background_pcx(const std::string &path);
 
 } // namespace tessera

@@ -10,6 +10,9 @@
 namespace dos {
 
 void run_command(std::string_view line);
+// The first error message the last command line printed ("" when it printed none): what a caller
+// that sent the output to NUL can still tell the user.
+std::string last_command_error();
 
 // The volume label and serial shown by dir for a drive. Host folders carry no label, so the
 // label is empty ("has no label"); the serial ("1A2B-3C4D") is derived from the drive letter and

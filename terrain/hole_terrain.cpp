@@ -7,7 +7,6 @@
 // palette left in the DAC.
 #include <array>
 #include <cstdlib>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -77,7 +76,7 @@ float clamped_factor(float factor) {
 // template's header.
 void convert_hole_picture(const PcxPicture &picture, const std::string &hole_path,
                           const std::vector<uint8_t> &hole_template, float elevation_factor,
-                          Outcome &outcome, std::exception_ptr &error) {
+                          Outcome &outcome, std::optional<WriteFailure> &failure) {
   std::vector<uint8_t> pixels(HOLE_WIDTH * HOLE_HEIGHT, 0);
   for (int row = 0; row < HOLE_HEIGHT; ++row) {
     decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
@@ -103,14 +102,14 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &hole_pat
   append_terrain_records(hole, pixels);
   hole.push_back(HOLE_END_FIRST);
   hole.push_back(HOLE_END_SECOND);
-  write_or_fail(hole_path, outcome, error, [&] { write_whole_file(hole_path, hole); });
+  write_or_fail(hole_path, outcome, failure, [&] { write_whole_file(hole_path, hole); });
 }
 
 // The hole loop: each hole from a cleared screen, its picture's palette in the DAC. A hole file
-// that cannot be written ends the loop, its error kept in `error`.
+// that cannot be written ends the loop, its error kept in `failure`.
 Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
                               const std::vector<uint8_t> &hole_template,
-                              std::exception_ptr &error) {
+                              std::optional<WriteFailure> &failure) {
   Outcome outcome;
   bool any_picture = false;
   for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
@@ -126,8 +125,8 @@ Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
       apply_pcx_palette(picture->Palette);
       if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT) {
         convert_hole_picture(*picture, folder + base_name + "." + base_name, hole_template,
-                             elevation_factor, outcome, error);
-        if (error)
+                             elevation_factor, outcome, failure);
+        if (failure)
           return outcome;
       } else {
         outcome.refuse(picture_path + " must be 240x80.");
@@ -166,8 +165,8 @@ Outcome convert_holes(float elevation_factor, const std::string &folder,
     dos::close_all();
     return refused;
   }
-  std::exception_ptr error;
-  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, error);
+  std::optional<WriteFailure> failure;
+  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, failure);
 }
 
 Outcome convert_holes() {
@@ -183,10 +182,12 @@ Outcome convert_holes() {
   }
   const float elevation_factor =
       elevation_factor_from_reply(dos::input_question("Enter an elevation factor "));
-  std::exception_ptr error;
-  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, error);
-  if (error)
-    std::rethrow_exception(error);
+  std::optional<WriteFailure> failure;
+  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, failure);
+  if (failure) {
+    show_write_failure(*failure);
+    dos::close_all();
+  }
   return outcome;
 }
 
