@@ -135,4 +135,12 @@ FullFolder::~FullFolder() {
     ::umount2(Folder.c_str(), MNT_DETACH);
 }
 
+std::map<std::string, std::vector<uint8_t>> files_below(const fs::path &folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (auto &entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().filename() != FullFolder::FILLER)
+      files[fs::relative(entry.path(), folder).string()] = e2e::read_file(entry.path());
+  return files;
+}
+
 } // namespace faults

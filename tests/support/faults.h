@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace faults {
 
@@ -63,5 +66,9 @@ private:
   bool Mounted = false;
   std::string WhyNot;
 };
+
+// Every file below `folder` with its bytes, by path relative to it (FullFolder's filler left out):
+// what a test compares before and after a fault to see that no user file changed and none came.
+std::map<std::string, std::vector<uint8_t>> files_below(const fs::path &folder);
 
 } // namespace faults
