@@ -31,8 +31,8 @@ void write_memory_image(std::string_view path, uint16_t offset, uint16_t length,
                         std::span<const uint8_t> trailer = {});
 void read_memory_image(std::string_view path);
 void save_screen_stash();
-// Brings back the screen and WorkPalette of the last save; without one it ends with "File not
-// found", as a missing stash file did.
+// Brings back the screen and WorkPalette of the last save; without one there is nothing to bring
+// back and it ends with "File not found".
 void restore_screen_stash();
 // Loads WorkPalette into the DAC; a component of 255 shows as 0 and is stored back as 0.
 void apply_work_palette();

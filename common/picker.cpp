@@ -89,7 +89,7 @@ void read_listing(const std::string &extension, const std::string &extra_extensi
       add_entry(file_entry(line));
     if (line.find(" " + extra_extension) != std::string::npos)
       add_entry(file_entry(line));
-    if (line.rfind(".", 0) != 0 && line.find(DIR_MARK) != std::string::npos)
+    if (line.rfind('.', 0) != 0 && line.find(DIR_MARK) != std::string::npos)
       add_entry(directory_entry(line));
   }
 }

@@ -31,8 +31,8 @@ Outcome encode_background(const std::string &path);
 // unless the file holds packets of no bytes. A longer file than this is not one.
 constexpr int64_t MAX_BACKGROUND_FILE_BYTES = 1 << 20;
 // Decodes the background file at `path` into BackgroundBuffer, reading only as far as the buffer
-// fills. Refused, loading nothing: a file longer than MAX_BACKGROUND_FILE_BYTES, with the message
-// background_too_large gives.
+// fills. Written (no files): loaded. Refused, loading nothing: a file longer than
+// MAX_BACKGROUND_FILE_BYTES, with the message background_too_large gives.
 Outcome load_background(const std::string &path);
 // "NAME.DZV too large for a background": the file's name alone, so that it fits the editor's
 // description row.

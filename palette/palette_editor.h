@@ -52,7 +52,7 @@ extern ColourSettings Colours;
 // descriptions empty.
 std::string prepare_descriptions(const std::string &description_path);
 // The lines of the description file into ColourDescriptions (missing lines become empty; a line
-// is kept to MAX_DESCRIPTION_CHARS characters).
+// is kept to 255 characters, and the file is read no further than 256 such lines).
 std::string read_descriptions(const std::string &description_path);
 // UserShift from HomeDir\rgb.usr: 2, 1, -1 when it is missing, 8 bytes or shorter, or not three
 // numbers of 16 bits (then said).

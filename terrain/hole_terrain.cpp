@@ -124,8 +124,10 @@ Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
       choose_display_mode();
       apply_pcx_palette(picture->Palette);
       if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT) {
-        convert_hole_picture(*picture, folder + base_name + "." + base_name, hole_template,
-                             elevation_factor, outcome, failure);
+        std::string hole_path = folder;
+        hole_path.append(base_name).append(".").append(base_name);
+        convert_hole_picture(*picture, hole_path, hole_template, elevation_factor, outcome,
+                             failure);
         if (failure)
           return outcome;
       } else {

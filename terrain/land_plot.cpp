@@ -37,8 +37,7 @@ std::vector<uint8_t> read_rows(const PcxPicture &picture) {
 // Reads the open 240x120 picture, shows it and writes landplot.ldm of `folder`. The template is
 // checked first, so that a refusal leaves nothing written.
 Outcome write_land_plot(const PcxPicture &picture, const std::string &folder,
-                        const std::string &template_path,
-                        std::optional<WriteFailure> &failure) {
+                        const std::string &template_path, std::optional<WriteFailure> &failure) {
   Outcome outcome;
   std::optional<std::vector<uint8_t>> land_plot =
       read_terrain_template(template_path, LAND_PLOT_TEMPLATE_BYTES, outcome);

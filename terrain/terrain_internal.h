@@ -59,8 +59,8 @@ struct WriteFailure {
 // Runs `write`, which writes `path`. A file error is caught: the outcome fails naming the file,
 // `failure` keeps the error for a caller that shows it, and false is returned.
 template <typename Write>
-bool write_or_fail(const std::string &path, Outcome &outcome,
-                   std::optional<WriteFailure> &failure, Write write) {
+bool write_or_fail(const std::string &path, Outcome &outcome, std::optional<WriteFailure> &failure,
+                   Write write) {
   try {
     write();
   } catch (const dos::DosError &e) {

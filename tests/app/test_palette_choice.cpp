@@ -129,7 +129,10 @@ TEST_F(PaletteChoice, WithoutADescriptionFileTheEditorGoesOnAndSaysWhy) {
       skipped += " " + why_not;
       continue;
     }
-    run(pick + dump("notice") + "text x\n" + dump("editor") + LEAVE_EDITOR + keys("esc"));
+    std::string script = pick;
+    script += dump("notice") + "text x\n";
+    script += dump("editor") + LEAVE_EDITOR + keys("esc");
+    run(script);
     ASSERT_EQ(Last.Status, 0) << Last.Err;
     EXPECT_TRUE(no_error(Last.Trace)) << Last.Trace;
     const std::string notice(c.Notice);

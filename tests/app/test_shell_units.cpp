@@ -201,7 +201,7 @@ TEST_F(ChoiceOneFiles, UserShiftIsReadOnlyFromAFileOfMoreThanEightBytes) {
       {"10,20,-30", {10, 20, -30}, ""}, // 9 bytes
       {"5\r\n-6\r\n 7\r\n", {5, -6, 7}, ""},
       {"2.5, x, 32767.4\r\n", {2, 0, 32767}, ""}, // rounded half to even; no number is 0
-      {"1, 2, 32768\r\n", {2, 1, -1}, invalid},     // out of range
+      {"1, 2, 32768\r\n", {2, 1, -1}, invalid},   // out of range
       {"-40000,1,1\r\n", {2, 1, -1}, invalid},
       {"1e999,1,1\r\n", {2, 1, -1}, invalid},
       {"nan,1,1\r\n", {2, 1, -1}, invalid},

@@ -158,9 +158,8 @@ TEST(PaletteEditor, CommandsThatOnlyReadNeedNoWritableHome) {
 
     std::optional<faults::ReadOnlyFolder> read_only;
     std::optional<faults::FullFolder> full;
-    const std::string why_not = fault == Fault::ReadOnly
-                                    ? read_only.emplace(ws.Dir.Path).why_not()
-                                    : full.emplace(ws.Dir.Path).why_not();
+    const std::string why_not = fault == Fault::ReadOnly ? read_only.emplace(ws.Dir.Path).why_not()
+                                                         : full.emplace(ws.Dir.Path).why_not();
     if (!why_not.empty()) {
       skipped += " " + why_not;
       continue;
@@ -169,12 +168,11 @@ TEST(PaletteEditor, CommandsThatOnlyReadNeedNoWritableHome) {
       return "dump " + (dumps.Path / name).string() + "\n";
     };
     // The pickers list ART.DZV, PIC.PCX and PIC.PCX (before TEST.PRC) as entry 2.
-    const auto r = ws.run(open_editor() + "key f1\n" + dump("help") + "key x\n" +
-                          "key f3\nkey down 2\nkey enter\n" + dump("f3") +
-                          "key f4\nkey down 2\nkey enter\n" + dump("f4") +
-                          "text L\nkey down 2\nkey enter\n" + "text D\nline 5\nline 6\nline 7\n" +
-                          "text U\n" + dump("u") + close_editor("N") +
-                          "key up 2\nkey enter\nline \n" + dump("menu") + leave_menu);
+    const auto r = ws.run(
+        open_editor() + "key f1\n" + dump("help") + "key x\n" + "key f3\nkey down 2\nkey enter\n" +
+        dump("f3") + "key f4\nkey down 2\nkey enter\n" + dump("f4") +
+        "text L\nkey down 2\nkey enter\n" + "text D\nline 5\nline 6\nline 7\n" + "text U\n" +
+        dump("u") + close_editor("N") + "key up 2\nkey enter\nline \n" + dump("menu") + leave_menu);
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Trace.find("error "), std::string::npos) << r.Trace;
     EXPECT_EQ(screen_reader::read_graphics(dumps.Path / "help").text(23, 17, 13), "Press any key");

@@ -79,8 +79,7 @@ ReadOnlyFolder::ReadOnlyFolder(const fs::path &folder) : Folder(folder) {
       return;
     }
     Mounted = true;
-    if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
-        0) {
+    if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
       WhyNot = failed("read-only remount");
       return;
     }

@@ -302,9 +302,10 @@ TEST(WriteFailure, ItemsFourAndFiveShowItAndReturnToTheMenu) {
     }
     const std::string failure = (dumps.Path / "failure").string();
     const std::string menu = (dumps.Path / "menu").string();
-    e2e::RunResult r = w.run(std::string(c.Holes ? HOLES : LAND_PLOT) +
-                             (c.Holes ? "line 1\n" : "") + "dump " + failure + "\nkey x\n" +
-                             "dump " + menu + "\nkey esc\n");
+    std::string script = c.Holes ? std::string(HOLES) + "line 1\n" : std::string(LAND_PLOT);
+    script += "dump " + failure + "\nkey x\n";
+    script += "dump " + menu + "\nkey esc\n";
+    e2e::RunResult r = w.run(script);
     ASSERT_EQ(r.Status, 0) << r.Err;
     const screen_reader::Graphics shown = screen_reader::read_graphics(failure);
     std::string shown_target = target;
