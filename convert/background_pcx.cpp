@@ -3,8 +3,8 @@
 // pixel is written on its own: a byte of 192 or more as the run pair 0xC1, b. The picture ends
 // with the marker 12 and the palette at 8 bits a component (4c + 3, 0 for 0).
 //
-// A missing or empty background file is reported and nothing is written (the picture would
-// otherwise come from whatever the buffer held before). The picture goes to a new file that
+// A missing, empty or too large background file is reported and nothing is written (the picture
+// would otherwise come from whatever the buffer held before). The picture goes to a new file that
 // takes the place of an older one only once it is complete.
 #include <array>
 #include <cstring>
@@ -94,7 +94,14 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
   }
 
   palette_to_pcx_levels();
-  load_background(background_path);
+  const Outcome loaded = load_background(background_path);
+  if (loaded.Kind == OutcomeKind::Refused) {
+    Shared.WorkPalette = Shared.SavedPalette;
+    const std::string not_written = picture + " was not written";
+    writer_message(loaded.Messages.front(), not_written);
+    dos::close_all();
+    return Outcome::refused(loaded.Messages.front() + ": " + not_written);
+  }
   show_background();
   dos::locate(18, 2);
   dos::print("WRITING " + picture);

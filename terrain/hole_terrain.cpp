@@ -77,7 +77,7 @@ float clamped_factor(float factor) {
 // template's header.
 void convert_hole_picture(const PcxPicture &picture, const std::string &hole_path,
                           const std::vector<uint8_t> &hole_template, float elevation_factor,
-                          Outcome &outcome, std::exception_ptr &error) {
+                          Outcome &outcome, std::optional<WriteFailure> &failure) {
   std::vector<uint8_t> pixels(HOLE_WIDTH * HOLE_HEIGHT, 0);
   for (int row = 0; row < HOLE_HEIGHT; ++row) {
     decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
@@ -103,13 +103,13 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &hole_pat
   append_terrain_records(hole, pixels);
   hole.push_back(HOLE_END_FIRST);
   hole.push_back(HOLE_END_SECOND);
-  write_or_fail(hole_path, outcome, error, [&] { write_whole_file(hole_path, hole); });
+  write_or_fail(hole_path, outcome, failure, [&] { write_whole_file(hole_path, hole); });
 }
 
 // One hole: its picture converted when it is there and 240x80. False when none is there.
 bool convert_hole(int hole, float elevation_factor, const std::string &folder,
                   const std::vector<uint8_t> &hole_template, const TerrainRun &run,
-                  Outcome &outcome, std::exception_ptr &error) {
+                  Outcome &outcome, std::optional<WriteFailure> &failure) {
   const std::string base_name = "H" + std::to_string(hole);
   const std::string picture_path = folder + base_name + ".pcx";
   std::optional<PcxPicture> picture = open_terrain_picture(picture_path, run.KeepEmptyPictures);
@@ -119,17 +119,17 @@ bool convert_hole(int hole, float elevation_factor, const std::string &folder,
   apply_pcx_palette(picture->Palette);
   if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT)
     convert_hole_picture(*picture, folder + base_name + "." + base_name, hole_template,
-                         elevation_factor, outcome, error);
+                         elevation_factor, outcome, failure);
   else
     outcome.refuse(picture_path + " must be 240x80.");
   return true;
 }
 
 // The hole loop: each hole from a cleared screen, its picture's palette in the DAC. A hole file
-// that cannot be written ends the loop, its error kept in `error`, unless run.KeepGoing.
+// that cannot be written ends the loop, its error kept in `failure`, unless run.KeepGoing.
 Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
                               const std::vector<uint8_t> &hole_template, const TerrainRun &run,
-                              std::exception_ptr &error) {
+                              std::optional<WriteFailure> &failure) {
   Outcome outcome;
   bool any_picture = false;
   for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
@@ -140,20 +140,20 @@ Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
     dos::print_line("Working on hole #" + dos::format_number(hole));
     if (!run.KeepGoing) {
       any_picture |=
-          convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, error);
-      if (error)
+          convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, failure);
+      if (failure)
         return outcome;
     } else {
       try {
         any_picture |=
-            convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, error);
+            convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, failure);
       } catch (const dos::DosError &e) {
         // A picture that cannot be read: the hole is not converted, the others still are.
         any_picture = true;
         outcome.fail(std::string(e.what()) + ": " + folder + "H" + std::to_string(hole) +
                      ".pcx was not read");
       }
-      error = nullptr;
+      failure.reset();
     }
     dos::close_all();
   }
@@ -188,9 +188,9 @@ Outcome convert_holes(float elevation_factor, const std::string &folder,
     dos::close_all();
     return refused;
   }
-  std::exception_ptr error;
+  std::optional<WriteFailure> failure;
   return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, run,
-                               error);
+                               failure);
 }
 
 Outcome convert_holes() {
@@ -206,10 +206,12 @@ Outcome convert_holes() {
   }
   const float elevation_factor =
       elevation_factor_from_reply(dos::input_question("Enter an elevation factor "));
-  std::exception_ptr error;
-  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, {}, error);
-  if (error)
-    std::rethrow_exception(error);
+  std::optional<WriteFailure> failure;
+  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, {}, failure);
+  if (failure) {
+    show_write_failure(*failure);
+    dos::close_all();
+  }
   return outcome;
 }
 

@@ -33,7 +33,8 @@ struct TerrainRun {
 };
 
 // Menu item 5: the template HomeDir\hole.pre, the elevation factor asked for, then the holes of
-// the current directory. A file that cannot be written ends the program with its error.
+// the current directory. A hole file that cannot be written is shown with its error and a key
+// wait, and ends the conversion (Failed).
 Outcome convert_holes();
 // Converts each of H1.pcx .. H18.pcx in `folder` that is 240x80 into H1.H1 .. H18.H18 there,
 // under `elevation_factor` (clamped to 0..8) and with the header of the template at
@@ -43,8 +44,8 @@ Outcome convert_holes();
 Outcome convert_holes(float elevation_factor, const std::string &folder,
                       const std::string &template_path, const TerrainRun &run = {});
 
-// Menu item 4: landplot.pcx in the current directory with the template landplot.pre there. A
-// file that cannot be written ends the program with its error.
+// Menu item 4: landplot.pcx in the current directory with the template landplot.pre there.
+// landplot.ldm that cannot be written is shown with its error and a key wait (Failed).
 Outcome convert_land_plot();
 // Converts landplot.pcx (240x120) of `folder` into landplot.ldm there, with the header of the
 // template at `template_path`. Written: landplot.ldm. Refused: a missing, empty or other-sized

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/e2e.h"
+#include "tests/support/faults.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
 
@@ -315,7 +316,7 @@ TEST(CommandLine, AFullDiskKeepsTheOlderFiles) {
     const Snapshot before = snapshot(c.Dir.Path);
     e2e::RunResult r;
     {
-      fixtures::FileSizeLimit full(2000);
+      faults::FileSizeLimit full(2000);
       r = command(c, t.Args, t.Program);
     }
     EXPECT_EQ(r.Status, 1);

@@ -241,6 +241,37 @@ TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
     EXPECT_EQ(dos::read_pixel(x, 195), 0);
 }
 
+// A file of the largest size taken decodes as its first packets say; a larger one, however large,
+// is refused before anything is read or shown, and the buffer keeps what it held.
+TEST_F(Decoder, RefusesAFileTooLargeForABackground) {
+  dos::set_mode(dos::Mode::Vga256);
+  std::vector<uint8_t> largest = {0x62, 0x73, 0x2A, 0xDE};
+  for (int i = 0; i < 500; ++i)
+    largest.insert(largest.end(), {128, static_cast<uint8_t>(i)});
+  largest.resize(MAX_BACKGROUND_FILE_BYTES, 0);
+  put("BACK.DZV", largest);
+  EXPECT_EQ(load_background("C:\\BACK.DZV").Kind, OutcomeKind::Written);
+  EXPECT_EQ(Background.BackgroundBuffer[129 * 300], 300 % 256);
+  EXPECT_EQ(Background.BackgroundBuffer[64001], 496 % 256);
+
+  for (const std::uintmax_t size :
+       {std::uintmax_t(MAX_BACKGROUND_FILE_BYTES) + 1, std::uintmax_t{3} << 30}) {
+    std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55);
+    put("HUGE.DZV", {0x62, 0x73, 0x2A, 0xDE, 128, 9});
+    fs::resize_file(host("HUGE.DZV"), size); // sparse: costs no disk
+    dos::fill_box(0, 192, 319, 199, 0);
+    const Outcome outcome = load_background("C:\\HUGE.DZV");
+    EXPECT_EQ(outcome.Kind, OutcomeKind::Refused) << size;
+    EXPECT_EQ(outcome.Messages, std::vector<std::string>{"HUGE.DZV too large for a background"});
+    EXPECT_EQ(
+        std::count(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55),
+        64002);
+    EXPECT_EQ(screen_text(25, 1, 7), "       ") << "no loading text";
+    EXPECT_EQ(fs::file_size(host("HUGE.DZV")), size);
+    EXPECT_FALSE(dos::is_open(1));
+  }
+}
+
 TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
   dos::set_mode(dos::Mode::Vga256);
   auto &b = Background.BackgroundBuffer;
@@ -339,6 +370,24 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
     for (int x = 0; x < 320; ++x)
       ASSERT_EQ(dos::read_pixel(x, 191), 15) << "the message leaves the frame whole at x " << x;
   }
+}
+
+TEST_F(Writer, ABackgroundTooLargeWritesNothing) {
+  start("key esc\n");
+  make_inputs(std::vector<uint8_t>(56400, 3));
+  fs::resize_file(host("HOLE1.DZV"), std::uintmax_t{3} << 30);
+  put("HOLE1.PCX", {1, 2, 3});
+  const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
+  EXPECT_EQ(outcome.Messages, std::vector<std::string>{"HOLE1.DZV too large for a background: "
+                                                       "C:\\HOLE1.PCX was not written"});
+  EXPECT_EQ(screen_text(20, 2, 36), "HOLE1.DZV too large for a background");
+  EXPECT_EQ(screen_text(21, 2, 28), "C:\\HOLE1.PCX was not written");
+  EXPECT_EQ(screen_text(23, 2, 14), "Press any key ");
+  EXPECT_EQ(dos::keys_waiting(), 0);
+  EXPECT_EQ(get("HOLE1.PCX"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(std::equal(Palette6.begin(), Palette6.end(), Shared.WorkPalette.begin()));
+  EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
 }
 
 TEST_F(Writer, PictureThatCannotBeWrittenIsReported) {

@@ -72,8 +72,8 @@ close-request)
   ask_to_close
   ;;
 destroyed-in-prompt)
-  keys Up Up Return # Change drive: its prompt keeps the screen in the stash file
-  [ -e TVRAKV.VID ] && note "stash"
+  keys Up Up Return # Change drive: its prompt keeps the screen in the stash (in memory)
+  [ -e TVRAKV.VID ] && note "stash file"
   xdotool windowclose "$win"
   ;;
 unsaved-save)

@@ -99,8 +99,9 @@ TEST_F(WindowEnd, CloseRequestIsANormalEndThatKeepsTheWindowSettings) {
   EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), PaletteBefore);
 }
 
-TEST_F(WindowEnd, DestroyedWindowIsANormalEndThatRemovesTheStash) {
-  EXPECT_EQ(run("destroyed-in-prompt"), (std::vector<std::string>{"stash", "status 0"}));
+TEST_F(WindowEnd, DestroyedWindowIsANormalEndThatLeavesNoStash) {
+  // The stash is kept in memory: no stash file appears while the prompt is up, or after.
+  EXPECT_EQ(run("destroyed-in-prompt"), std::vector<std::string>{"status 0"});
   EXPECT_EQ(Err, "");
   EXPECT_FALSE(fs::exists(drive() / "TVRAKV.VID"));
 }
