@@ -174,7 +174,8 @@ struct Walk {
   bool still_below() const {
     if (Entered.empty())
       return true;
-    struct stat top {}, st {};
+    struct stat top {};
+    struct stat st {};
     if (::fstat(Base.Dir, &top) != 0 || ::fstat(here(), &st) != 0)
       return false;
     if (same_file(st, top)) // the top itself, mounted again below it

@@ -151,7 +151,8 @@ fs::file_time_type modified(char drive, std::string_view rel) {
 
 // Whether two paths below a drive name the same file.
 bool same_file(char drive, std::string_view a, std::string_view b) {
-  struct stat sa {}, sb {};
+  struct stat sa {};
+  struct stat sb {};
   Beneath below = drive_beneath(drive);
   return stat_beneath(below, a, sa) && stat_beneath(below, b, sb) && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;

@@ -190,13 +190,16 @@ bool list_host(const Drive &d, std::string_view rel, int dir, FolderTable &table
       continue;
     // The entry's type as the listing gave it: no system call per entry.
     unsigned char type = e->d_type;
-    if (type == DT_UNKNOWN) {
+    if (type == DT_UNKNOWN) { // file systems that do not give it: ask
       struct stat st {};
       if (::fstatat(::dirfd(listing), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         continue;
-      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR
-                                          : S_ISREG(st.st_mode) ? DT_REG
-                                                                : DT_UNKNOWN;
+      if (S_ISLNK(st.st_mode))
+        type = DT_LNK;
+      else if (S_ISDIR(st.st_mode))
+        type = DT_DIR;
+      else if (S_ISREG(st.st_mode))
+        type = DT_REG;
     }
     Kind kind = Kind::Hidden;
     bool is_link = type == DT_LNK;
@@ -577,8 +580,9 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
     e.Relative = join_rel(info.Relative, l.Host);
     e.IsDirectory = l.IsDirectory;
     struct stat st {};
-    bool found = l.IsLink ? stat_beneath(d.below(), e.Relative, st)
-                          : dir >= 0 && ::fstatat(dir, l.Host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    bool found = l.IsLink
+                     ? stat_beneath(d.below(), e.Relative, st)
+                     : dir >= 0 && ::fstatat(dir, l.Host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (found) {
       e.Size = e.IsDirectory ? 0 : uint64_t(st.st_size);
       e.Modified =

@@ -146,8 +146,8 @@ int flush(OpenFile &f) {
   }
   std::size_t done = f.DirtyLo;
   while (done < f.DirtyHi) {
-    ssize_t n = ::pwrite(f.Fd, f.Buf.data() + done, f.DirtyHi - done,
-                         off_t(f.BufStart + int64_t(done)));
+    ssize_t n =
+        ::pwrite(f.Fd, f.Buf.data() + done, f.DirtyHi - done, off_t(f.BufStart + int64_t(done)));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -295,8 +295,7 @@ void open_temporary(OpenFile &f, const PathInfo &info) {
   keep_names_across(folder, [&] { // the temporary is hidden
     for (int tries = 0; tries < 100; ++tries) {
       name = temporary_name(place.Name);
-      fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0600);
+      fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0 || errno != EEXIST)
         break;
     }

@@ -9,8 +9,8 @@
 // generation moved, or the text cursor), at most 60 times a second.
 #include "platform/display.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
-#include "platform/png_writer.h"
 
 #include <SDL.h>
 
@@ -409,7 +409,8 @@ private:
       std::error_code ec;
       if (fs::exists(file, ec))
         continue;
-      write_png(file, render_frame());
+      if (write_new_png(file, render_frame()) == NewFile::NameTaken)
+        continue;
       return;
     }
   }

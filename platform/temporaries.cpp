@@ -58,7 +58,8 @@ bool process_exists(pid_t pid) {
 // Removes the temporary `name` in `dir` when it is a regular file that nobody holds.
 void remove_if_abandoned(int dir, const char *name) {
   HostFd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat opened {}, named {};
+  struct stat opened {};
+  struct stat named {};
   if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
     return;
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
