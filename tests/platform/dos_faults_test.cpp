@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "dos_fixture.h"
+#include "full_disk.h"
 #include "platform/host_files.h"
 
 namespace {
@@ -45,47 +44,14 @@ struct FileSizeLimit {
   }
 };
 
-// A tiny tmpfs, filled up, mounted in a mount name space of this test process alone. Empty Path
-// where it cannot be mounted (not root, or no name spaces).
-struct FullDisk {
-  fs::path Path;
-  FullDisk() {
-    static const bool own_namespace =
-        ::unshare(CLONE_NEWNS) == 0 &&
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    if (!own_namespace)
-      return;
-    fs::path folder = dostest::make_temp_folder();
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      fs::remove(folder);
-      return;
-    }
-    Path = folder;
-  }
-  // Fills what is left, so that the next page any file needs is refused.
-  void fill() const {
-    int fd = ::open((Path / ".filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    std::vector<char> block(4096, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    ::close(fd);
-  }
-  ~FullDisk() {
-    if (!Path.empty()) {
-      ::umount2(Path.c_str(), MNT_DETACH);
-      fs::remove(Path);
-    }
-  }
-};
-
 struct Faults : dostest::DriveC {
   // The fault each case runs under: a full tmpfs as drive C, or a file size limit.
   enum class Fault { FullTmpfs, SizeLimit };
-  std::unique_ptr<FullDisk> Disk;
+  std::unique_ptr<dostest::FullDisk> Disk;
 
   // Makes drive C the full disk; false (with a note) where no tmpfs can be mounted.
   bool use_full_disk() {
-    Disk = std::make_unique<FullDisk>();
+    Disk = std::make_unique<dostest::FullDisk>(Root / "disk", "64k");
     if (Disk->Path.empty()) {
       std::cout << "no tmpfs could be mounted here: the file size limit stands in\n";
       return false;
