@@ -229,19 +229,14 @@ bool list_host(const Drive &d, std::string_view rel, int dir, FolderTable &table
 
 // The name table of the host folder `rel` of drive `d`, listed only when the kept one may be
 // out of date; nullptr when the folder cannot be read (or leads out of the drive). The table
-// stays valid until the next call.
-const FolderTable *folder_table(const Drive &d, std::string_view rel) {
-  HostFd dir;
+// stays valid until the next call. Only names are looked up this way: the kept table is found by
+// a stat of the folder (one system call, as cheap as a lookup must be), which may follow a link
+// that leads out of the drive; but every table is made from a listing of a folder opened below
+// the drive's root, and every file is opened there, so such a link finds no table and no file.
+const FolderTable *folder_table(const Drive &d, const std::string &rel) {
   struct stat st {};
-  if (rel.empty()) {
-    if (::fstat(d.RootFd.get(), &st) != 0)
-      return nullptr;
-  } else {
-    dir = HostFd(open_beneath(d.below(), rel, O_RDONLY | O_DIRECTORY));
-    if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
-      return nullptr;
-  }
-  if (!S_ISDIR(st.st_mode))
+  if (::fstatat(d.RootFd.get(), rel.c_str(), &st, rel.empty() ? AT_EMPTY_PATH : 0) != 0 ||
+      !S_ISDIR(st.st_mode))
     return nullptr;
   FolderStamp stamp = stamp_of(st);
   FolderTable &table = folder_tables[key_of(st)];
@@ -250,9 +245,10 @@ const FolderTable *folder_table(const Drive &d, std::string_view rel) {
     return &table;
   table.Stamp = stamp;
   table.ListedAt = now;
-  if (!dir.valid())
-    dir = HostFd(::openat(d.RootFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid() || !list_host(d, rel, dir.release(), table)) {
+  HostFd readable(open_beneath(d.below(), rel, O_RDONLY | O_DIRECTORY));
+  struct stat listed {};
+  if (!readable.valid() || ::fstat(readable.get(), &listed) != 0 || key_of(listed) != key_of(st) ||
+      !list_host(d, rel, readable.release(), table)) {
     table.Keep = false;
     return nullptr;
   }

@@ -103,6 +103,20 @@ void look_up_name(benchmark::State &state) {
 }
 BENCHMARK(look_up_name)->Unit(benchmark::kMicrosecond);
 
+// A lookup in a course folder three folders below the drive's root: each folder on the way is
+// checked.
+void look_up_name_three_deep(benchmark::State &state) {
+  CourseFolder folder;
+  fs::create_directories(folder.Path / "games" / "golf" / "course");
+  for (const auto &e : fs::directory_iterator(folder.Path))
+    if (e.is_regular_file())
+      fs::copy_file(e.path(), folder.Path / "games" / "golf" / "course" / e.path().filename());
+  dos::change_directory("games\\golf\\course");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dos::file_exists("H17.PCX"));
+}
+BENCHMARK(look_up_name_three_deep)->Unit(benchmark::kMicrosecond);
+
 // A new file created and deleted again through the platform, each followed by a lookup: the
 // folder's names are worked out afresh each time.
 void create_and_delete(benchmark::State &state) {

@@ -201,6 +201,20 @@ TEST_P(Links, CurrentFolderSwappedForALinkOut) {
   dos::run_command("copy \\file.txt");
   EXPECT_EQ(get("holes.old/H1.H1"), "inside hole");
 
+  // The current folder itself moved out of the drive, a link left in its place: the names it
+  // had are not trusted, nothing in it is reached.
+  fs::remove(Root / "holes");
+  ASSERT_TRUE(dos::change_directory("\\holes.old"));
+  EXPECT_TRUE(dos::file_exists("H1.H1"));
+  fs::rename(Root / "holes.old", Outside / "moved");
+  fs::create_symlink(Outside / "moved", Root / "holes.old");
+  OutsideBefore = snapshot(Outside);
+  EXPECT_FALSE(dos::file_exists("H1.H1"));
+  EXPECT_NE(error_of([] { dos::open_input(1, "H1.H1"); }), "");
+  EXPECT_NE(error_of([] { dos::open_binary(1, "H1.H1"); }), "");
+  EXPECT_NE(error_of([] { dos::kill_files("H1.H1"); }), "");
+  dos::close_all();
+
   // Swapped between finding the file and opening it: the open itself refuses.
   ASSERT_TRUE(dos::change_directory("\\"));
   dos::PathInfo info = dos::inspect("sub\\inner.txt");
