@@ -410,7 +410,7 @@ bool PrinterOutput::prepare() {
 int PrinterOutput::open_file() {
   if (!prepare())
     return NO_PRINTER;
-  constexpr int APPEND = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
+  constexpr int append = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
   Created = false;
   if (InDrive) {
     int folder = Where.Dir.get();
@@ -418,22 +418,22 @@ int PrinterOutput::open_file() {
     // Never through a link that took the name since prepare (O_NOFOLLOW); EEXIST: another
     // program created it in between, so it is opened again.
     for (int tries = 0; tries < 3 && !Fd.valid(); ++tries) {
-      Fd = HostFd(::openat(folder, name, APPEND | O_NOFOLLOW));
+      Fd = HostFd(::openat(folder, name, append | O_NOFOLLOW));
       if (!Fd.valid() && errno == ENOENT) {
         sweep_temporaries(folder);
-        Fd = HostFd(::openat(folder, name, APPEND | O_NOFOLLOW | O_CREAT | O_EXCL, 0666));
+        Fd = HostFd(::openat(folder, name, append | O_NOFOLLOW | O_CREAT | O_EXCL, 0666));
         Created = Fd.valid();
       }
       if (!Fd.valid() && errno != EEXIST && errno != ENOENT)
         break;
     }
   } else {
-    Fd = HostFd(::open(Outside.c_str(), APPEND));
+    Fd = HostFd(::open(Outside.c_str(), append));
     if (!Fd.valid() && errno == ENOENT) {
-      Fd = HostFd(::open(Outside.c_str(), APPEND | O_CREAT | O_EXCL, 0666));
+      Fd = HostFd(::open(Outside.c_str(), append | O_CREAT | O_EXCL, 0666));
       Created = Fd.valid();
       if (!Fd.valid() && errno == EEXIST) // a dangling link the user named: theirs to follow
-        Fd = HostFd(::open(Outside.c_str(), APPEND | O_CREAT, 0666));
+        Fd = HostFd(::open(Outside.c_str(), append | O_CREAT, 0666));
     }
   }
   struct stat st;
