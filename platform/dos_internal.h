@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,9 @@ namespace dos {
 
 // Sets up the drives from the environment and makes the host's current folder current; then
 // removes the temporaries that ended runs left in that folder (sweep_temporaries). A folder
-// outside every drive: "Path not found".
-void init_drives_from_environment();
+// outside every drive: "Path not found". Drives no variable names are taken from
+// `from_settings` (the settings file's [drives]), when it has them.
+void init_drives_from_environment(const std::map<char, std::filesystem::path> &from_settings = {});
 
 // Tells the DOS name tables that this process created, deleted, renamed or replaced something
 // in the host folder open as `folder`, so the next lookup there lists it afresh. (Changes made

@@ -439,7 +439,7 @@ void unmap_all_drives() {
 }
 } // namespace
 
-void init_drives_from_environment() {
+void init_drives_from_environment(const std::map<char, fs::path> &from_settings) {
   unmap_all_drives();
   bool any = false;
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
@@ -447,6 +447,13 @@ void init_drives_from_environment() {
     const char *value = std::getenv(var.c_str());
     if (value && *value) {
       map_drive(letter, value);
+      any = true;
+    } else if (auto it = from_settings.find(letter); it != from_settings.end()) {
+      try {
+        map_drive(letter, it->second);
+      } catch (const SetupError &e) {
+        throw SetupError(std::string(e.what()) + " (in the settings file)");
+      }
       any = true;
     }
   }

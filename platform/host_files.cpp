@@ -43,15 +43,23 @@ NewFile write_new_png(const std::filesystem::path &file, const Frame &frame) {
   folder_changed(folder);
   std::FILE *out = ::fdopen(fd, "wb");
   if (out == nullptr) {
+    int err = errno;
     ::close(fd);
     ::unlinkat(folder, name, 0);
+    errno = err;
     return NewFile::Failed;
   }
+  errno = 0;
   bool ok = write_png(out, frame);
-  ok = std::fclose(out) == 0 && ok;
+  int err = errno;
+  if (std::fclose(out) != 0) {
+    ok = false;
+    err = err != 0 ? err : errno;
+  }
   if (!ok) {
     ::unlinkat(folder, name, 0);
     folder_changed(folder);
+    errno = err; // why it failed, for the caller's message
   }
   return ok ? NewFile::Written : NewFile::Failed;
 }

@@ -161,6 +161,7 @@ TEST_F(Faults, ScreenshotsAreNewFilesInsideTheDrive) {
   {
     FileSizeLimit limit(10); // a full disk: the file is removed again
     EXPECT_EQ(dos::write_new_png(Root / "SNAP0004.PNG", small_frame()), dos::NewFile::Failed);
+    EXPECT_EQ(errno, EFBIG) << "why, for the window's title";
   }
   EXPECT_FALSE(has("SNAP0004.PNG"));
   fs::remove_all(outside);
