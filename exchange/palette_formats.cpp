@@ -185,21 +185,28 @@ void png_input_error(png_structp png, png_const_charp message) {
 
 void png_input_warning(png_structp, png_const_charp) {}
 
+// Copies the next bytes of the source into dest; false (with the reason kept) when they are not
+// all there. Everything it allocates is gone before libpng's error jumps out.
+bool next_png_bytes(PngInput &in, png_bytep dest, png_size_t count) {
+  try {
+    const std::vector<uint8_t> got = in.Source->read(in.Offset, count);
+    if (got.size() < count) {
+      std::snprintf(in.Error, sizeof in.Error, "the file ends early (it is cut short)");
+      return false;
+    }
+    std::memcpy(dest, got.data(), count);
+  } catch (const std::exception &e) {
+    std::snprintf(in.Error, sizeof in.Error, "%s", e.what());
+    return false;
+  }
+  in.Offset += count;
+  return true;
+}
+
 void png_read_bytes(png_structp png, png_bytep dest, png_size_t count) {
   auto *in = static_cast<PngInput *>(png_get_io_ptr(png));
-  std::vector<uint8_t> got;
-  try {
-    got = in->Source->read(in->Offset, count);
-  } catch (const std::exception &e) {
-    std::snprintf(in->Error, sizeof in->Error, "%s", e.what());
+  if (!next_png_bytes(*in, dest, count))
     png_error(png, in->Error);
-  }
-  if (got.size() < count) {
-    std::snprintf(in->Error, sizeof in->Error, "the file ends early (it is cut short)");
-    png_error(png, in->Error);
-  }
-  std::memcpy(dest, got.data(), count);
-  in->Offset += count;
 }
 
 // The header chunks up to the image data: libpng reads only those (and keeps at most a small
@@ -516,13 +523,10 @@ std::string unknown_kind(const std::string &extension, uint64_t size) {
          "of 768 bytes, Adobe .act, a .hex list, an indexed PNG or a PCX picture)";
 }
 
-} // namespace
-
-PaletteReading read_palette(ByteSource &source, const std::string &extension) {
-  const uint64_t size = source.size();
-  if (size == 0)
-    return refused("it is empty");
-  const std::vector<uint8_t> head = source.read(0, 16);
+// The reading of a file that starts with the signature of a format: a PNG, a RIFF file, a GIMP
+// or JASC-PAL palette; nullopt without one.
+std::optional<PaletteReading> read_by_signature(ByteSource &source,
+                                                const std::vector<uint8_t> &head) {
   static const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (head.size() >= 8 && std::equal(head.begin(), head.begin() + 8, PNG_SIGNATURE))
     return read_png(source);
@@ -532,29 +536,48 @@ PaletteReading read_palette(ByteSource &source, const std::string &extension) {
   const std::vector<uint8_t> text_head(head.begin() + static_cast<std::ptrdiff_t>(bom), head.end());
   const bool gpl = starts_with(text_head, "GIMP Palette");
   const bool jasc = starts_with(text_head, "JASC-PAL");
-  if (gpl || jasc) {
-    std::string problem;
-    const std::optional<std::vector<uint8_t>> bytes = text_bytes(source, problem);
-    if (!bytes)
-      return refused(problem);
-    const std::vector<TextLine> lines = split_lines(*bytes);
-    if (trimmed(lines[0].Text) != (gpl ? "GIMP Palette" : "JASC-PAL"))
-      return refused(
-          line_problem(lines[0], gpl ? "is not \"GIMP Palette\"" : "is not \"JASC-PAL\""));
-    return gpl ? read_gpl(lines) : read_jasc(lines);
+  if (!gpl && !jasc)
+    return std::nullopt;
+  std::string problem;
+  const std::optional<std::vector<uint8_t>> bytes = text_bytes(source, problem);
+  if (!bytes)
+    return refused(problem);
+  const std::vector<TextLine> lines = split_lines(*bytes);
+  if (trimmed(lines[0].Text) != (gpl ? "GIMP Palette" : "JASC-PAL"))
+    return refused(line_problem(lines[0], gpl ? "is not \"GIMP Palette\"" : "is not \"JASC-PAL\""));
+  return gpl ? read_gpl(lines) : read_jasc(lines);
+}
+
+} // namespace
+
+PaletteReading read_palette(ByteSource &source, const std::string &extension) {
+  const uint64_t size = source.size();
+  if (size == 0)
+    return refused("it is empty");
+  const std::vector<uint8_t> head = source.read(0, 16);
+  // A table of 768 bytes (or an Adobe table with its count) says nothing of itself, so its
+  // colours may spell a signature; files named as another kind are never taken for one.
+  const bool other_kind =
+      extension == "pcx" || extension == "png" || extension == "gpl" || extension == "hex";
+  const bool table_size = size == RAW_TABLE_BYTES || size == ACT_WITH_COUNT_BYTES;
+  auto table = [&] {
+    return size == ACT_WITH_COUNT_BYTES ? read_act_with_count(source)
+                                        : read_raw_table(source, extension);
+  };
+  if (extension == "act" && table_size)
+    return table();
+  if (std::optional<PaletteReading> signed_file = read_by_signature(source, head)) {
+    // What is not the format its first bytes suggest may still be a PRC or a table.
+    const bool fallback = extension == "prc" ? size >= RAW_TABLE_BYTES : table_size && !other_kind;
+    if (signed_file->Palette || !fallback)
+      return *signed_file;
   }
   if (extension == "prc")
     return read_prc(source);
   if (extension == "pcx" && looks_like_pcx(head, size))
     return read_pcx(source);
-  // A table of 768 bytes (or an Adobe table with its count) says nothing of itself; files
-  // named as another kind are not taken for one.
-  const bool other_kind =
-      extension == "pcx" || extension == "png" || extension == "gpl" || extension == "hex";
-  if (size == ACT_WITH_COUNT_BYTES && !other_kind)
-    return read_act_with_count(source);
-  if (size == RAW_TABLE_BYTES && !other_kind)
-    return read_raw_table(source, extension);
+  if (table_size && !other_kind)
+    return table();
   if (looks_like_pcx(head, size))
     return read_pcx(source);
   if (size <= MAX_TEXT_PALETTE_BYTES) {

@@ -232,6 +232,17 @@ TEST_F(PaletteExchange, FormatIsToldFromTheContent) {
   put("DARK.ACT", prc);
   ASSERT_TRUE(convert_palette("C:\\DARK.ACT", "C:\\OUT.ACT").ok());
   EXPECT_EQ(get("OUT.ACT"), prc);
+
+  // Colours may spell a signature: a table that is no RIFF or GIMP file is still a table.
+  for (const char *start : {"RIFF", "GIMP Palette\n", "\x89PNG\r\n\x1a\n"})
+    for (const char *name : {"SPELT.ACT", "SPELT.PAL"}) {
+      SCOPED_TRACE(name);
+      std::vector<uint8_t> table = eight;
+      std::copy(start, start + std::string(start).size(), table.begin());
+      put(name, table);
+      ASSERT_TRUE(convert_palette(std::string("C:\\") + name, "C:\\OUT.ACT").ok());
+      EXPECT_EQ(get("OUT.ACT"), table);
+    }
 }
 
 // A PRC of the game often carries more than its palette: the last 768 bytes count.
