@@ -14,6 +14,7 @@
 #include "common/shared_state.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/host.h"
 
 namespace tessera {
@@ -24,14 +25,6 @@ namespace {
 
 constexpr int MEMORY_IMAGE_HEADER_BYTES = 7;
 constexpr uint16_t FULL_SCREEN_BYTES = 64000;
-
-std::string trim_blanks(const std::string &text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos)
-    return "";
-  auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 } // namespace
 
@@ -45,7 +38,7 @@ void find_home_dir() {
     // From the drive letter, two characters before the first backslash, to the end.
     std::size_t keep = line.size() - backslash + 2;
     std::size_t start = keep >= line.size() ? 0 : line.size() - keep;
-    Shared.HomeDir = trim_blanks(line.substr(start));
+    Shared.HomeDir = std::string(dos::trim(std::string_view(line).substr(start)));
   }
 }
 

@@ -32,24 +32,13 @@ const std::string ROOT_ENTRY = "\\  (ROOT DIR)";
 const std::string PARENT_ENTRY = ".. (PREV DIR)";
 const std::string DIR_MARK = "<DIR>";
 
-std::string trim_right(std::string text) {
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
-}
-
-std::string trim_left(const std::string &text) {
-  auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first);
-}
-
 std::string columns(const std::string &line, std::size_t first, std::size_t count) {
   return first > line.size() ? "" : line.substr(first, count);
 }
 
 // Name (columns 1..8 without trailing blanks), ".", extension (columns 10..12 as they stand).
 std::string file_entry(const std::string &line) {
-  return trim_right(columns(line, 0, 8)) + "." + columns(line, 9, 3);
+  return std::string(dos::trim_right(columns(line, 0, 8))) + "." + columns(line, 9, 3);
 }
 
 std::string directory_entry(const std::string &line) {
@@ -68,7 +57,7 @@ void add_entry(const std::string &entry) {
 void read_listing(const std::string &extension, const std::string &extra_extension) {
   for (const std::string &line : directory_lines("")) {
     if (line.find(" Directory of") != std::string::npos) {
-      Picker.PickDir = trim_left(line.substr(13));
+      Picker.PickDir = dos::trim_left(line.substr(13));
       if (Picker.PickDir.size() != 3)
         Picker.PickDir += "\\";
     }
@@ -76,7 +65,7 @@ void read_listing(const std::string &extension, const std::string &extra_extensi
       add_entry(file_entry(line));
     if (line.find(" " + extra_extension) != std::string::npos)
       add_entry(file_entry(line));
-    if (line.rfind(".", 0) != 0 && line.find(DIR_MARK) != std::string::npos)
+    if (line.rfind('.', 0) != 0 && line.find(DIR_MARK) != std::string::npos)
       add_entry(directory_entry(line));
   }
 }

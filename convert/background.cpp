@@ -183,16 +183,16 @@ void load_background(const std::string &path) {
 void show_background() {
   if (dos::screen_memory_size() < 320 * 200)
     return;
-  uint8_t *screen = dos::screen_memory();
   const std::vector<uint8_t> &buffer = Background.BackgroundBuffer;
   const int64_t size = static_cast<int64_t>(buffer.size());
   for (int r = 0; r < BACKGROUND_LINES; ++r) {
-    uint8_t *row = screen + 320 * (144 + r) + 1;
+    uint8_t row[318];
     const int64_t start = int64_t{BACKGROUND_WIDTH} * r + Background.ScrollOffset;
     for (int c = 0; c < 318; ++c) {
       const int64_t at = start + c;
       row[c] = at >= 0 && at < size ? buffer[static_cast<std::size_t>(at)] : 0;
     }
+    dos::write_screen(320 * (144 + r) + 1, row, sizeof row);
   }
 }
 

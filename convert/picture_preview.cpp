@@ -35,7 +35,7 @@ void draw_preview_line(const PcxPicture &picture, int row) {
   const std::size_t start = 320 * static_cast<std::size_t>(y) + PREVIEW_LEFT;
   if (start + static_cast<std::size_t>(w) > dos::screen_memory_size())
     return;
-  std::memcpy(dos::screen_memory() + start, line.data() + 4, static_cast<std::size_t>(w));
+  dos::write_screen(start, line.data() + 4, static_cast<std::size_t>(w));
 }
 
 } // namespace

@@ -89,8 +89,8 @@ Outcome write_palette_chart(const Palette &palette, const std::string &template_
 }
 
 Outcome save_palette_pcx() {
-  const Outcome outcome = write_palette_chart(Shared.WorkPalette, Shared.HomeDir + "\\VRAKPAL.PRE",
-                                              Shared.HomeDir + "\\VRAKPAL.PCX");
+  Outcome outcome = write_palette_chart(Shared.WorkPalette, Shared.HomeDir + "\\VRAKPAL.PRE",
+                                        Shared.HomeDir + "\\VRAKPAL.PCX");
   if (outcome.Kind == OutcomeKind::Refused)
     show_editor_message(outcome.Messages.front());
   else if (outcome.Kind == OutcomeKind::Written)

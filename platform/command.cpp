@@ -33,9 +33,11 @@
 #include <sys/statvfs.h>
 
 #include "platform/display.h"
+#include "platform/dos_internal.h"
 #include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/host.h"
 
 namespace dos {
@@ -44,17 +46,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
+constexpr std::string_view BLANKS = " \t";
 
-std::string trim(std::string_view s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && is_blank(s[a]))
-    ++a;
-  while (b > a && is_blank(s[b - 1]))
-    --b;
-  return std::string(s.substr(a, b - a));
+bool is_blank(char c) {
+  return BLANKS.find(c) != std::string_view::npos;
 }
 
 std::vector<std::string> words(std::string_view s) {
@@ -201,7 +196,7 @@ void dir_command(const std::vector<std::string> &args, Output &o) {
 }
 
 void cd_command(std::string_view rest, Output &o) {
-  std::string arg = trim(rest);
+  std::string arg(trim(rest, BLANKS));
   if (arg.size() >= 2 && arg[1] == ':' && is_ascii_letter(arg[0]) && !drive_mapped(arg[0]))
     return o.error("Invalid drive specification");
   if (arg.empty())
@@ -219,13 +214,11 @@ void del_command(const std::vector<std::string> &args, Output &o) {
   if (!s.Valid)
     return o.error(s.Dir.Error.empty() || s.Dir.Error == "Bad file name" ? "File not found"
                                                                          : s.Dir.Error);
-  std::vector<DirEntry> files = matching_files(s);
-  if (files.empty())
-    return o.error("File not found");
-  for (const DirEntry &e : files) {
-    if (::unlink(e.Host.c_str()) != 0)
-      return o.error("Access denied");
-    folder_changed(e.Host.parent_path());
+  try {
+    kill_files(args[0]);
+  } catch (const DosError &e) {
+    // No match is "File not found"; a file that cannot be removed stops del, as "Access denied".
+    o.error(std::string_view(e.what()) == "File not found" ? "File not found" : "Access denied");
   }
 }
 
@@ -301,7 +294,7 @@ void copy_command(const std::vector<std::string> &args, Output &o) {
 }
 
 void run(std::string_view text, Output &o) {
-  std::string line = trim(text);
+  std::string line(trim(text, BLANKS));
   if (line.empty() || line[0] == ':')
     return;
   std::vector<std::string> w = words(line);
@@ -328,11 +321,12 @@ void run(std::string_view text, Output &o) {
     o.error("Bad command or file name");
 }
 
-} // namespace
-
+// Host folders carry no volume label: dir says the drive "has no label".
 std::string volume_label(char) {
   return "";
 }
+
+} // namespace
 
 std::string volume_serial(char drive) {
   uint32_t h = 2166136261u;
@@ -402,7 +396,7 @@ void run_command(std::string_view line) {
       append = true;
       ++i;
     }
-    target = trim(std::string_view(text).substr(i));
+    target = trim(std::string_view(text).substr(i), BLANKS);
     text.resize(gt);
   }
   std::string upper_target = ascii_upper(target);

@@ -11,10 +11,8 @@ namespace dos {
 
 void run_command(std::string_view line);
 
-// The volume label and serial shown by dir for a drive. Host folders carry no label, so the
-// label is empty ("has no label"); the serial ("1A2B-3C4D") is derived from the drive letter and
-// its host folder, the same on every run.
-std::string volume_label(char drive);
+// The volume serial dir shows for a drive ("1A2B-3C4D"), derived from the drive letter and its
+// host folder, the same on every run. (Host folders carry no label: "has no label".)
 std::string volume_serial(char drive);
 
 // The listing dir prints for `path_arg` ("" for the current directory, a directory, or a path with

@@ -148,7 +148,7 @@ void set_mode(Mode mode) {
   a.Background = 0;
   clear_screen();
   restore_default_palette();
-  touch();
+  mark_changed();
 }
 
 Mode current_mode() {
@@ -185,7 +185,7 @@ void restore_default_palette() {
   std::copy(p.begin(), p.end(), adapter.Dac.begin());
   adapter.DacIndex = 0;
   adapter.DacComponent = 0;
-  touch();
+  mark_changed();
 }
 
 void out_port(uint16_t port, uint8_t value) {
@@ -194,12 +194,15 @@ void out_port(uint16_t port, uint8_t value) {
     a.DacIndex = value;
     a.DacComponent = 0;
   } else if (port == DAC_DATA) {
-    a.Dac[3 * a.DacIndex + a.DacComponent] = value & 0x3F;
+    uint8_t &component = a.Dac[3 * a.DacIndex + a.DacComponent];
+    if (component != (value & 0x3F)) {
+      component = value & 0x3F;
+      mark_changed();
+    }
     if (++a.DacComponent == 3) {
       a.DacComponent = 0;
       a.DacIndex = (a.DacIndex + 1) & 0xFF;
     }
-    touch();
   }
 }
 
@@ -220,12 +223,30 @@ std::span<const uint8_t, 768> dac() {
   return std::span<const uint8_t, 768>(adapter.Dac);
 }
 
-uint8_t *screen_memory() {
+const uint8_t *screen_memory() {
   return adapter.Pixels.data();
 }
 
 std::size_t screen_memory_size() {
   return in_graphics() ? static_cast<std::size_t>(adapter.Width) * adapter.Height : 0;
+}
+
+std::size_t write_screen(std::size_t offset, const uint8_t *bytes, std::size_t count) {
+  const std::size_t size = screen_memory_size();
+  if (offset >= size)
+    return 0;
+  const std::size_t n = std::min(count, size - offset);
+  const uint8_t mask = adapter.ColourMask;
+  uint8_t *dst = adapter.Pixels.data() + offset;
+  bool changed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint8_t v = bytes[i] & mask;
+    changed |= dst[i] != v;
+    dst[i] = v;
+  }
+  if (changed)
+    mark_changed();
+  return n;
 }
 
 Frame render_frame() {

@@ -3,9 +3,11 @@
 //
 // Graphics memory is kept as one palette index per pixel, row after row, for every graphics
 // mode; in the 320x200x256 mode that is exactly the 64,000-byte memory at segment 0xA000, so
-// screen_memory() can be read and written directly. A DAC write changes the colour of every
-// pixel of that index at once: the hosts turn memory into colours through the DAC when they
-// show or snap the screen, so callers never redraw after changing the palette.
+// screen_memory() reads it directly. Every write goes through a call of this header, which
+// marks the display changed (display_generation), so the window host knows when to present.
+// A DAC write changes the colour of every pixel of that index at once: the hosts turn memory
+// into colours through the DAC when they show or snap the screen, so callers never redraw after
+// changing the palette.
 #pragma once
 
 #include <cstddef>
@@ -53,10 +55,15 @@ void dac_write_range(int first, int count, const uint8_t *rgb);
 // The 768 bytes of the DAC (6-bit values), read-only.
 std::span<const uint8_t, 768> dac();
 
-// Screen memory of the 320x200x256 mode: 64,000 bytes, pixel (x, y) at 320y + x. In other
-// graphics modes it is the mode's pixel array (one index per pixel, width x height bytes).
-uint8_t *screen_memory();
+// Screen memory of the 320x200x256 mode, read-only: 64,000 bytes, pixel (x, y) at 320y + x. In
+// other graphics modes it is the mode's pixel array (one index per pixel, width x height
+// bytes); in text mode its size is 0.
+const uint8_t *screen_memory();
 std::size_t screen_memory_size();
+// Copies `count` bytes into screen memory from byte `offset` on (pixel 320y + x in
+// 320x200x256), each masked to the mode's colours. Bytes that would land past the end of screen
+// memory are dropped; returns how many were written (0 in text mode).
+std::size_t write_screen(std::size_t offset, const uint8_t *bytes, std::size_t count);
 
 // The bytes of the mode's memory as the adapter holds it, from a byte offset: in 320x200x256
 // the linear memory; in the 640x480 modes plane 0 (80 bytes a row, leftmost pixel in the high
@@ -100,7 +107,6 @@ int cursor_column();
 // foreground is the palette index of the glyph's pixels; the cell background is painted 0.
 void set_text_colour(int foreground, int background = 0);
 int text_foreground();
-int text_background();
 // Prints code page 437 bytes at the cursor, wrapping at the right edge. With newline, the cursor
 // then goes to column 1 of the next row, scrolling the screen up one text row on the last row.
 // Writing the last column moves the cursor to column 1 of the next row, except on the last
@@ -131,8 +137,9 @@ struct Frame {
   std::basic_string<uint8_t> Rgb;
 };
 Frame render_frame();
-// Counts changes to memory, DAC, mode and text; the window host presents when it moves.
-// Direct writes through screen_memory() are caught by comparing frames.
+// Moves on with every change to what the screen shows: pixels, DAC entries, the mode, text and
+// the cursor position. A write that leaves a pixel, a DAC value or the cursor as it was does not
+// move it. The window host presents a frame only when it moved.
 uint64_t display_generation();
 
 // Power-on state: text mode, cleared, default colours and palette.

@@ -30,7 +30,7 @@ struct Adapter {
   bool WrapPending = false; // bottom-right cell written: the next character scrolls first
   int Foreground = 7;
   int Background = 0;
-  uint64_t Generation = 0;
+  uint64_t Generation = 0; // display_generation(): moved by every visible change
 };
 
 extern Adapter adapter;
@@ -38,7 +38,8 @@ extern Adapter adapter;
 inline bool in_graphics() {
   return adapter.CurrentMode != Mode::Text80;
 }
-inline void touch() {
+// Every call that changes what the screen shows calls this once the change is made.
+inline void mark_changed() {
   ++adapter.Generation;
 }
 

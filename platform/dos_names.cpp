@@ -1,5 +1,6 @@
 // 8.3 names, aliases and DOS patterns (see dos_names.h).
 #include "platform/dos_names.h"
+#include "platform/format.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,12 +11,18 @@ namespace dos {
 
 namespace {
 
+// Letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ (ASCII only).
+bool is_dos_name_char(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+    return true;
+  return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
 // Splits "NAME.EXT" at its only dot; false when the parts do not fit 8.3 or hold a character
 // that `ok` refuses.
 bool split_83(std::string_view name, bool (*ok)(unsigned char), std::string &base,
               std::string &ext) {
-  while (!name.empty() && name.back() == '.')
-    name.remove_suffix(1);
+  name = trim_right(name, ".");
   auto dot = name.find('.');
   std::string_view b = name.substr(0, dot);
   std::string_view e = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
@@ -61,12 +68,6 @@ std::string alias_part(std::string_view s) {
 }
 
 } // namespace
-
-bool is_dos_name_char(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-    return true;
-  return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
 
 bool has_wildcards(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
@@ -129,9 +130,7 @@ std::vector<NameAssignment> assign_dos_names(std::vector<std::string> host_names
   // Then aliases: the first characters of the base, "~N", and the last extension cut to 3.
   std::map<std::string, int> next_number;
   for (std::size_t i : need_alias) {
-    std::string_view name = out[i].host;
-    while (!name.empty() && name.back() == '.')
-      name.remove_suffix(1);
+    std::string_view name = trim_right(out[i].Host, ".");
     auto dot = name.rfind('.');
     std::string base = alias_part(name.substr(0, dot));
     std::string ext =
@@ -147,7 +146,7 @@ std::vector<NameAssignment> assign_dos_names(std::vector<std::string> host_names
       if (!ext.empty())
         dos += "." + ext;
       if (taken.insert(dos).second) {
-        out[i].dos = dos;
+        out[i].Dos = dos;
         ++n;
         break;
       }

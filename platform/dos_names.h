@@ -27,15 +27,9 @@ inline bool is_ascii_letter(char c) {
   return ascii_upper(c) >= 'A' && ascii_upper(c) <= 'Z';
 }
 
-// Letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ (ASCII only).
-bool is_dos_name_char(unsigned char c);
-
 // The upper-case DOS form of a name written by a program or user ("pic." -> "PIC",
 // "h1.pcx" -> "H1.PCX"); nullopt when it is not a valid 8.3 name. Wildcards are refused.
 std::optional<std::string> normalize_83(std::string_view name);
-inline bool is_valid_83(std::string_view name) {
-  return normalize_83(name).has_value();
-}
 
 // The 11 fixed fields of a pattern ("*.bl" -> "????????BL "); nullopt when it is not valid.
 std::optional<std::string> pattern_fields(std::string_view pattern);
@@ -45,8 +39,8 @@ bool fields_match(std::string_view pattern11, std::string_view name11);
 bool has_wildcards(std::string_view name);
 
 struct NameAssignment {
-  std::string host;
-  std::string dos;
+  std::string Host;
+  std::string Dos;
 };
 // DOS names for the entries of one host folder, in sorted host-name order, hidden names dropped.
 std::vector<NameAssignment> assign_dos_names(std::vector<std::string> host_names);

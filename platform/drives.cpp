@@ -17,8 +17,10 @@
 #include <map>
 #include <system_error>
 
+#include "platform/dos_internal.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/host.h"
 
 namespace dos {
@@ -166,8 +168,8 @@ bool list_host(const fs::path &folder, const fs::path &root, FolderTable &table)
   std::sort(kinds.begin(), kinds.end());
   table.Entries.clear();
   for (NameAssignment &a : assign_dos_names(std::move(names))) {
-    auto k = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(a.host, false));
-    table.Entries.push_back({a.host, a.dos, k != kinds.end() && k->second});
+    auto k = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(a.Host, false));
+    table.Entries.push_back({a.Host, a.Dos, k != kinds.end() && k->second});
   }
   return true;
 }
@@ -247,7 +249,7 @@ Parsed parse(std::string_view p) {
 }
 
 // Resolves a DOS path; `parts` gets the host names of what exists.
-PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts = nullptr) {
+PathInfo resolve_path(std::string_view dos_path, std::vector<std::string> *host_parts = nullptr) {
   PathInfo info;
   Parsed parsed = parse(dos_path);
   info.Drive = parsed.Drive;
@@ -294,7 +296,7 @@ PathInfo locate(std::string_view dos_path, std::vector<std::string> *host_parts 
         info.Error = "Path not found";
         return info;
       }
-      missing = c.substr(0, c.find_last_not_of('.') + 1);
+      missing = trim_right(c, ".");
       break;
     }
     if (!last && !found->IsDirectory) {
@@ -361,12 +363,14 @@ void map_drive(char letter, const fs::path &folder) {
   d->Cwd.clear();
 }
 
+namespace {
 void unmap_all_drives() {
   folder_tables.clear();
   for (Drive &d : drives_state.Letters)
     d = Drive{};
   drives_state.Current = 'C';
 }
+} // namespace
 
 void init_drives_from_environment() {
   unmap_all_drives();
@@ -469,7 +473,7 @@ bool change_drive(char letter) {
 
 bool change_directory(std::string_view dos_path) {
   std::vector<std::string> parts;
-  PathInfo info = locate(dos_path, &parts);
+  PathInfo info = resolve_path(dos_path, &parts);
   if (!info.Error.empty() || !info.IsDirectory)
     return false;
   drive_of(info.Drive)->Cwd = parts;
@@ -477,7 +481,7 @@ bool change_directory(std::string_view dos_path) {
 }
 
 std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view pattern11) {
-  PathInfo info = locate(dos_dir);
+  PathInfo info = resolve_path(dos_dir);
   if (!info.Error.empty() || !info.IsDirectory)
     fail("Path not found");
   const FolderTable *table = folder_table(info.Host, drive_of(info.Drive)->Root);
@@ -507,21 +511,21 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
 }
 
 fs::path resolve(std::string_view dos_path) {
-  PathInfo info = locate(dos_path);
+  PathInfo info = resolve_path(dos_path);
   if (!info.Error.empty())
     fail(info.Error);
   return info.Host;
 }
 
 std::string full_dos_path(std::string_view dos_path) {
-  PathInfo info = locate(dos_path);
+  PathInfo info = resolve_path(dos_path);
   if (!info.Error.empty())
     fail(info.Error);
   return info.Dos;
 }
 
 PathInfo inspect(std::string_view dos_path) {
-  return locate(dos_path);
+  return resolve_path(dos_path);
 }
 
 PathParts split_dos_path(std::string_view dos_path) {

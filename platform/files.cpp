@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dos_internal.h"
 #include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/host.h"
@@ -85,6 +86,36 @@ struct Files {
   std::array<std::unique_ptr<OpenFile>, MAX_FILE_NUMBER + 1> File;
 };
 Files files_state;
+
+// The DOS message for a host error number ("Disk full", "Permission denied", ...).
+std::string host_error_message(int error_number) {
+  switch (error_number) {
+  case ENOENT:
+    return "File not found";
+  case ENOTDIR:
+    return "Path not found";
+  case ENOSPC:
+  case EDQUOT:
+  case EFBIG:
+    return "Disk full";
+  case EACCES:
+  case EPERM:
+  case EROFS:
+  case ETXTBSY:
+    return "Permission denied";
+  case EMFILE:
+  case ENFILE:
+    return "Too many files";
+  case ENAMETOOLONG:
+    return "Bad file name";
+  case EXDEV:
+    return "Rename across disks";
+  case EIO:
+    return "Device I/O error";
+  default:
+    return "Path/File access error";
+  }
+}
 
 // Writes out the dirty part of the buffer; returns 0 or the host error number.
 int flush(OpenFile &f) {
@@ -171,7 +202,26 @@ void check_free(int number) {
     fail("File already open");
 }
 
+// A process that exits with files open, without the end of run_program (which closes them
+// itself), ends them as after an error: byte-access files written out, pending replacements
+// discarded.
+void abandon_at_exit() {
+  try {
+    abandon_all_files();
+  } catch (...) { // nothing may escape an exit handler
+  }
+}
+
+// Registered at the first open: the DOS side's globals (files, drives, name tables) are all
+// constructed by then, so the handler runs before any of them is destroyed, whatever order the
+// globals of different files are destroyed in.
+void end_open_files_at_exit() {
+  static const bool registered = std::atexit(abandon_at_exit) == 0;
+  (void)registered;
+}
+
 void install(int number, std::unique_ptr<OpenFile> f) {
+  end_open_files_at_exit();
   files_state.File[std::size_t(number)] = std::move(f);
 }
 
@@ -310,35 +360,6 @@ std::string printer_file() {
     folder = fs::current_path(ec);
   }
   return (folder / "LPT1.PRN").string();
-}
-
-std::string host_error_message(int error_number) {
-  switch (error_number) {
-  case ENOENT:
-    return "File not found";
-  case ENOTDIR:
-    return "Path not found";
-  case ENOSPC:
-  case EDQUOT:
-  case EFBIG:
-    return "Disk full";
-  case EACCES:
-  case EPERM:
-  case EROFS:
-  case ETXTBSY:
-    return "Permission denied";
-  case EMFILE:
-  case ENFILE:
-    return "Too many files";
-  case ENAMETOOLONG:
-    return "Bad file name";
-  case EXDEV:
-    return "Rename across disks";
-  case EIO:
-    return "Device I/O error";
-  default:
-    return "Path/File access error";
-  }
 }
 
 int free_file() {
@@ -653,12 +674,5 @@ bool file_exists(std::string_view path) {
   PathInfo info = inspect(path);
   return info.Error.empty() && info.Exists && !info.IsDirectory;
 }
-
-namespace {
-// Files still open when the process exits are ended as at the program's end.
-struct ExitGuard {
-  ~ExitGuard() { abandon_all_files(); }
-} exit_guard;
-} // namespace
 
 } // namespace dos

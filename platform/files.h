@@ -68,16 +68,4 @@ void kill_files(std::string_view pattern);
 void replace_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
 
-// The printer device names: "LPT1:", "LPT1", "PRN" (any case).
-bool is_printer_name(std::string_view path);
-// The host file the printer appends to: TESSERA_PRINTER, or LPT1.PRN in the start folder.
-std::string printer_file();
-
-// Ends every open file at once without raising errors: byte-access files are written out,
-// pending replacements discarded. Used by reset_dos and when the process exits with files open.
-void abandon_all_files();
-
-// The DOS message for a host error number ("Disk full", "Permission denied", ...).
-std::string host_error_message(int error_number);
-
 } // namespace dos

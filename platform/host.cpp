@@ -8,6 +8,7 @@
 #include "platform/host.h"
 
 #include "platform/display.h"
+#include "platform/dos_internal.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <ranges>
 #include <sstream>
 #include <vector>
 
@@ -34,9 +36,9 @@ HostState Hosts;
 void run_cleanups() {
   auto cleanups = std::move(Hosts.Cleanups);
   Hosts.Cleanups.clear();
-  for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it) {
+  for (std::size_t i = cleanups.size(); i-- > 0;) {
     try {
-      (*it)();
+      cleanups[i]();
     } catch (...) {
     }
   }
@@ -83,7 +85,7 @@ void set_host(std::unique_ptr<Host> h) {
   Hosts.Current = std::move(h);
 }
 
-void fail(std::string message) {
+void fail(const std::string &message) {
   throw DosError(message);
 }
 

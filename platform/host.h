@@ -88,7 +88,7 @@ struct SetupError : std::runtime_error {
 // Raised by the headless host when the program polls after the script's last action.
 struct ScriptEnded {};
 
-[[noreturn]] void fail(std::string message); // throws DosError
+[[noreturn]] void fail(const std::string &message); // throws DosError
 [[noreturn]] void end_program(int status = 0);
 
 // A clean-up run whenever the program ends, whatever ends it (stash file removal and such).

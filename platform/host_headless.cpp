@@ -2,6 +2,7 @@
 // clock, so a run is the same on every machine and never waits in real time. The script's
 // grammar and the clock's rule are described at make_headless_host in host.h.
 #include "platform/display.h"
+#include "platform/format.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/png_writer.h"
@@ -234,23 +235,18 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
 
-    std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] == '#')
+    std::string_view rest = trim_left(line, " \t");
+    if (rest.empty() || rest.front() == '#')
       continue;
     auto bad = [&]() -> SetupError {
       return SetupError("key script line " + std::to_string(number) +
                         " not understood: " + std::string(line));
     };
-    std::string_view rest = line.substr(first);
     std::size_t blank = rest.find(' ');
     std::string_view word = rest.substr(0, blank);
     std::string_view arg = blank == std::string_view::npos ? "" : rest.substr(blank + 1);
     // The trimmed argument, for the actions that take a name or a number.
-    std::string_view value = arg;
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-      value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-      value.remove_suffix(1);
+    std::string_view value = trim(arg, " \t");
 
     Action a;
     if (word == "text" || word == "line") {
@@ -259,7 +255,7 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
       if (word == "line")
         a.KeyList.push_back(Key{13, 0});
       for (Key k : a.KeyList)
-        if (k.ascii == 0)
+        if (k.Ascii == 0)
           throw bad();
     } else if (word == "key") {
       std::size_t sp = value.find(' ');
@@ -268,9 +264,7 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
                      [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       long count = 1;
       if (sp != std::string_view::npos) {
-        std::string_view n = value.substr(sp + 1);
-        while (!n.empty() && n.front() == ' ')
-          n.remove_prefix(1);
+        std::string_view n = trim_left(value.substr(sp + 1));
         if (!parse_int(n, count) || count < 1 || count > 100000)
           throw bad();
       }

@@ -6,7 +6,7 @@
 // nearest neighbour, centred on black. The programs poll the keyboard in busy loops, so a poll
 // that finds no key while the screen stands still waits briefly on window events instead of
 // returning at once, and a frame is presented only when the screen changed (the display's
-// generation moved, or screen memory written directly differs), at most 60 times a second.
+// generation moved, or the text cursor), at most 60 times a second.
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -414,19 +414,15 @@ private:
     }
   }
 
-  // True when the screen changed since the last look; marks the frame for presenting.
+  // True when the screen changed since the last look (the display marks every change it makes
+  // in its generation); marks the frame for presenting.
   bool screen_moved() {
     uint64_t generation = display_generation();
-    const uint8_t *memory = screen_memory();
-    std::size_t size = memory != nullptr ? screen_memory_size() : 0;
     Cursor cursor = current_cursor();
-    bool moved = generation != seen_generation_ || cursor != seen_cursor_ ||
-                 size != memory_copy_.size() ||
-                 (size > 0 && std::memcmp(memory, memory_copy_.data(), size) != 0);
+    bool moved = generation != seen_generation_ || cursor != seen_cursor_;
     if (moved) {
       seen_generation_ = generation;
       seen_cursor_ = cursor;
-      memory_copy_.assign(memory, memory + size);
       dirty_ = true;
     }
     return moved;
@@ -438,24 +434,13 @@ private:
     Uint64 now = SDL_GetTicks64();
     if (!force_present_ && now - last_present_ < FRAME_INTERVAL_MS)
       return;
-    Frame frame = render_frame();
-    Cursor cursor = current_cursor();
-    bool same = frame.Width == shown_.Width && frame.Height == shown_.Height &&
-                frame.Rgb == shown_.Rgb && cursor == shown_cursor_;
     dirty_ = false;
-    if (same && !force_present_)
-      return;
     force_present_ = false;
     last_present_ = now;
-    shown_ = std::move(frame);
-    shown_cursor_ = cursor;
-    if (cursor.on) {
-      Frame with_cursor = shown_;
-      draw_cursor(with_cursor, cursor);
-      present(with_cursor);
-    } else {
-      present(shown_);
-    }
+    Frame frame = render_frame();
+    if (Cursor cursor = current_cursor(); cursor.on)
+      draw_cursor(frame, cursor);
+    present(frame);
   }
 
   struct Cursor {
@@ -533,14 +518,11 @@ private:
   bool last_screen_shown_ = false; // the user has seen the end already (an error, a close)
   bool cursor_on_ = false;
   Cursor seen_cursor_;
-  Cursor shown_cursor_;
   uint64_t seen_generation_ = ~uint64_t{0};
-  std::vector<uint8_t> memory_copy_;
   bool dirty_ = true;
   bool force_present_ = true;
   Uint64 last_present_ = 0;
   Uint64 last_drain_ = 0;
-  Frame shown_;
 };
 
 } // namespace

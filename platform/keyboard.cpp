@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/display.h"
+#include "platform/format.h"
 #include "platform/host.h"
 
 #include <array>
@@ -58,30 +59,22 @@ std::string read_typed_line() {
   };
   for (;;) {
     Key k = read_one_key();
-    if (k.ascii == 13) {
+    if (k.Ascii == 13) {
       print("", true);
       return line;
     }
-    if (k.ascii == 8) {
+    if (k.Ascii == 8) {
       if (!line.empty())
         erase_last();
-    } else if (k.ascii == 27) {
+    } else if (k.Ascii == 27) {
       while (!line.empty())
         erase_last();
-    } else if (k.ascii >= 32 && line.size() < MAX_LINE) {
+    } else if (k.Ascii >= 32 && line.size() < MAX_LINE) {
       cells.emplace_back(cursor_row(), cursor_column());
-      line.push_back(static_cast<char>(k.ascii));
+      line.push_back(static_cast<char>(k.Ascii));
       print(std::string_view(&line.back(), 1));
     }
   }
-}
-
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ')
-    s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ')
-    s.remove_suffix(1);
-  return s;
 }
 
 } // namespace
@@ -114,9 +107,9 @@ std::string inkey() {
   if (keys_waiting() == 0)
     return "";
   Key k = take_key();
-  if (k.ascii != 0)
-    return std::string(1, static_cast<char>(k.ascii));
-  return std::string{'\0', static_cast<char>(k.scan)};
+  if (k.Ascii != 0)
+    return std::string(1, static_cast<char>(k.Ascii));
+  return std::string{'\0', static_cast<char>(k.Scan)};
 }
 
 void wait_for_key() {
@@ -141,7 +134,7 @@ std::string input_question(std::string_view prompt) {
     print("? ");
     std::string reply = read_typed_line();
     if (reply.find(',') == std::string::npos)
-      return std::string(trim_blanks(reply));
+      return std::string(trim(reply));
     print_line("Redo from start");
   }
 }

@@ -16,15 +16,15 @@ namespace dos {
 
 constexpr int KEY_BUFFER_SIZE = 16; // holds 15 keys, as the BIOS buffer does
 
-// A key as the buffer holds it: ascii != 0 for an ordinary key, else scan is the extended code.
+// A key as the buffer holds it: Ascii != 0 for an ordinary key, else Scan is the extended code.
 struct Key {
-  uint8_t ascii = 0;
-  uint8_t scan = 0;
+  uint8_t Ascii = 0;
+  uint8_t Scan = 0;
 };
 
 // Key codes as LastKey holds them: the ASCII code, or 256 + scan code of an extended key.
 constexpr int key_code(Key k) {
-  return k.ascii != 0 ? k.ascii : 256 + k.scan;
+  return k.Ascii != 0 ? k.Ascii : 256 + k.Scan;
 }
 Key key_from_code(int code);
 

@@ -86,10 +86,15 @@ int text_columns() {
 }
 
 void locate(int row, int column) {
-  adapter.CursorRow = std::clamp(row, 1, text_rows());
-  adapter.CursorColumn = std::clamp(column, 1, text_columns());
-  adapter.WrapPending = false;
-  touch();
+  Adapter &a = adapter;
+  const int new_row = std::clamp(row, 1, text_rows());
+  const int new_column = std::clamp(column, 1, text_columns());
+  const bool moved = new_row != a.CursorRow || new_column != a.CursorColumn;
+  a.CursorRow = new_row;
+  a.CursorColumn = new_column;
+  a.WrapPending = false;
+  if (moved)
+    mark_changed();
 }
 
 int cursor_row() {
@@ -106,9 +111,6 @@ void set_text_colour(int foreground, int background) {
 
 int text_foreground() {
   return adapter.Foreground;
-}
-int text_background() {
-  return adapter.Background;
 }
 
 void print(std::string_view text, bool newline) {
@@ -128,7 +130,7 @@ void print(std::string_view text, bool newline) {
   }
   if (newline)
     next_row();
-  touch();
+  mark_changed();
 }
 
 void clear_screen() {
@@ -140,7 +142,7 @@ void clear_screen() {
   a.CursorRow = 1;
   a.CursorColumn = 1;
   a.WrapPending = false;
-  touch();
+  mark_changed();
 }
 
 std::span<const uint8_t, 4000> text_memory() {

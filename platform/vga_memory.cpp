@@ -123,8 +123,12 @@ int memory_row_bytes() {
 void draw_pixel(int x, int y, int colour) {
   if (!in_graphics() || !on_screen(x, y))
     return;
-  pixel_row(y)[x] = static_cast<uint8_t>(colour) & adapter.ColourMask;
-  touch();
+  uint8_t &pixel = pixel_row(y)[x];
+  const uint8_t c = static_cast<uint8_t>(colour) & adapter.ColourMask;
+  if (pixel != c) {
+    pixel = c;
+    mark_changed();
+  }
 }
 
 int read_pixel(int x, int y) {
@@ -158,7 +162,7 @@ void draw_line(int x1, int y1, int x2, int y2, int colour) {
     if (e2 <= dx)
       err += dx, y += sy;
   }
-  touch();
+  mark_changed();
 }
 
 void draw_box(int x1, int y1, int x2, int y2, int colour) {
@@ -178,7 +182,7 @@ void fill_box(int x1, int y1, int x2, int y2, int colour) {
   const uint8_t c = static_cast<uint8_t>(colour) & adapter.ColourMask;
   for (int y = y1; y <= y2; ++y)
     std::memset(pixel_row(y) + x1, c, static_cast<std::size_t>(x2 - x1 + 1));
-  touch();
+  mark_changed();
 }
 
 std::size_t block_bytes(int x1, int y1, int x2, int y2) {
@@ -306,7 +310,7 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
     for (; c < end; ++c)
       one_pixel(c);
   }
-  touch();
+  mark_changed();
 }
 
 void read_video_memory(uint32_t offset, uint8_t *dest, std::size_t count) {
@@ -375,7 +379,7 @@ void write_video_memory(uint32_t offset, const uint8_t *src, std::size_t count) 
     }
   }
   if (count > 0)
-    touch();
+    mark_changed();
 }
 
 } // namespace dos

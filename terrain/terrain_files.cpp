@@ -48,9 +48,8 @@ void copy_line_pixels(uint8_t *row) {
 }
 
 void show_terrain_picture(const std::vector<uint8_t> &picture, int rows) {
-  uint8_t *screen = dos::screen_memory();
   for (int r = 0; r < rows; ++r)
-    std::copy_n(picture.begin() + r * TERRAIN_WIDTH, TERRAIN_WIDTH, screen + 320 * r);
+    dos::write_screen(320 * r, picture.data() + r * TERRAIN_WIDTH, TERRAIN_WIDTH);
 }
 
 void append_terrain_records(std::vector<uint8_t> &out, const std::vector<uint8_t> &data) {

@@ -157,15 +157,15 @@ Palette course_palette() {
 std::string course_descriptions() {
   std::string out;
   auto line = [&out](const std::string &s) { out += s + "\r\n"; };
-  for (int i = 0; i < 16; ++i)
-    line(std::string("Interface ") + interface_names[i]);
+  for (auto &interface_name : interface_names)
+    line(std::string("Interface ") + interface_name);
   for (int k = 0; k < 16; ++k)
     line("Cart path and buildings, grey " + std::to_string(k + 1));
   for (int cls = ROUGH; cls <= TREES; ++cls)
     for (int level = 0; level < LEVELS; ++level)
       line(std::string(terrain_ramps[cls].Name) + ", " + level_text(level));
-  for (int k = 0; k < 32; ++k)
-    line(backdrop_names[k]);
+  for (auto &backdrop_name : backdrop_names)
+    line(backdrop_name);
   return out;
 }
 

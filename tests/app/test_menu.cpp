@@ -156,7 +156,7 @@ TEST_F(Menu, DriveChange) {
     if (c.Typed.size() <= 1)
       expected.push_back(c.Typed + ":");
     for (const char *line : {"C:", "cd C:\\HOME"})
-      expected.push_back(line);
+      expected.emplace_back(line);
     EXPECT_EQ(commands(Last.Trace), expected);
     screen_reader::Text picker = text("picker");
     EXPECT_NE(picker.row(1).find(c.PickDir), std::string::npos) << picker.row(1);

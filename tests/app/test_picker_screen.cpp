@@ -45,9 +45,9 @@ TEST_F(PickerScreen, ShowsAtMostSeventyEightNames) {
   for (int i = 0; i < 100; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "P%03d.PCX", i);
-    names.push_back(name);
+    names.emplace_back(name);
     if (i < 78)
-      entries.push_back(name);
+      entries.emplace_back(name);
   }
   make_entries(Home, names);
   // Item 2 lists *.PCX; up from entry 0 goes to the last entry shown (79).

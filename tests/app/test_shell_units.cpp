@@ -63,9 +63,11 @@ using MemoryImage = Machine;
 TEST_F(MemoryImage, WritesAHeaderAndTheScreenBytes) {
   boot();
   dos::set_mode(dos::Mode::Vga256);
-  uint8_t *memory = dos::screen_memory();
+  std::vector<uint8_t> picture(64000);
   for (int i = 0; i < 64000; ++i)
-    memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    picture[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  dos::write_screen(0, picture.data(), picture.size());
+  const uint8_t *memory = dos::screen_memory();
   write_memory_image("C:\\FULL.VID", 0, 64000);
   write_memory_image("C:\\TOP.QSP", 0, 320 * 3);
   auto full = e2e::read_file(Drive.Path / "FULL.VID");
@@ -118,9 +120,10 @@ TEST_F(ScreenStash, RoundTripGivesBackScreenAndPaletteAndLeavesNoFile) {
   boot("", "WORK");
   find_home_dir();
   dos::set_mode(dos::Mode::Vga256);
-  uint8_t *memory = dos::screen_memory();
+  std::vector<uint8_t> picture(64000);
   for (int i = 0; i < 64000; ++i)
-    memory[i] = static_cast<uint8_t>(i % 251);
+    picture[i] = static_cast<uint8_t>(i % 251);
+  dos::write_screen(0, picture.data(), picture.size());
   for (int i = 0; i < 768; ++i)
     Shared.WorkPalette[i] = static_cast<uint8_t>(i % 64);
   apply_work_palette();

@@ -22,7 +22,7 @@ protected:
   void SetUp() override {
     Machine::SetUp();
     dos::set_mode(dos::Mode::Vga256);
-    std::memset(dos::screen_memory(), 0xCC, 64000);
+    dos::fill_box(0, 0, 319, 199, 0xCC);
   }
   int pixel(int x, int y) { return dos::screen_memory()[320 * y + x]; }
 };

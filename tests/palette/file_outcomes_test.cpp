@@ -155,7 +155,7 @@ TEST_F(FileOutcomes, PaletteChartWritesOrRefusesOrFailsAndSaysWhich) {
        [&](const fs::path &d) { e2e::write_file(d / "VRAKPAL.PRE", tpl); },
        [&] {
          Shared.WorkPalette = palette;
-         const Outcome o = save_palette_pcx();
+         Outcome o = save_palette_pcx();
          EXPECT_EQ(Shared.WorkPalette, palette) << "WorkPalette keeps its 6-bit values";
          return o;
        },

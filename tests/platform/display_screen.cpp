@@ -167,6 +167,31 @@ TEST(DisplayMemory, LayoutOfEachMode) {
   EXPECT_EQ(b[1], 7);
 }
 
+TEST(DisplayMemory, ScreenWritesStayInsideTheScreen) {
+  const std::vector<uint8_t> bytes = {1, 2, 3, 0x1F};
+  dos::set_mode(Mode::Vga256);
+  EXPECT_EQ(dos::write_screen(320 * 2 + 5, bytes.data(), bytes.size()), 4u);
+  EXPECT_EQ(dos::read_pixel(5, 2), 1);
+  EXPECT_EQ(dos::read_pixel(8, 2), 0x1F);
+  // Only the bytes that fit are written; the pixel array past the mode's memory stays as it was.
+  EXPECT_EQ(dos::write_screen(63998, bytes.data(), bytes.size()), 2u);
+  EXPECT_EQ(dos::read_pixel(319, 199), 2);
+  EXPECT_EQ(dos::screen_memory()[64000], 0);
+  EXPECT_EQ(dos::write_screen(64000, bytes.data(), bytes.size()), 0u);
+  EXPECT_EQ(dos::screen_memory()[64000], 0);
+
+  dos::set_mode(Mode::Vga16); // 640x480, values cut to the mode's 16 colours
+  EXPECT_EQ(dos::write_screen(640 * 479 + 636, bytes.data(), bytes.size()), 4u);
+  EXPECT_EQ(dos::read_pixel(639, 479), 0x0F);
+  EXPECT_EQ(dos::screen_memory()[640 * 480 - 1], 0x0F);
+
+  dos::set_mode(Mode::Text80); // no pixels at all
+  EXPECT_EQ(dos::screen_memory_size(), 0u);
+  EXPECT_EQ(dos::write_screen(0, bytes.data(), bytes.size()), 0u);
+  dos::set_mode(Mode::Vga256);
+  EXPECT_EQ(dos::read_pixel(0, 0), 0);
+}
+
 TEST(DisplayFrame, TextScreenAt720x400) {
   dos::set_mode(Mode::Text80);
   dos::set_text_colour(14, 1);

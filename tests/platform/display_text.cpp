@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -96,20 +100,52 @@ TEST(DisplayText, GraphicsCellsPaintBackgroundAndGlyph) {
   EXPECT_EQ(dos::read_pixel(639, 479), 15);
 }
 
-TEST(DisplayText, GenerationMovesOnEveryChange) {
-  dos::set_mode(Mode::Vga256);
+// The window host presents only when the generation moved: every visible change must move it,
+// and a write that leaves the screen as it was should not.
+TEST(DisplayText, GenerationMovesOnEveryVisibleChangeOnly) {
   auto changed = [](auto action) {
     const uint64_t before = dos::display_generation();
     action();
     return dos::display_generation() != before;
   };
-  EXPECT_TRUE(changed([] { dos::print("x"); }));
-  EXPECT_TRUE(changed([] { dos::draw_line(0, 0, 5, 9, 1); }));
-  EXPECT_TRUE(changed([] { dos::fill_box(0, 0, 5, 5, 1); }));
-  EXPECT_TRUE(changed([] { dos::out_port(dos::DAC_DATA, 1); }));
-  EXPECT_TRUE(changed([] { dos::set_mode(Mode::Text80); }));
-  EXPECT_TRUE(changed([] { dos::clear_screen(); }));
-  EXPECT_FALSE(changed([] { (void)dos::render_frame(); }));
+  struct Case {
+    const char *Name;
+    std::function<void()> Action;
+    bool Moves;
+  };
+  const uint8_t bytes[3] = {4, 5, 6};
+  const uint8_t block[5] = {8, 0, 1, 0, 9}; // one pixel of colour 9
+  const std::vector<Case> cases = {
+      {"print", [] { dos::print("x"); }, true},
+      {"line", [] { dos::draw_line(0, 0, 5, 9, 1); }, true},
+      {"box", [] { dos::fill_box(0, 0, 5, 5, 1); }, true},
+      {"pixel", [] { dos::draw_pixel(100, 100, 7); }, true},
+      {"same pixel", [] { dos::draw_pixel(100, 100, 7); }, false},
+      {"screen bytes", [&] { dos::write_screen(640, bytes, 3); }, true},
+      {"same screen bytes", [&] { dos::write_screen(640, bytes, 3); }, false},
+      {"bytes past the end", [&] { dos::write_screen(64000, bytes, 3); }, false},
+      {"video memory", [&] { dos::write_video_memory(960, bytes, 3); }, true},
+      {"block", [&] { dos::put_block(200, 100, block, dos::BlockOp::Replace); }, true},
+      {"DAC entry", [] { dos::dac_write(9, 1, 2, 3); }, true},
+      {"same DAC entry", [] { dos::dac_write(9, 1, 2, 3); }, false},
+      {"DAC range",
+       [] {
+         dos::dac_write_range(9, 1, std::array<uint8_t, 3>{3, 2, 1}.data());
+       },
+       true},
+      {"DAC index only", [] { dos::out_port(dos::DAC_WRITE_INDEX, 40); }, false},
+      {"cursor", [] { dos::locate(3, 4); }, true},
+      {"same cursor", [] { dos::locate(3, 4); }, false},
+      {"colours", [] { dos::set_text_colour(12); }, false},
+      {"reads", [] { (void)dos::render_frame(), (void)dos::read_pixel(1, 1); }, false},
+      {"palette", [] { dos::restore_default_palette(); }, true},
+      {"clear", [] { dos::clear_screen(); }, true},
+      {"mode", [] { dos::set_mode(Mode::Text80); }, true},
+      {"text", [] { dos::print("y"); }, true},
+  };
+  dos::set_mode(Mode::Vga256);
+  for (const Case &c : cases)
+    EXPECT_EQ(changed(c.Action), c.Moves) << c.Name;
 }
 
 TEST(DisplayText, ResetGivesPowerOnState) {
@@ -133,6 +169,26 @@ TEST(Format, Numbers) {
   EXPECT_EQ(dos::format_field(2, -5), "-5");
   EXPECT_EQ(dos::format_field(4, -45), " -45");
   EXPECT_EQ(dos::format_field(2, -10), "%-10");
+}
+
+TEST(Format, TrimDropsTheBlanksAtTheEnds) {
+  struct Case {
+    std::string_view Text, Blanks, Both, Left, Right;
+  };
+  const Case cases[] = {
+      {"  a b  ", " ", "a b", "a b  ", "  a b"},
+      {"\t a\t", " ", "\t a\t", "\t a\t", "\t a\t"},
+      {"\t a\t", " \t", "a", "a\t", "\t a"},
+      {"   ", " ", "", "", ""},
+      {"", " ", "", "", ""},
+      {"PIC..", ".", "PIC", "PIC..", "PIC"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(dos::trim(c.Text, c.Blanks), c.Both) << c.Text;
+    EXPECT_EQ(dos::trim_left(c.Text, c.Blanks), c.Left) << c.Text;
+    EXPECT_EQ(dos::trim_right(c.Text, c.Blanks), c.Right) << c.Text;
+  }
+  EXPECT_EQ(dos::trim(" x "), "x"); // a blank by default
 }
 
 TEST(Format, RoundHalfToEven) {

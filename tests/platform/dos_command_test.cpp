@@ -247,6 +247,40 @@ TEST_F(Command, AnythingElseIsRefusedAndNeverReachesAShell) {
   EXPECT_NE(screen().find(" Directory of C:\\\n"), std::string::npos) << screen();
 }
 
+// del removes the matching files (never folders) and answers as the interpreter does, which is
+// not always what the program's own file deletion would say (a bad pattern is "File not found").
+TEST_F(Command, DelRemovesMatchingFilesAndReportsTheInterpretersMessages) {
+  struct Case {
+    const char *Line;
+    const char *Screen; // first screen line ("" for none)
+  };
+  const Case cases[] = {
+      {"del", "Required parameter missing"},
+      {"del sub\\", "Required parameter missing"},
+      {"del nothere", "File not found"},
+      {"del sub", "File not found"}, // a folder is no file
+      {"del a+b", "File not found"},
+      {"del gone\\x.txt", "File not found"},
+      {"del gone\\deeper\\x.txt", "Path not found"},
+      {"erase *.txt", ""},
+      {"del *.txt", "File not found"},
+  };
+  put("a.txt", "a");
+  put("b.txt", "b");
+  put("c.bin", "c");
+  put("sub/d.txt", "d");
+  for (const Case &c : cases) {
+    dos::reset_display();
+    dos::run_command(c.Line);
+    EXPECT_EQ(screen().substr(0, screen().find('\n')), c.Screen) << c.Line;
+  }
+  EXPECT_FALSE(has("a.txt"));
+  EXPECT_FALSE(has("b.txt"));
+  EXPECT_TRUE(has("c.bin"));
+  EXPECT_TRUE(has("sub/d.txt"));
+  EXPECT_EQ(dos::list_directory(".").size(), 2u) << "C.BIN and SUB, as the name tables know";
+}
+
 // The DOS names of a folder in listing order.
 std::vector<std::string> names_in(std::string_view dos_dir) {
   std::vector<std::string> out;

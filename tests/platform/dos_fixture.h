@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/dos_internal.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"

@@ -40,7 +40,7 @@ TEST(DosNames, AliasesInSortedHostOrder) {
                                     "LONGNA~1.TEX", "verylongfilename"});
   std::vector<std::pair<std::string, std::string>> pairs;
   for (auto &a : got)
-    pairs.emplace_back(a.host, a.dos);
+    pairs.emplace_back(a.Host, a.Dos);
   std::vector<std::pair<std::string, std::string>> want = {
       {"LONGNA~1.TEX", "LONGNA~1.TEX"}, // a real file keeps its name; the alias skips it
       {"Long Name.text", "LONGNA~2.TEX"}, {"README.TXT", "README.TXT"},
@@ -58,10 +58,10 @@ TEST(DosNames, AliasNumbersGrowIntoThePrefix) {
     names.push_back("photograph" + std::string(1, char('a' + i)) + ".png");
   auto got = dos::assign_dos_names(names);
   ASSERT_EQ(got.size(), 11u);
-  EXPECT_EQ(got[0].dos, "PHOTOG~1.PNG");
-  EXPECT_EQ(got[8].dos, "PHOTOG~9.PNG");
-  EXPECT_EQ(got[9].dos, "PHOTO~10.PNG");
-  EXPECT_EQ(got[10].dos, "PHOTO~11.PNG");
+  EXPECT_EQ(got[0].Dos, "PHOTOG~1.PNG");
+  EXPECT_EQ(got[8].Dos, "PHOTOG~9.PNG");
+  EXPECT_EQ(got[9].Dos, "PHOTO~10.PNG");
+  EXPECT_EQ(got[10].Dos, "PHOTO~11.PNG");
 }
 
 TEST(DosNames, EveryShownNameIsAValidUniqueName) {
@@ -78,8 +78,8 @@ TEST(DosNames, EveryShownNameIsAValidUniqueName) {
     }
     std::set<std::string> shown;
     for (const auto &a : dos::assign_dos_names(names)) {
-      EXPECT_EQ(dos::normalize_83(a.dos).value_or("(invalid)"), a.dos) << "for " << a.host;
-      EXPECT_TRUE(shown.insert(a.dos).second) << a.dos << " shown twice";
+      EXPECT_EQ(dos::normalize_83(a.Dos).value_or("(invalid)"), a.Dos) << "for " << a.Host;
+      EXPECT_TRUE(shown.insert(a.Dos).second) << a.Dos << " shown twice";
     }
   }
 }

@@ -47,6 +47,28 @@ TEST(RunProgram, MapsEveryEndToItsStatusAndCleansUp) {
   }
 }
 
+// A process that exits with files open (not through run_program's end) writes out what it wrote
+// by byte access, discards the pending new version of a file being replaced, and leaves no
+// temporary behind.
+TEST(RunProgram, ExitWithFilesOpenKeepsTheOldVersionAndTheBytesWritten) {
+  e2e::TempDir dir;
+  e2e::write_text(dir.Path / "OUT.TXT", "old");
+  e2e::RunOptions options;
+  options.Cwd = dir.Path;
+  options.Env["HOST_PROBE"] = "exit";
+  e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
+  EXPECT_EQ(r.Status, 4);
+  auto out = e2e::read_file(dir.Path / "OUT.TXT");
+  EXPECT_EQ(std::string(out.begin(), out.end()), "old");
+  auto bytes = e2e::read_file(dir.Path / "BYTES.BIN");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
+  std::vector<std::string> left;
+  for (const fs::directory_entry &e : fs::directory_iterator(dir.Path))
+    if (e.path().filename().string().starts_with(".tessera-"))
+      left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
 // The window host on SDL's offscreen driver: it opens, presents, beeps and closes cleanly; the
 // beep goes to SDL's disk audio driver, so its sound can be checked. Without any display the
 // window is refused instead of waiting unseen. (SDL's own software renderer: the offscreen

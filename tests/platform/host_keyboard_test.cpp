@@ -47,8 +47,8 @@ TEST(KeyCodes, MatchLastKeyCoding) {
                {328, {0, 72}}, {339, {0, 83}}, {390, {0, 134}}};
   for (const Case &c : cases) {
     dos::Key k = dos::key_from_code(c.Code);
-    EXPECT_EQ(k.ascii, c.Key.ascii) << c.Code;
-    EXPECT_EQ(k.scan, c.Key.scan) << c.Code;
+    EXPECT_EQ(k.Ascii, c.Key.Ascii) << c.Code;
+    EXPECT_EQ(k.Scan, c.Key.Scan) << c.Code;
     EXPECT_EQ(dos::key_code(k), c.Code);
   }
 }

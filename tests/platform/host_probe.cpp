@@ -30,6 +30,11 @@ void probe() {
     dos::fail("File not found");
   } else if (what == "throw") {
     throw std::runtime_error("something unexpected");
+  } else if (what == "exit") {
+    // The process ends without the end of run_program, with a byte-access file written to.
+    dos::open_binary(2, "BYTES.BIN");
+    dos::put_bytes(2, reinterpret_cast<const uint8_t *>("abc"), 3);
+    std::exit(4);
   } else if (what == "keys") {
     // Records each key's code until Esc (also used to try the window host by hand).
     std::ofstream keys("KEYS.TXT");
@@ -45,7 +50,8 @@ void probe() {
     // A short run that draws, lets the host show it and beeps.
     dos::set_mode(dos::Mode::Vga256);
     dos::fill_box(10, 10, 100, 100, 4);
-    dos::screen_memory()[0] = 15;
+    const uint8_t white = 15;
+    dos::write_screen(0, &white, 1);
     dos::wait_seconds_or_key(0.1);
     dos::beep();
     dos::inkey();

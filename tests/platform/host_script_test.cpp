@@ -173,7 +173,8 @@ TEST(SnapAndDump, AreTakenAtTheFirstPollAfterTheKeyBeforeThem) {
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
 
   dos::set_mode(dos::Mode::Vga256);
-  dos::screen_memory()[321] = 9;
+  const uint8_t nine = 9;
+  dos::write_screen(321, &nine, 1);
   dos::dac_write(9, 1, 2, 3);
   EXPECT_THROW(dos::inkey(), dos::ScriptEnded);
   std::vector<uint8_t> vga = read_file(dir / "vga.bin");

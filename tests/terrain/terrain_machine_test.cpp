@@ -169,7 +169,7 @@ TEST(HolesOnScreen, AMissingTemplateIsRefusedBeforeTheFactorPrompt) {
     EXPECT_EQ(text.find("elevation"), std::string::npos);
     std::vector<std::string> files = {"H1.pcx"};
     if (short_template)
-      files.push_back("hole.pre");
+      files.emplace_back("hole.pre");
     EXPECT_EQ(fixtures::file_names(m.Dir.Path), files);
   }
 }
