@@ -254,8 +254,10 @@ TEST_F(Render, MenuArtAndMemoryImages) {
 
   // A screen image of the stash's kind: no palette, part of the screen from an offset.
   dos::set_mode(dos::Mode::Vga256);
-  for (int i = 0; i < 64000; ++i)
-    dos::screen_memory()[i] = static_cast<uint8_t>(i % 251);
+  std::vector<uint8_t> screen(64000);
+  for (std::size_t i = 0; i < screen.size(); ++i)
+    screen[i] = static_cast<uint8_t>(i % 251);
+  dos::write_screen(0, screen.data(), screen.size());
   write_memory_image("C:\\PART.VID", 640, 3200);
   const oracle::PngRead part = rendered("PART.VID");
   EXPECT_EQ(part.index(0, 1), 0);
