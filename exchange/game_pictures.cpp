@@ -296,7 +296,7 @@ GamePicture draw_background(ByteSource &source, const GamePictureOptions &option
   GamePicture p;
   p.Kind = kind;
   if (!options.Palette)
-    p.Notes.push_back("no palette given: drawn in grey levels (index i as grey i)");
+    p.Notes.emplace_back("no palette given: drawn in grey levels (index i as grey i)");
   p.Image = std::move(image);
   return p;
 }
@@ -451,7 +451,7 @@ GamePicture draw_memory_image(ByteSource &source, GameFileKind kind,
     picture.Palette = image_palette(image->Palette, colours);
   } else {
     picture.Palette = grey_palette();
-    p.Notes.push_back("it holds no palette: drawn in grey levels (index i as grey i)");
+    p.Notes.emplace_back("it holds no palette: drawn in grey levels (index i as grey i)");
   }
   p.Image = std::move(picture);
   return p;

@@ -24,6 +24,7 @@ constexpr std::size_t PCX_HEADER_BYTES = 128;
 constexpr uint8_t PCX_MARKER = 12;
 constexpr int MAX_RIFF_CHUNKS = 64;
 constexpr std::size_t SHOWN_LINE_CHARACTERS = 40;
+constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 PaletteReading refused(std::string problem) {
   PaletteReading r;
@@ -527,7 +528,6 @@ std::string unknown_kind(const std::string &extension, uint64_t size) {
 // or JASC-PAL palette; nullopt without one.
 std::optional<PaletteReading> read_by_signature(ByteSource &source,
                                                 const std::vector<uint8_t> &head) {
-  static const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (head.size() >= 8 && std::equal(head.begin(), head.begin() + 8, PNG_SIGNATURE))
     return read_png(source);
   if (starts_with(head, "RIFF"))
@@ -734,7 +734,7 @@ namespace {
 std::string recode(std::string_view text, const char *from, const char *to, bool utf8_input) {
   std::string out;
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1))
+  if (reinterpret_cast<intptr_t>(cd) == -1) // iconv_open's (iconv_t)-1
     return std::string(text);
   std::vector<char> in(text.begin(), text.end());
   char *src = in.data();
