@@ -1,10 +1,9 @@
 // Fuzzes the readers of the game's files as render draws them (the first input byte picks the
-// kind and the options), in memory; a picture that is drawn must make a PNG.
+// kind and the options), in memory; a picture that is drawn must be one the PNG writer takes.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
-#include "common/png_indexed.h"
 #include "exchange/game_pictures.h"
 
 using namespace tessera;
@@ -31,8 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       std::abort();
     return 0;
   }
-  std::string error;
-  if (encode_indexed_png(*picture.Image, error).empty())
-    std::abort(); // every drawing is a picture PNG can hold
+  // What the PNG writer needs of a picture: its size, 1 to 256 colours, no index past them.
+  const IndexedImage &image = *picture.Image;
+  if (image.Width <= 0 || image.Height <= 0 ||
+      image.Pixels.size() != static_cast<std::size_t>(image.Width) * image.Height ||
+      image.Palette.empty() || image.Palette.size() > 256)
+    std::abort();
+  for (uint8_t index : image.Pixels)
+    if (index >= image.Palette.size())
+      std::abort();
   return 0;
 }

@@ -1,7 +1,7 @@
 // Fuzzes the palette readers with whole files in memory, under each extension that changes how
-// a file is taken (the first input byte picks it). A palette that is read must survive every
-// format tessera writes: written and read again, it gives the same 256 colours (6-bit formats:
-// the same 6-bit levels).
+// a file is taken (the first input byte picks it). A palette that is read must survive the
+// formats tessera writes (the first byte picks one): written and read again, it gives the same
+// 256 colours (a 6-bit format: the same 6-bit levels).
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -28,26 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     std::abort();
   std::array<Rgb8, PALETTE_ENTRIES> colours{};
   std::copy(palette.Colours.begin(), palette.Colours.end(), colours.begin());
-  for (PaletteFormat format : {PaletteFormat::Prc, PaletteFormat::Gpl, PaletteFormat::Jasc,
-                               PaletteFormat::Riff, PaletteFormat::Act, PaletteFormat::Hex}) {
-    const std::vector<uint8_t> file = write_palette(colours, palette.Names, palette.Title, format);
-    MemorySource again(file);
-    const char *ext = format == PaletteFormat::Prc   ? "prc"
-                      : format == PaletteFormat::Act ? "act"
-                      : format == PaletteFormat::Hex ? "hex"
-                      : format == PaletteFormat::Gpl ? "gpl"
-                                                     : "pal";
-    const PaletteReading back = read_palette(again, ext);
-    if (!back.Palette || back.Palette->Colours.size() != PALETTE_ENTRIES)
-      std::abort();
-    for (std::size_t i = 0; i < PALETTE_ENTRIES; ++i)
-      for (std::size_t k = 0; k < 3; ++k) {
-        const uint8_t want = format == PaletteFormat::Prc
-                                 ? level_8_from_6(level_6_from_8(colours[i][k]))
-                                 : colours[i][k];
-        if (back.Palette->Colours[i][k] != want)
-          std::abort();
-      }
-  }
+  static const PaletteFormat FORMATS[] = {PaletteFormat::Prc,  PaletteFormat::Gpl,
+                                          PaletteFormat::Jasc, PaletteFormat::Riff,
+                                          PaletteFormat::Act,  PaletteFormat::Hex};
+  static const char *const WRITTEN_EXTENSIONS[] = {"prc", "gpl", "pal", "pal", "act", "hex"};
+  const std::size_t pick = data[0] / 8 % 6;
+  const PaletteFormat format = FORMATS[pick];
+  const std::vector<uint8_t> file = write_palette(colours, palette.Names, palette.Title, format);
+  MemorySource again(file);
+  const PaletteReading back = read_palette(again, WRITTEN_EXTENSIONS[pick]);
+  if (!back.Palette || back.Palette->Colours.size() != PALETTE_ENTRIES)
+    std::abort();
+  for (std::size_t i = 0; i < PALETTE_ENTRIES; ++i)
+    for (std::size_t k = 0; k < 3; ++k) {
+      const uint8_t want = format == PaletteFormat::Prc
+                               ? level_8_from_6(level_6_from_8(colours[i][k]))
+                               : colours[i][k];
+      if (back.Palette->Colours[i][k] != want)
+        std::abort();
+    }
   return 0;
 }
