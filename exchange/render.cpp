@@ -12,10 +12,6 @@ namespace tessera {
 Outcome render_file(const std::string &input, const std::string &output,
                     const RenderOptions &options) {
   Outcome outcome;
-  if (lower_extension(output) != "png") {
-    outcome.refuse(output + ": the picture is written as a PNG file; name it with .png");
-    return outcome;
-  }
   GamePictureOptions picture_options;
   picture_options.Mode = options.Mode;
   if (options.PalettePath) {

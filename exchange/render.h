@@ -19,8 +19,8 @@ struct RenderOptions {
 // file must be of it) or, for a name that says none, from the content. Written: the picture,
 // with notes in Messages (grey levels for want of a palette, a guessed mode). Refused: a file
 // that is not what its name says, or of no kind tessera draws, a palette that cannot be read
-// or is given for a hole file, an output not named .png. Failed: the picture could not be
-// written (an older file stays as it was).
+// or is given for a hole file. Failed: the picture could not be written (an older file stays as
+// it was). The output is written whatever its name; the command line sees that it is a .png.
 Outcome render_file(const std::string &input, const std::string &output,
                     const RenderOptions &options = {});
 

@@ -338,7 +338,6 @@ TEST_F(Render, FilesThatAreNotWhatTheirNamesSayAreRefused) {
   for (const auto &[outcome, says] :
        {std::pair{render_file("C:\\OK.H1", "C:\\OUT.PNG", {"C:\\DEMO.PRC", {}}),
                   "not palette indices"},
-        std::pair{render_file("C:\\OK.H1", "C:\\OK.PCX"), "written as a PNG file"},
         std::pair{render_file("C:\\NONE.DZV", "C:\\OUT.PNG"), "C:\\NONE.DZV: File not found"},
         std::pair{render_file("C:\\PIC.DZV", "C:\\OUT.PNG", {"C:\\NONE.PRC", {}}),
                   "C:\\NONE.PRC: File not found"}}) {
@@ -347,7 +346,6 @@ TEST_F(Render, FilesThatAreNotWhatTheirNamesSayAreRefused) {
     EXPECT_TRUE(mentions(outcome, says)) << messages(outcome);
   }
   EXPECT_FALSE(std::filesystem::exists(host("OUT.PNG")));
-  EXPECT_FALSE(std::filesystem::exists(host("OK.PCX")));
 }
 
 TEST_F(Render, HugeFilesAreRefusedFromTheirFirstBytes) {
