@@ -172,11 +172,12 @@ void run_item(int item) {
     break;
   case 2:
     if (const std::optional<std::string> picture = pick_file("PCX"))
-      encode_background(*picture);
+      encode_background(*picture, replace_last_three(*picture, "DZV"));
     break;
   case 3:
     if (const std::optional<std::string> palette = pick_file("PRC"))
-      write_background_pcx(*palette);
+      write_background_pcx(*palette, replace_last_three(*palette, "DZV"),
+                           replace_last_three(*palette, "PCX"));
     break;
   case 4:
     convert_land_plot();

@@ -70,9 +70,8 @@ void write_background_file(const PcxPicture &picture, const std::string &backgro
 
 } // namespace
 
-Outcome encode_background(const std::string &path) {
+Outcome encode_background(const std::string &path, const std::string &background_path) {
   dos::clear_screen();
-  const std::string background_path = replace_last_three(path, "DZV");
   PcxPicture picture = read_pcx_header(path);
   dos::seek(picture.File, 129);
 

@@ -4,7 +4,8 @@
 //
 // A palette file that cannot be read does not end the program: the editor says so and returns to
 // the menu. Its palette is written back only after a "Y" answer; a failed write is reported and
-// the question asked again, so the edited palette is never lost to an error.
+// the question asked again, so the edited palette is never lost to an error, nor to the window's
+// close button.
 #include <array>
 #include <cctype>
 #include <string>
@@ -157,6 +158,11 @@ void run_palette_editor(const std::string &palette_path, const std::string &desc
     return;
   }
   Shared.SavedPalette = Shared.WorkPalette;
+  // Closing the window while the palette differs from its file asks first; saving then does
+  // what "Y" does below.
+  dos::ScopedCloseGuard close_guard({"The palette has changes that are not saved.",
+                                     [] { return Shared.WorkPalette != Shared.SavedPalette; },
+                                     [&palette_path] { write_palette_tail(palette_path); }});
   apply_work_palette();
   draw_swatches();
   editor_command_loop(session);

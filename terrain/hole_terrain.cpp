@@ -106,32 +106,54 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &hole_pat
   write_or_fail(hole_path, outcome, error, [&] { write_whole_file(hole_path, hole); });
 }
 
+// One hole: its picture converted when it is there and 240x80. False when none is there.
+bool convert_hole(int hole, float elevation_factor, const std::string &folder,
+                  const std::vector<uint8_t> &hole_template, const TerrainRun &run,
+                  Outcome &outcome, std::exception_ptr &error) {
+  const std::string base_name = "H" + std::to_string(hole);
+  const std::string picture_path = folder + base_name + ".pcx";
+  std::optional<PcxPicture> picture = open_terrain_picture(picture_path, run.KeepEmptyPictures);
+  if (!picture)
+    return false;
+  choose_display_mode();
+  apply_pcx_palette(picture->Palette);
+  if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT)
+    convert_hole_picture(*picture, folder + base_name + "." + base_name, hole_template,
+                         elevation_factor, outcome, error);
+  else
+    outcome.refuse(picture_path + " must be 240x80.");
+  return true;
+}
+
 // The hole loop: each hole from a cleared screen, its picture's palette in the DAC. A hole file
-// that cannot be written ends the loop, its error kept in `error`.
+// that cannot be written ends the loop, its error kept in `error`, unless run.KeepGoing.
 Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
-                              const std::vector<uint8_t> &hole_template,
+                              const std::vector<uint8_t> &hole_template, const TerrainRun &run,
                               std::exception_ptr &error) {
   Outcome outcome;
   bool any_picture = false;
   for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
+    if (run.Progress)
+      run.Progress(hole);
     dos::clear_screen();
     dos::locate(20, 1);
     dos::print_line("Working on hole #" + dos::format_number(hole));
-    const std::string base_name = "H" + std::to_string(hole);
-    const std::string picture_path = folder + base_name + ".pcx";
-
-    if (std::optional<PcxPicture> picture = open_terrain_picture(picture_path)) {
-      any_picture = true;
-      choose_display_mode();
-      apply_pcx_palette(picture->Palette);
-      if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT) {
-        convert_hole_picture(*picture, folder + base_name + "." + base_name, hole_template,
-                             elevation_factor, outcome, error);
-        if (error)
-          return outcome;
-      } else {
-        outcome.refuse(picture_path + " must be 240x80.");
+    if (!run.KeepGoing) {
+      any_picture |=
+          convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, error);
+      if (error)
+        return outcome;
+    } else {
+      try {
+        any_picture |=
+            convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, error);
+      } catch (const dos::DosError &e) {
+        // A picture that cannot be read: the hole is not converted, the others still are.
+        any_picture = true;
+        outcome.fail(std::string(e.what()) + ": " + folder + "H" + std::to_string(hole) +
+                     ".pcx was not read");
       }
+      error = nullptr;
     }
     dos::close_all();
   }
@@ -157,7 +179,7 @@ uint8_t hole_elevation(uint8_t index, float elevation_factor) {
 }
 
 Outcome convert_holes(float elevation_factor, const std::string &folder,
-                      const std::string &template_path) {
+                      const std::string &template_path, const TerrainRun &run) {
   dos::set_mode(dos::Mode::Vga256);
   dos::locate(2, 1);
   Outcome refused;
@@ -167,7 +189,8 @@ Outcome convert_holes(float elevation_factor, const std::string &folder,
     return refused;
   }
   std::exception_ptr error;
-  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, error);
+  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, run,
+                               error);
 }
 
 Outcome convert_holes() {
@@ -184,7 +207,7 @@ Outcome convert_holes() {
   const float elevation_factor =
       elevation_factor_from_reply(dos::input_question("Enter an elevation factor "));
   std::exception_ptr error;
-  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, error);
+  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, {}, error);
   if (error)
     std::rethrow_exception(error);
   return outcome;

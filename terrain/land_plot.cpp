@@ -103,10 +103,10 @@ Outcome write_land_plot(const PcxPicture &picture, const std::string &folder,
 
 // The conversion; a file that cannot be written ends it, its error kept in `error`.
 Outcome run_land_plot(const std::string &folder, const std::string &template_path,
-                      std::exception_ptr &error) {
+                      const TerrainRun &run, std::exception_ptr &error) {
   dos::set_mode(dos::Mode::Vga256);
   const std::string picture_path = folder + "landplot.pcx";
-  std::optional<PcxPicture> picture = open_terrain_picture(picture_path);
+  std::optional<PcxPicture> picture = open_terrain_picture(picture_path, run.KeepEmptyPictures);
   if (!picture) {
     Outcome refused = refuse_with_prompt(shown_name(picture_path) + " does not exist.");
     dos::close_all();
@@ -127,14 +127,15 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
 
 } // namespace
 
-Outcome convert_land_plot(const std::string &folder, const std::string &template_path) {
+Outcome convert_land_plot(const std::string &folder, const std::string &template_path,
+                          const TerrainRun &run) {
   std::exception_ptr error;
-  return run_land_plot(folder, template_path, error);
+  return run_land_plot(folder, template_path, run, error);
 }
 
 Outcome convert_land_plot() {
   std::exception_ptr error;
-  Outcome outcome = run_land_plot("", "landplot.pre", error);
+  Outcome outcome = run_land_plot("", "landplot.pre", {}, error);
   if (error)
     std::rethrow_exception(error);
   return outcome;

@@ -28,14 +28,15 @@ std::string shown_name(const std::string &path) {
   return shown;
 }
 
-std::optional<PcxPicture> open_terrain_picture(const std::string &path) {
+std::optional<PcxPicture> open_terrain_picture(const std::string &path, bool keep_empty) {
   if (!dos::file_exists(path))
     return std::nullopt;
   PcxPicture picture = open_picture(path);
   if (dos::file_length(picture.File) != 0)
     return picture;
   dos::close_all();
-  dos::kill_files(path);
+  if (!keep_empty)
+    dos::kill_files(path);
   return std::nullopt;
 }
 

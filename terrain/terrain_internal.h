@@ -33,8 +33,8 @@ uint8_t hole_elevation(uint8_t index, float elevation_factor);
 // ("C:\ART\hole.pre" gives "C:\ART\HOLE.PRE").
 std::string shown_name(const std::string &path);
 // Opens the picture at `path` with open_picture when it exists and is not empty: a missing
-// picture is not created, an empty one is deleted.
-std::optional<PcxPicture> open_terrain_picture(const std::string &path);
+// picture is not created, an empty one is deleted unless `keep_empty`.
+std::optional<PcxPicture> open_terrain_picture(const std::string &path, bool keep_empty = false);
 // The first `count` bytes of the template at `path`. A template that is missing or shorter is
 // refused on screen (a beep, a message naming it, a wait for a line) and nullopt is returned
 // with the refusal in `outcome`; nothing is created.

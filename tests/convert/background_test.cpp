@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/pcx_reader.h"
+#include "common/shared_state.h"
 #include "convert/background.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -22,6 +23,11 @@ namespace fs = std::filesystem;
 using pcx_fixture::PcxFields;
 
 namespace {
+
+// Item 2 as the menu runs it: the background file named after the picture.
+Outcome encode(const std::string &picture) {
+  return encode_background(picture, replace_last_three(picture, "DZV"));
+}
 
 std::vector<uint8_t> expected_background(const std::vector<uint8_t> &pixels) {
   return background_fixture::background_file(pixels);
@@ -57,7 +63,7 @@ TEST_F(BackgroundFiles, EncoderWritesTenLiteralPacketsALine) {
     std::array<uint8_t, 768> tail{};
     put(fs::path(c.Name).stem().string() + ".PCX",
         pcx_fixture::picture(s, pixels, 1200, 47, &tail));
-    const Outcome outcome = encode_background(std::string("C:\\") + c.Name);
+    const Outcome outcome = encode(std::string("C:\\") + c.Name);
     EXPECT_EQ(outcome.Kind, OutcomeKind::Written) << c.Name;
     EXPECT_EQ(outcome.Files, std::vector<std::string>{std::string("C:\\") + c.Dzv});
     EXPECT_TRUE(outcome.Messages.empty());
@@ -75,7 +81,7 @@ TEST_F(BackgroundFiles, EncoderShowsLinesByExclusiveOr) {
   for (int i = 0; i < 768; ++i)
     tail[i] = static_cast<uint8_t>(i * 5);
   put("PIC.PCX", pcx_fixture::picture(PcxFields{}, pixels, 1200, 47, &tail));
-  encode_background("C:\\PIC.PCX");
+  encode("C:\\PIC.PCX");
   ASSERT_EQ(dos::current_mode(), dos::Mode::Vga256);
   for (int n = 0; n < 47; n += 23) {
     for (int x : {0, 1, 160, 318, 319}) {
@@ -119,7 +125,7 @@ TEST_F(BackgroundFiles, EncoderRefusesOtherPicturesAndTakesTheKey) {
     const std::vector<uint8_t> pixels(static_cast<std::size_t>(c.Width) * c.Height, 9);
     s.Version = 3;
     put("PIC.PCX", pcx_fixture::picture(s, pixels, c.Width, c.Height, nullptr));
-    const Outcome outcome = encode_background("C:\\PIC.PCX");
+    const Outcome outcome = encode("C:\\PIC.PCX");
     EXPECT_EQ(outcome.Kind, OutcomeKind::Refused) << c.Width << "x" << c.Height;
     EXPECT_EQ(outcome.Messages, std::vector<std::string>{std::string("C:\\PIC.PCX") + c.Refusal});
     EXPECT_TRUE(outcome.Files.empty());
@@ -144,7 +150,7 @@ TEST_F(BackgroundFiles, EncoderErrorsLeaveNoHalfWrittenFile) {
   put("PIC.PCX", picture);
   fs::create_directory(host("PIC.DZV"));
   const auto before = folder_names(Dir.Path);
-  Outcome outcome = encode_background("C:\\PIC.PCX");
+  Outcome outcome = encode("C:\\PIC.PCX");
   EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
   ASSERT_EQ(outcome.Messages.size(), 1u);
   EXPECT_EQ(outcome.Messages[0], "Path/File access error: C:\\PIC.DZV was not written");
@@ -165,7 +171,7 @@ TEST_F(BackgroundFiles, EncoderErrorsLeaveNoHalfWrittenFile) {
   rlimit small = old;
   small.rlim_cur = 20000;
   setrlimit(RLIMIT_FSIZE, &small);
-  outcome = encode_background("C:\\PIC.PCX");
+  outcome = encode("C:\\PIC.PCX");
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
   EXPECT_EQ(outcome.Messages, std::vector<std::string>{"Disk full: C:\\PIC.DZV was not written"});
@@ -289,7 +295,7 @@ protected:
 TEST_F(Writer, PictureBytes) {
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 13);
   make_inputs(pixels);
-  const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC");
+  const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
   EXPECT_EQ(outcome.Kind, OutcomeKind::Written);
   EXPECT_EQ(outcome.Files, std::vector<std::string>{"C:\\HOLE1.PCX"});
   EXPECT_TRUE(outcome.Messages.empty());
@@ -299,14 +305,14 @@ TEST_F(Writer, PictureBytes) {
   EXPECT_TRUE(std::equal(Palette6.begin(), Palette6.end(), Shared.WorkPalette.begin()));
   EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
   // A second run gives the same file.
-  write_background_pcx("C:\\HOLE1.PRC");
+  write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
   EXPECT_TRUE(get("HOLE1.PCX") == first);
 
   // All pixels below 192: 128 + 56,400 + 1 + 768 bytes; 191 stays one byte, 192 takes two.
   std::vector<uint8_t> low(56400, 191);
   low[5] = 192;
   make_inputs(low);
-  write_background_pcx("C:\\HOLE1.PRC");
+  write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
   EXPECT_EQ(get("HOLE1.PCX").size(), 57297u + 1);
 }
 
@@ -319,7 +325,7 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
       put("HOLE1.DZV", {});
     put("HOLE1.PCX", {1, 2, 3});
     std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 77);
-    const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC");
+    const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
     EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
     EXPECT_EQ(outcome.Messages, std::vector<std::string>{
                                     "No background C:\\HOLE1.DZV: C:\\HOLE1.PCX was not written"});
@@ -340,7 +346,7 @@ TEST_F(Writer, PictureThatCannotBeWrittenIsReported) {
   make_inputs(std::vector<uint8_t>(56400, 200));
   fs::create_directory(host("HOLE1.PCX"));
   const auto before = folder_names(Dir.Path);
-  Outcome outcome = write_background_pcx("C:\\HOLE1.PRC");
+  Outcome outcome = write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
   EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
   ASSERT_EQ(outcome.Messages.size(), 1u);
   EXPECT_EQ(outcome.Messages[0], "Path/File access error: C:\\HOLE1.PCX was not written");
