@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Access { Binary, Input, Output, Printer };
-constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+constexpr std::size_t BUFFER_SIZE = FILE_BUFFER_BYTES;
 constexpr int PRINTER_WIDTH = 80;
 
 // The buffers of closed files, kept for the next files opened: programs open and close files
@@ -638,6 +638,47 @@ void get_bytes(int number, uint8_t *dest, std::size_t count) {
     count -= n;
     f.Pos += int64_t(n);
   }
+}
+
+std::span<const uint8_t> peek_buffered(int number, std::size_t min) {
+  OpenFile &f = slot(number, {Access::Binary, Access::Input});
+  if (f.Pos >= f.Length)
+    return {};
+  const auto held = [&f] {
+    if (f.Pos < f.BufStart || f.Pos >= f.BufStart + int64_t(f.BufLen))
+      return std::size_t{0};
+    return std::size_t(std::min(f.BufStart + int64_t(f.BufLen), f.Length) - f.Pos);
+  };
+  const std::size_t wanted = std::min({min, BUFFER_SIZE, std::size_t(f.Length - f.Pos)});
+  if (held() < wanted) {
+    // Refilled from the position, so that what the caller has not taken yet is read once more
+    // at most, not the whole block.
+    if (int err = flush(f))
+      file_error(number, err);
+    f.BufStart = f.Pos;
+    f.BufLen = 0;
+    while (f.BufLen < wanted) {
+      ssize_t n = ::pread(f.Fd, f.Buf.data() + f.BufLen, BUFFER_SIZE - f.BufLen,
+                          off_t(f.Pos + int64_t(f.BufLen)));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        file_error(number, errno);
+      if (n == 0)
+        break; // the host file is shorter than it was
+      f.BufLen += std::size_t(n);
+    }
+  }
+  return {f.Buf.data() + (f.Pos - f.BufStart), held()};
+}
+
+void advance(int number, std::size_t n) {
+  OpenFile &f = slot(number, {Access::Binary, Access::Input});
+  if (n == 0)
+    return;
+  if (f.Pos + int64_t(n) > f.Length)
+    f.Eof = true;
+  f.Pos += int64_t(n);
 }
 
 namespace {

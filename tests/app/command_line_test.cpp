@@ -395,6 +395,41 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
   EXPECT_EQ(r.Status, 2);
 }
 
+// Only a window loads the window library: a command, pictor's conversion and a key script run
+// without SDL, the X library or the window module mapped (TESSERA_DUMP_MAPS has the process
+// copy its memory map at its end).
+TEST(CommandLine, RunsWithoutTheWindowLibrary) {
+  Course c;
+  const fs::path maps = c.Dir.Path / "maps.txt";
+  struct Case {
+    const char *Name;
+    std::vector<std::string> Args;
+    bool KeyScript;
+    const char *Program;
+  } cases[] = {
+      {"--version", {"--version"}, false, TESSERA_BIN},
+      {"holes", {"holes", "course", "--factor", "2", "--quiet"}, false, TESSERA_BIN},
+      {"pictor", {"course/H1.pcx", "course/H1.QSP", "--quiet"}, false, PICTOR_BIN},
+      {"key script", {"course"}, true, TESSERA_BIN},
+  };
+  for (const Case &k : cases) {
+    fs::remove(maps);
+    e2e::RunOptions o;
+    o.KeyScript = k.KeyScript;
+    o.Script = "key esc\n";
+    o.Args = k.Args;
+    o.Cwd = c.Dir.Path;
+    o.Env["TESSERA_DUMP_MAPS"] = maps.string();
+    e2e::RunResult r = e2e::run(k.Program, o);
+    ASSERT_EQ(r.Status, 0) << k.Name << ": " << r.Err;
+    const Bytes bytes = e2e::read_file(maps);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("libstdc++"), std::string::npos) << k.Name << ": no memory map";
+    for (const char *library : {"libSDL2", "libX11", "tessera-window"})
+      EXPECT_EQ(text.find(library), std::string::npos) << k.Name << " maps " << library;
+  }
+}
+
 // tessera FOLDER: the folder is drive C: and the start folder, unless TESSERA_DRIVE_C names
 // another drive C:, which then holds it.
 TEST(CommandLine, AFolderArgumentIsTheStartFolder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <span>
 #include <vector>
 
 #include <sys/resource.h>
@@ -63,6 +64,48 @@ TEST_F(DriveC, ReadsPastTheEndGiveZerosAndSetEndOfFile) {
   EXPECT_FALSE(dos::end_of_file(1));
   EXPECT_EQ(dos::get_byte(1), 1);
   EXPECT_EQ(dos::file_length(1), 3) << "reading past the end never lengthens the file";
+}
+
+// Reading in place: the buffered bytes from the position, refilled across the buffer's end, with
+// unwritten changes included; advancing moves as reading would, up to and past the end.
+TEST_F(DriveC, BufferedBytesAreLentInPlace) {
+  std::string original(150000, '\0');
+  for (std::size_t i = 0; i < original.size(); ++i)
+    original[i] = char(i * 13);
+  put("big.dat", original);
+  dos::open_binary(1, "big.dat");
+  const auto at = [&](std::size_t i) { return uint8_t(original[i]); };
+
+  std::span<const uint8_t> held = dos::peek_buffered(1, 100);
+  ASSERT_GE(held.size(), 100u);
+  EXPECT_EQ(held[0], at(0));
+  EXPECT_EQ(held[99], at(99));
+  EXPECT_EQ(dos::file_position(1), 1) << "peeking does not move";
+  dos::advance(1, dos::FILE_BUFFER_BYTES - 10); // ten bytes before the buffer's end
+  held = dos::peek_buffered(1, 1000);
+  ASSERT_GE(held.size(), 1000u);
+  EXPECT_EQ(held[0], at(dos::FILE_BUFFER_BYTES - 10));
+  EXPECT_EQ(held[999], at(dos::FILE_BUFFER_BYTES + 989));
+  EXPECT_EQ(dos::get_byte(1), at(dos::FILE_BUFFER_BYTES - 10));
+
+  // A change not yet written out is what is lent.
+  dos::seek(1, 140001);
+  dos::put_byte(1, 0xEE);
+  dos::seek(1, 140001);
+  held = dos::peek_buffered(1, 20);
+  EXPECT_EQ(held[0], 0xEE);
+  EXPECT_EQ(held[1], at(140001));
+
+  // Near the end fewer bytes than asked for, none at the end; advancing past it sets end of file.
+  dos::seek(1, 149991);
+  EXPECT_EQ(dos::peek_buffered(1, 100).size(), 10u);
+  dos::advance(1, 10);
+  EXPECT_FALSE(dos::end_of_file(1));
+  EXPECT_TRUE(dos::peek_buffered(1, 100).empty());
+  dos::advance(1, 1);
+  EXPECT_TRUE(dos::end_of_file(1));
+  EXPECT_EQ(dos::file_position(1), 150002);
+  EXPECT_EQ(dos::get_byte(1), 0);
 }
 
 TEST_F(DriveC, MixedReadsAndWritesAcrossBufferBoundaries) {
