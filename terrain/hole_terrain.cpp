@@ -109,18 +109,31 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &hole_pat
 // The hole loop: each hole from a cleared screen, its picture's palette in the DAC. A hole file
 // that cannot be written ends the loop, its error kept in `error`.
 Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
-                              const std::vector<uint8_t> &hole_template,
+                              const std::vector<uint8_t> &hole_template, PictureFormats formats,
                               std::exception_ptr &error) {
   Outcome outcome;
+  // Which of two pictures of a hole is meant is not guessed: nothing is converted.
+  for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
+    bool both = false;
+    terrain_picture_path(folder, "H" + std::to_string(hole), formats, both);
+    if (both)
+      outcome.refuse(both_pictures_message(folder, "H" + std::to_string(hole)));
+  }
+  if (!outcome.ok())
+    return outcome;
+
   bool any_picture = false;
   for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
     dos::clear_screen();
     dos::locate(20, 1);
     dos::print_line("Working on hole #" + dos::format_number(hole));
     const std::string base_name = "H" + std::to_string(hole);
-    const std::string picture_path = folder + base_name + ".pcx";
+    bool both = false;
+    const std::string picture_path = terrain_picture_path(folder, base_name, formats, both);
 
-    if (std::optional<PcxPicture> picture = open_terrain_picture(picture_path)) {
+    std::string refusal;
+    if (std::optional<PcxPicture> picture = open_terrain_picture(
+            picture_path, formats, {HOLE_WIDTH, HOLE_HEIGHT}, refusal)) {
       any_picture = true;
       choose_display_mode();
       apply_pcx_palette(picture->Palette);
@@ -132,11 +145,15 @@ Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
       } else {
         outcome.refuse(picture_path + " must be 240x80.");
       }
+    } else if (!refusal.empty()) {
+      any_picture = true;
+      outcome.refuse(refusal);
     }
     dos::close_all();
   }
   if (!any_picture)
-    outcome.refuse("No hole pictures " + folder + "H1.pcx to " + folder + "H18.pcx");
+    outcome.refuse("No hole pictures " + folder + "H1.pcx to " + folder + "H18.pcx" +
+                   (formats == PictureFormats::PcxOrPng ? " (or .png)" : ""));
   return outcome;
 }
 
@@ -157,7 +174,7 @@ uint8_t hole_elevation(uint8_t index, float elevation_factor) {
 }
 
 Outcome convert_holes(float elevation_factor, const std::string &folder,
-                      const std::string &template_path) {
+                      const std::string &template_path, PictureFormats formats) {
   dos::set_mode(dos::Mode::Vga256);
   dos::locate(2, 1);
   Outcome refused;
@@ -167,7 +184,8 @@ Outcome convert_holes(float elevation_factor, const std::string &folder,
     return refused;
   }
   std::exception_ptr error;
-  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, error);
+  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, formats,
+                               error);
 }
 
 Outcome convert_holes() {
@@ -184,7 +202,8 @@ Outcome convert_holes() {
   const float elevation_factor =
       elevation_factor_from_reply(dos::input_question("Enter an elevation factor "));
   std::exception_ptr error;
-  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, error);
+  Outcome outcome =
+      convert_hole_pictures(elevation_factor, "", *hole_template, PictureFormats::PcxOnly, error);
   if (error)
     std::rethrow_exception(error);
   return outcome;

@@ -72,8 +72,9 @@ std::vector<uint8_t> stage_rows(const PcxPicture &picture, const std::string &fo
 
 // Reads the open 240x120 picture, shows it and writes landplot.ldm of `folder`. The template is
 // checked first, so that a refusal leaves nothing written.
-Outcome write_land_plot(const PcxPicture &picture, const std::string &folder,
-                        const std::string &template_path, std::exception_ptr &error) {
+Outcome write_land_plot(const PcxPicture &picture, const std::string &picture_path,
+                        const std::string &folder, const std::string &template_path,
+                        std::exception_ptr &error) {
   Outcome outcome;
   std::optional<std::vector<uint8_t>> land_plot =
       read_terrain_template(template_path, LAND_PLOT_TEMPLATE_BYTES, outcome);
@@ -81,7 +82,7 @@ Outcome write_land_plot(const PcxPicture &picture, const std::string &folder,
     return outcome;
   const std::string land_plot_path = folder + "landplot.ldm";
   write_or_fail(land_plot_path, outcome, error, [&] {
-    dos::print_line("Reading " + shown_name(folder + "landplot.pcx") + " ");
+    dos::print_line("Reading " + shown_name(picture_path) + " ");
     const std::vector<uint8_t> pixels = stage_rows(picture, folder);
 
     show_terrain_picture(pixels, LAND_PLOT_HEIGHT);
@@ -103,19 +104,29 @@ Outcome write_land_plot(const PcxPicture &picture, const std::string &folder,
 
 // The conversion; a file that cannot be written ends it, its error kept in `error`.
 Outcome run_land_plot(const std::string &folder, const std::string &template_path,
-                      std::exception_ptr &error) {
+                      PictureFormats formats, std::exception_ptr &error) {
   dos::set_mode(dos::Mode::Vga256);
-  const std::string picture_path = folder + "landplot.pcx";
-  std::optional<PcxPicture> picture = open_terrain_picture(picture_path);
+  bool both = false;
+  const std::string picture_path = terrain_picture_path(folder, "landplot", formats, both);
+  if (both)
+    return refuse_with_prompt(both_pictures_message(folder, "landplot"));
+  std::string refusal;
+  std::optional<PcxPicture> picture =
+      open_terrain_picture(picture_path, formats, {LAND_PLOT_WIDTH, LAND_PLOT_HEIGHT}, refusal);
   if (!picture) {
-    Outcome refused = refuse_with_prompt(shown_name(picture_path) + " does not exist.");
+    if (refusal.empty())
+      refusal = formats == PictureFormats::PcxOnly
+                    ? shown_name(picture_path) + " does not exist."
+                    : "Neither " + shown_name(folder + "landplot.pcx") + " nor " +
+                          shown_name(folder + "landplot.png") + " exists.";
+    Outcome refused = refuse_with_prompt(refusal);
     dos::close_all();
     return refused;
   }
   apply_pcx_palette(picture->Palette);
   Outcome outcome;
   if (picture->Width == LAND_PLOT_WIDTH && picture->Height == LAND_PLOT_HEIGHT) {
-    outcome = write_land_plot(*picture, folder, template_path, error);
+    outcome = write_land_plot(*picture, picture_path, folder, template_path, error);
     if (error)
       return outcome;
   } else {
@@ -127,14 +138,15 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
 
 } // namespace
 
-Outcome convert_land_plot(const std::string &folder, const std::string &template_path) {
+Outcome convert_land_plot(const std::string &folder, const std::string &template_path,
+                          PictureFormats formats) {
   std::exception_ptr error;
-  return run_land_plot(folder, template_path, error);
+  return run_land_plot(folder, template_path, formats, error);
 }
 
 Outcome convert_land_plot() {
   std::exception_ptr error;
-  Outcome outcome = run_land_plot("", "landplot.pre", error);
+  Outcome outcome = run_land_plot("", "landplot.pre", PictureFormats::PcxOnly, error);
   if (error)
     std::rethrow_exception(error);
   return outcome;
