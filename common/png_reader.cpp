@@ -26,15 +26,15 @@ constexpr const char *MAKE_INDEXED =
 // longjmp.
 struct Decoding {
   int File = 0;
-  int64_t Left = 0;          // bytes of the file not yet read
-  bool Truncated = false;    // a read wanted more than was left
-  bool FileError = false;    // the file layer failed
-  char Message[128] = {};    // libpng's error message
-  PictureSize Largest;       // pixels are decoded only up to this size
-  png_uint_32 Width = 0;     // from the header
+  int64_t Left = 0;       // bytes of the file not yet read
+  bool Truncated = false; // a read wanted more than was left
+  bool FileError = false; // the file layer failed
+  char Message[128] = {}; // libpng's error message
+  PictureSize Largest;    // pixels are decoded only up to this size
+  png_uint_32 Width = 0;  // from the header
   png_uint_32 Height = 0;
   int ColourType = 0;
-  bool Decoded = false;                  // the pixels were read
+  bool Decoded = false;                   // the pixels were read
   std::vector<uint8_t> *Pixels = nullptr; // the caller's, sized here once the size is known
 };
 
@@ -153,18 +153,27 @@ PngReading read_indexed_png(int file, const std::string &name, PictureSize large
     reading.Refusal = name + " is empty";
     return reading;
   }
-  uint8_t signature[8] = {};
-  const std::size_t head = static_cast<std::size_t>(std::min<int64_t>(length, 8));
+  // The signature, then the header chunk's length, type, width and height.
+  uint8_t start[24] = {};
+  const std::size_t head = static_cast<std::size_t>(std::min<int64_t>(length, 24));
   dos::seek(file, 1);
-  dos::get_bytes(file, signature, head);
-  if (png_sig_cmp(signature, 0, head) != 0) {
+  dos::get_bytes(file, start, head);
+  if (png_sig_cmp(start, 0, std::min<std::size_t>(head, 8)) != 0) {
     reading.Refusal = name + " is not a PNG file";
     return reading;
   }
-  if (head < 8) {
+  if (head < 24) {
     reading.Refusal = name + " is truncated";
     return reading;
   }
+  const png_uint_32 width = png_get_uint_32(start + 16);
+  const png_uint_32 height = png_get_uint_32(start + 20);
+  if (std::memcmp(start + 12, "IHDR", 4) == 0 && (width == 0 || height == 0)) {
+    reading.Refusal = name + " has no pixels (it is " + std::to_string(width) + "x" +
+                      std::to_string(height) + ")";
+    return reading;
+  }
+  dos::seek(file, 9);
 
   IndexedPicture picture;
   Decoding d;
@@ -236,8 +245,7 @@ std::vector<uint8_t> pcx_file_of(const IndexedPicture &picture) {
   if (!picture.Pixels.empty()) {
     std::vector<uint8_t> line(static_cast<std::size_t>(line_bytes), 0);
     for (int y = 0; y < picture.Height; ++y) {
-      std::memcpy(line.data(),
-                  picture.Pixels.data() + static_cast<std::size_t>(y) * picture.Width,
+      std::memcpy(line.data(), picture.Pixels.data() + static_cast<std::size_t>(y) * picture.Width,
                   static_cast<std::size_t>(picture.Width));
       encode_line(line.data(), line.size(), out);
     }

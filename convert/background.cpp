@@ -73,8 +73,7 @@ void write_background_file(const PcxPicture &picture, const std::string &backgro
 Outcome encode_background(const std::string &path, PictureFormats formats) {
   dos::clear_screen();
   const std::string background_path = replace_last_three(path, "DZV");
-  PictureOpening opening =
-      read_picture_header(path, formats, {BACKGROUND_WIDTH, BACKGROUND_LINES});
+  PictureOpening opening = read_picture_header(path, formats, {BACKGROUND_WIDTH, BACKGROUND_LINES});
   if (!opening.Picture) {
     // A message of up to five lines, in the default colours.
     dos::set_mode(dos::Mode::Vga256);

@@ -44,8 +44,7 @@ Outcome refuse(const std::string &pcx_name, const std::string &reason, bool name
 // The conversion; a QSP file that cannot be written ends it, its error kept in `error`.
 Outcome run_conversion(const std::string &pcx_name, std::string qsp_name, PictureFormats formats,
                        std::exception_ptr &error) {
-  PictureOpening opening =
-      read_picture_header(pcx_name, formats, {QSP_MAX_WIDTH, QSP_MAX_HEIGHT});
+  PictureOpening opening = read_picture_header(pcx_name, formats, {QSP_MAX_WIDTH, QSP_MAX_HEIGHT});
   if (!opening.Picture)
     return refuse(pcx_name, opening.Refusal + ".", true);
   PcxPicture &picture = *opening.Picture;

@@ -132,8 +132,8 @@ Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
     const std::string picture_path = terrain_picture_path(folder, base_name, formats, both);
 
     std::string refusal;
-    if (std::optional<PcxPicture> picture = open_terrain_picture(
-            picture_path, formats, {HOLE_WIDTH, HOLE_HEIGHT}, refusal)) {
+    if (std::optional<PcxPicture> picture =
+            open_terrain_picture(picture_path, formats, {HOLE_WIDTH, HOLE_HEIGHT}, refusal)) {
       any_picture = true;
       choose_display_mode();
       apply_pcx_palette(picture->Palette);
