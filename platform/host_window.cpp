@@ -409,7 +409,7 @@ private:
       std::error_code ec;
       if (fs::exists(file, ec))
         continue;
-      write_png(file, render_frame());
+      write_png(file, render_indexed_frame());
       return;
     }
   }
