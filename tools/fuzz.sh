@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the PCX reader and the background decoder with clang,
+# Builds the libFuzzer targets of the PCX reader, the background decoder and the indexed PNG
+# reader with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs each of them:
 #   bash tools/fuzz.sh short   about 15 seconds a target (CI)
 #   bash tools/fuzz.sh long    FUZZ_SECONDS a target (default 3600), corpus kept in build-fuzz/
@@ -13,7 +14,7 @@ case "$mode" in
   *) echo "usage: $0 short|long" >&2; exit 2 ;;
 esac
 build=build-fuzz
-targets=(pcx_reader_fuzz background_fuzz)
+targets=(pcx_reader_fuzz background_fuzz png_reader_fuzz)
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_FUZZ=ON \
   -DTESSERA_TESTS=OFF -DTESSERA_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
@@ -21,9 +22,10 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 
 # Seeds: a small version-5 picture with its palette tail, one with lines that runs cross, a
-# version-5 file too short for a tail, and a background of a few packets.
+# version-5 file too short for a tail, a background of a few packets, and indexed PNGs of 1, 4
+# and 8 bits (one with transparency) written by Pillow.
 seeds="$build/seeds"
-mkdir -p "$seeds/pcx_reader_fuzz" "$seeds/background_fuzz"
+mkdir -p "$seeds/pcx_reader_fuzz" "$seeds/background_fuzz" "$seeds/png_reader_fuzz"
 /usr/bin/python3 - "$seeds" <<'PY'
 import struct, sys
 out = sys.argv[1]
@@ -41,6 +43,12 @@ open(out + "/pcx_reader_fuzz/runs", "wb").write(header(3, 8, 6, 8) + bytes([0xFF
 open(out + "/pcx_reader_fuzz/short", "wb").write(header(5, 4, 4, 4, 1, 4) + bytes(300))
 open(out + "/background_fuzz/packets", "wb").write(
     b"bs\x2a\xde" + bytes([3, 1, 2, 3, 255, 7, 128, 0, 127]) + bytes(127))
+from PIL import Image
+for colours, size, extra in ((2, (13, 3), {}), (16, (7, 9), {"transparency": 3}), (256, (24, 10), {})):
+    image = Image.new("P", size)
+    image.putpalette(bytes((i * 37) % 256 for i in range(3 * colours)))
+    image.putdata([(x * 7 + x // 3) % colours for x in range(size[0] * size[1])])
+    image.save(out + "/png_reader_fuzz/p%d.png" % colours, **extra)
 PY
 
 status=0
