@@ -41,7 +41,7 @@ std::optional<PcxPicture> open_terrain_picture(const std::string &path) {
 
 std::string terrain_picture_path(const std::string &folder, const std::string &name,
                                  PictureFormats formats, bool &both) {
-  const std::string pcx = folder + name + ".pcx";
+  std::string pcx = folder + name + ".pcx";
   both = false;
   if (formats == PictureFormats::PcxOnly)
     return pcx;

@@ -191,7 +191,7 @@ TEST_F(PngInput, WhatIsNotAnIndexedPngIsRefusedWithAMessage) {
       run(PYTHON + " " + shell_arg(PNG_ORACLE) + " " + args + " " + shell_arg(file));
     };
   };
-  auto bytes = [this](std::vector<uint8_t> content) {
+  auto bytes = [this](const std::vector<uint8_t> &content) {
     return [this, content](const fs::path &file) { e2e::write_file(file, content); };
   };
   auto swap_args = [&](const std::string &command, const std::string &rest) {

@@ -79,7 +79,7 @@ uint8_t eight_bit(uint8_t c) {
 
 // Takes a snap of the screen as it is now, through a key script.
 fs::path snap_now(const fs::path &dir, const std::string &name) {
-  const fs::path png = dir / name;
+  fs::path png = dir / name;
   dos::set_host(dos::make_headless_host("snap " + png.string() + "\n"));
   EXPECT_THROW(dos::inkey(), dos::ScriptEnded);
   return png;
