@@ -10,6 +10,8 @@
 #include "app/program_state.h"
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "common/memory_image.h"
 #include "common/picker.h"
@@ -72,8 +74,6 @@ void start_up() {
   Menu.HighlightButton.assign(2 * BUTTON_WORDS, 0);
   Menu.PlainButton.assign(2 * BUTTON_WORDS, 0);
   find_home_dir();
-  // A stash file never outlives the run, however the run ends.
-  dos::at_program_end(remove_screen_stash_file);
 }
 
 // Switches to the menu's mode, loads its palette and picture and takes the two button looks.
@@ -147,22 +147,10 @@ void prepare_palette_editor() {
   if (!palette)
     return;
   const std::string descriptions = replace_last_three(*palette, "CDT");
-  // Opening for byte access creates a missing description file empty; an empty one is removed and
-  // copied from a starter description file the user picks (none on Esc).
-  int file = dos::free_file();
-  dos::open_binary(file, descriptions);
-  if (dos::file_length(file) == 0) {
-    dos::close_file(file);
-    dos::kill_files(descriptions);
-    const std::optional<std::string> starter = pick_file("CDT");
-    if (starter)
-      dos::run_command("COPY " + *starter + " " + descriptions + " > NUL");
-  }
-  dos::close_all();
-  if (Shared.LastKey != KEY_ESC)
-    read_descriptions(descriptions);
-  read_user_shift();
-  run_palette_editor(*palette, descriptions);
+  // What could not be read or made is said in the editor, which goes on without it.
+  std::vector<std::string> notices = {prepare_descriptions(descriptions), read_user_shift()};
+  std::erase(notices, std::string());
+  run_palette_editor(*palette, descriptions, notices);
 }
 
 void run_item(int item) {
@@ -172,11 +160,12 @@ void run_item(int item) {
     break;
   case 2:
     if (const std::optional<std::string> picture = pick_file("PCX"))
-      encode_background(*picture);
+      encode_background(*picture, replace_last_three(*picture, "DZV"));
     break;
   case 3:
     if (const std::optional<std::string> palette = pick_file("PRC"))
-      write_background_pcx(*palette);
+      write_background_pcx(*palette, replace_last_three(*palette, "DZV"),
+                           replace_last_three(*palette, "PCX"));
     break;
   case 4:
     convert_land_plot();

@@ -20,6 +20,7 @@
 #include "pictor/pictor.h"
 #include "pictor/pictor_internal.h"
 #include "platform/display.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -44,6 +45,10 @@ Outcome refuse(const std::string &pcx_name, const std::string &reason, bool name
 // The conversion; a QSP file that cannot be written ends it, its error kept in `error`.
 Outcome run_conversion(const std::string &pcx_name, std::string qsp_name, PictureFormats formats,
                        std::exception_ptr &error) {
+  // A typed name that is no DOS name (too long, two dots) is refused as such rather than looked
+  // for, so that it cannot pass for a missing file.
+  if (dos::inspect(pcx_name).Error == "Bad file name")
+    dos::fail("Bad file name");
   PictureOpening opening = read_picture_header(pcx_name, formats, {QSP_MAX_WIDTH, QSP_MAX_HEIGHT});
   if (!opening.Picture)
     return refuse(pcx_name, opening.Refusal + ".", true);

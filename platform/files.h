@@ -73,4 +73,9 @@ void kill_files(std::string_view pattern);
 void replace_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
 
+// Ends every open file at once without raising errors: byte-access files are written out,
+// pending replacements discarded. Used by reset_dos and when the process exits with files open
+// outside the end of run_program.
+void abandon_all_files();
+
 } // namespace dos

@@ -57,7 +57,7 @@ PixelAspect pixel_aspect(int width, int height) {
   return {static_cast<unsigned>(tall / g), static_cast<unsigned>(wide / g)};
 }
 
-bool write_png(const std::filesystem::path &file, const IndexedFrame &frame) {
+bool write_png(std::FILE *out, const IndexedFrame &frame) {
   if (frame.Width <= 0 || frame.Height <= 0 || frame.Colours < 1 || frame.Colours > 256 ||
       frame.Pixels.size() < static_cast<std::size_t>(frame.Width) * frame.Height)
     return false;
@@ -73,13 +73,16 @@ bool write_png(const std::filesystem::path &file, const IndexedFrame &frame) {
   auto *pixels = const_cast<png_bytep>(frame.Pixels.data());
   for (int y = 0; y < frame.Height; ++y)
     rows[static_cast<std::size_t>(y)] = pixels + static_cast<std::size_t>(y) * frame.Width;
+  return write_rows(out, frame, palette, rows.data());
+}
 
+bool write_png(const std::filesystem::path &file, const IndexedFrame &frame) {
   std::filesystem::path temporary = file;
   temporary += ".tmp";
   std::FILE *out = std::fopen(temporary.c_str(), "wb");
   if (out == nullptr)
     return false;
-  bool ok = write_rows(out, frame, palette, rows.data());
+  bool ok = write_png(out, frame);
   ok = std::fclose(out) == 0 && ok;
   std::error_code ec;
   if (ok)

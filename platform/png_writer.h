@@ -4,6 +4,7 @@
 
 #include "platform/display.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace dos {
@@ -17,10 +18,13 @@ struct PixelAspect {
 };
 PixelAspect pixel_aspect(int width, int height);
 
-// Writes the frame to `file` as an 8-bit indexed PNG: its pixels as indices, its palette made
-// 8-bit by bit replication ((c << 2) | (c >> 4), so 63 gives 255), and a pHYs chunk (unit
-// unknown) with the pixel aspect of the mode. The file is written beside `file` and takes its
-// place only when complete. Returns false when it cannot be written.
+// Writes the frame to the open file `out` (which the caller closes) as an 8-bit indexed PNG: its
+// pixels as indices, its palette made 8-bit by bit replication ((c << 2) | (c >> 4), so 63 gives
+// 255), and a pHYs chunk (unit unknown) with the pixel aspect of the mode. False on a write
+// error or a frame without pixels.
+bool write_png(std::FILE *out, const IndexedFrame &frame);
+// Writes the frame to `file` as write_png does to an open file. The file is written beside
+// `file` and takes its place only when complete. Returns false when it cannot be written.
 bool write_png(const std::filesystem::path &file, const IndexedFrame &frame);
 
 } // namespace dos

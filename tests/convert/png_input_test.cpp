@@ -287,7 +287,7 @@ std::vector<ConverterCase> converter_cases() {
        256,
        {"BG"},
        [png](const std::string &folder, const std::string &ext) {
-         return encode_background(folder + "BG." + ext, png);
+         return encode_background(folder + "BG." + ext, folder + "BG.DZV", png);
        },
        {"BG.DZV"}},
       {"holes",

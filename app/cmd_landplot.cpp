@@ -1,0 +1,48 @@
+// tessera landplot [FOLDER] [--template FILE]: menu item 4, from landplot.pcx or, where there
+// is none, landplot.png.
+#include "app/commands.h"
+#include "platform/files.h"
+#include "terrain/terrain.h"
+
+namespace tessera {
+
+namespace {
+
+class LandPlotCommand final : public Command {
+public:
+  void define(CLI::App &parser) override {
+    parser
+        .add_option("FOLDER", Folder,
+                    "the folder of landplot.pcx or landplot.png (default: the current one)")
+        ->type_name("");
+    Template = parser
+                   .add_option("--template", TemplatePath,
+                               "the template (default: landplot.pre in FOLDER, else the "
+                               "program's own)")
+                   ->type_name("FILE");
+  }
+  Outcome run(CommandRun &run, const CommandOptions &) override {
+    const std::string folder = run.folder(Folder);
+    const bool png_only =
+        !dos::file_exists(folder + "landplot.pcx") && dos::file_exists(folder + "landplot.png");
+    run.set_subject(folder + (png_only ? "landplot.png" : "landplot.pcx"));
+    TerrainRun rules;
+    rules.KeepEmptyPictures = true;
+    return convert_land_plot(
+        folder, run.template_file(given(Template, TemplatePath), folder, "landplot.pre"),
+        PictureFormats::PcxOrPng, rules);
+  }
+
+private:
+  std::string Folder = ".";
+  std::string TemplatePath;
+  CLI::Option *Template = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Command> make_landplot_command() {
+  return std::make_unique<LandPlotCommand>();
+}
+
+} // namespace tessera
