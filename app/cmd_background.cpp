@@ -1,4 +1,4 @@
-// tessera background PICTURE.PCX [-o OUT.DZV]: menu item 2.
+// tessera background PICTURE [-o OUT.DZV]: menu item 2, from a PCX or an indexed PNG picture.
 #include "app/commands.h"
 #include "convert/background.h"
 
@@ -9,7 +9,7 @@ namespace {
 class BackgroundCommand final : public Command {
 public:
   void define(CLI::App &parser) override {
-    parser.add_option("PICTURE", Picture, "the 1200x47 PCX picture, 256 colours")
+    parser.add_option("PICTURE", Picture, "the 1200x47 picture, 256 colours: PCX or indexed PNG")
         ->type_name("")
         ->required();
     parser.add_option("-o,--output", Output, "the background file (default: PICTURE.DZV)")
@@ -19,7 +19,7 @@ public:
     const std::string picture = run.input(Picture);
     const std::string background =
         run.output(Output.empty() ? derived_host_name(Picture, "DZV") : Output);
-    return encode_background(picture, background);
+    return encode_background(picture, background, PictureFormats::PcxOrPng);
   }
 
 private:

@@ -1,6 +1,6 @@
 // tessera holes [FOLDER] --factor F [--template FILE]: menu item 5, with the factor given instead
-// of asked for. A hole file that cannot be written does not keep the other holes from being
-// converted.
+// of asked for; a hole's picture is Hn.pcx or, where there is none, Hn.png. A hole file that cannot
+// be written does not keep the other holes from being converted.
 #include <cstdlib>
 
 #include "app/commands.h"
@@ -26,8 +26,8 @@ public:
   void define(CLI::App &parser) override {
     parser
         .add_option("FOLDER", Folder,
-                    "the folder of the hole pictures H1.pcx .. H18.pcx (default: the "
-                    "current one)")
+                    "the folder of the hole pictures H1.pcx .. H18.pcx or H1.png .. "
+                    "H18.png (default: the current one)")
         ->type_name("");
     parser.add_option("-f,--factor", Factor, "the elevation factor, 0 to 8")
         ->type_name("F")
@@ -52,7 +52,7 @@ public:
     };
     return convert_holes(std::strtof(Factor.c_str(), nullptr), folder,
                          run.template_file(given(Template, TemplatePath), folder, "hole.pre"),
-                         rules);
+                         PictureFormats::PcxOrPng, rules);
   }
 
 private:

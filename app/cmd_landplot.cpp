@@ -1,5 +1,7 @@
-// tessera landplot [FOLDER] [--template FILE]: menu item 4.
+// tessera landplot [FOLDER] [--template FILE]: menu item 4, from landplot.pcx or, where there
+// is none, landplot.png.
 #include "app/commands.h"
+#include "platform/files.h"
 #include "terrain/terrain.h"
 
 namespace tessera {
@@ -9,7 +11,9 @@ namespace {
 class LandPlotCommand final : public Command {
 public:
   void define(CLI::App &parser) override {
-    parser.add_option("FOLDER", Folder, "the folder of landplot.pcx (default: the current one)")
+    parser
+        .add_option("FOLDER", Folder,
+                    "the folder of landplot.pcx or landplot.png (default: the current one)")
         ->type_name("");
     Template = parser
                    .add_option("--template", TemplatePath,
@@ -19,11 +23,14 @@ public:
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     const std::string folder = run.folder(Folder);
-    run.set_subject(folder + "landplot.pcx");
+    const bool png_only =
+        !dos::file_exists(folder + "landplot.pcx") && dos::file_exists(folder + "landplot.png");
+    run.set_subject(folder + (png_only ? "landplot.png" : "landplot.pcx"));
     TerrainRun rules;
     rules.KeepEmptyPictures = true;
     return convert_land_plot(
-        folder, run.template_file(given(Template, TemplatePath), folder, "landplot.pre"), rules);
+        folder, run.template_file(given(Template, TemplatePath), folder, "landplot.pre"),
+        PictureFormats::PcxOrPng, rules);
   }
 
 private:

@@ -39,9 +39,12 @@ bool pcx_detail::WideSteps = false;
 #endif
 
 PcxPicture read_pcx_header(const std::string &path) {
+  return read_pcx_header_from(dos::open_existing(path));
+}
+
+PcxPicture read_pcx_header_from(int file) {
   PcxPicture picture;
-  picture.File = dos::open_existing(path);
-  const int file = picture.File;
+  picture.File = file;
   uint8_t raw[sizeof(PcxHeaderRecord)];
   dos::seek(file, 1);
   dos::get_bytes(file, raw, sizeof raw);

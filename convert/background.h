@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/outcome.h"
+#include "common/png_reader.h"
 
 namespace tessera {
 
@@ -26,7 +27,10 @@ extern BackgroundState Background;
 // `background_path` (the menu's: the picture's name with the extension DZV). Written: that file.
 // Refused: a picture of another size or kind, with the message shown. Failed: the background
 // file could not be written ("Disk full: ... was not written"); an older one stays as it was.
-Outcome encode_background(const std::string &path, const std::string &background_path);
+// With PcxOrPng, a path ending in ".png" is an indexed PNG, encoded as the PCX of the same
+// indices would be; a PNG that cannot be read or is not indexed is refused with the message shown.
+Outcome encode_background(const std::string &path, const std::string &background_path,
+                          PictureFormats formats = PictureFormats::PcxOnly);
 // A background file is 56,874 bytes; the decoder fills its buffer from at most about twice that
 // unless the file holds packets of no bytes. A longer file than this is not one.
 constexpr int64_t MAX_BACKGROUND_FILE_BYTES = 1 << 20;

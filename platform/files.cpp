@@ -5,7 +5,8 @@
 // temporary beside its target and renamed over it only when it is closed without an error, so an
 // older file is never replaced by a half-written one. The printer appends to a host file, opened
 // (or created) when the first bytes are actually written, so a program that opens the printer
-// and prints nothing, or whose printing fails at once, leaves no file behind. Every change to a
+// and prints nothing, or whose printing fails at once, leaves no file behind. A memory file is a
+// read-only file whose buffer holds all of it, so it never reaches the host. Every change to a
 // folder's entries is told to the drives' name tables (folder_changed).
 #include "platform/files.h"
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_internal.h"
@@ -58,7 +60,8 @@ struct OpenFile {
   OpenFile(const OpenFile &) = delete;
   OpenFile &operator=(const OpenFile &) = delete;
   ~OpenFile() {
-    if (spare_buffers.Kept.size() < SPARE_BUFFERS_KEPT)
+    // A memory file's buffer is of its own size and is not kept.
+    if (spare_buffers.Kept.size() < SPARE_BUFFERS_KEPT && Buf.size() == BUFFER_SIZE)
       spare_buffers.Kept.push_back(std::move(Buf));
   }
 
@@ -857,6 +860,20 @@ void replace_file(std::string_view from, std::string_view to) {
     fail(host_error_message(errno));
   folder_changed(from_place.Dir.get());
   folder_changed(to_place.Dir.get());
+}
+
+int open_memory_file(std::vector<uint8_t> bytes) {
+  const int number = free_file();
+  auto f = std::make_unique<OpenFile>();
+  f->Writable = false;
+  f->Length = static_cast<int64_t>(bytes.size());
+  f->BufLen = bytes.size();
+  // The buffer holds every byte below Length; the one taken for the file goes back.
+  std::vector<uint8_t> taken = std::exchange(f->Buf, std::move(bytes));
+  if (spare_buffers.Kept.size() < SPARE_BUFFERS_KEPT)
+    spare_buffers.Kept.push_back(std::move(taken));
+  install(number, std::move(f));
+  return number;
 }
 
 int open_existing(std::string_view path) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -32,6 +33,10 @@ void open_binary_replace(int number, std::string_view path);
 // Byte access to a file that must exist: a missing one ends with "File not found" instead of
 // being created empty. Gives the file number it took (free_file).
 int open_existing(std::string_view path);
+// Byte access, reading only, to `bytes` held in memory as a file of that length: every read,
+// seek and length call works on it as on a host file, and a write ends with "Permission
+// denied". Gives the file number it took (free_file); closing it frees the bytes.
+int open_memory_file(std::vector<uint8_t> bytes);
 // Text input: a missing file ends with "File not found".
 void open_input(int number, std::string_view path);
 // Text output: creates or replaces (through the same temporary-file mechanism as

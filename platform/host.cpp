@@ -139,7 +139,7 @@ OpenWindow load_window_module() {
 // What only the window module calls, kept in the program (a static library's unit that nothing
 // else refers to would be left out, and the module would not load).
 [[gnu::used]] NewFile (*const KeptForTheModule)(const std::filesystem::path &,
-                                                const Frame &) = &write_new_png;
+                                                const IndexedFrame &) = &write_new_png;
 
 std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings) {
   const OpenWindow open = load_window_module();

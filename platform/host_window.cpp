@@ -725,7 +725,7 @@ private:
       if (fs::exists(file, ec))
         continue;
       errno = 0;
-      NewFile written = write_new_png(file, render_frame());
+      NewFile written = write_new_png(file, render_indexed_frame());
       if (written == NewFile::NameTaken)
         continue;
       if (written == NewFile::Written) {

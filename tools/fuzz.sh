@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the PCX reader, the background decoder, the palette readers of
-# the exchange formats and the readers of the game's files as render draws them) with clang,
+# the exchange formats and the readers of the game's files as render draws them, the indexed PNG reader) with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs each of them:
 #   bash tools/fuzz.sh short   about 15 seconds a target (CI)
 #   bash tools/fuzz.sh long    FUZZ_SECONDS a target (default 3600), corpus kept in build-fuzz/
@@ -14,8 +14,8 @@ case "$mode" in
   *) echo "usage: $0 short|long" >&2; exit 2 ;;
 esac
 build=build-fuzz
-targets=(pcx_reader_fuzz background_fuzz palette_formats_fuzz game_pictures_fuzz)
-declare -A folder=([pcx_reader_fuzz]=convert [background_fuzz]=convert
+targets=(pcx_reader_fuzz background_fuzz png_reader_fuzz palette_formats_fuzz game_pictures_fuzz)
+declare -A folder=([pcx_reader_fuzz]=convert [background_fuzz]=convert [png_reader_fuzz]=convert
   [palette_formats_fuzz]=exchange [game_pictures_fuzz]=exchange)
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_FUZZ=ON \
@@ -24,7 +24,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 
 # Seeds: a small version-5 picture with its palette tail, one with lines that runs cross, a
-# version-5 file too short for a tail, and a background of a few packets.
+# version-5 file too short for a tail, a background of a few packets, and indexed PNGs of 1, 4
+# and 8 bits (one with transparency) written by Pillow.
 seeds="$build/seeds"
 for t in "${targets[@]}"; do mkdir -p "$seeds/$t"; done
 /usr/bin/python3 - "$seeds" <<'PY'
@@ -82,6 +83,12 @@ open(game + "land", "wb").write(b"\x02" + bytes(land))
 open(game + "qsp", "wb").write(b"\x03\xfd\x00\xa0\x00\x00\x80\x02" + bytes([0x1B] * 640) + bytes(range(256)) * 3)
 open(game + "image", "wb").write(b"\x04\xfd\x00\xa0\x40\x01\x10\x00" + bytes(range(16)))
 open(game + "background", "wb").write(b"\x00bs\x2a\xde" + bytes([128, 5]) * 440)
+from PIL import Image
+for colours, size, extra in ((2, (13, 3), {}), (16, (7, 9), {"transparency": 3}), (256, (24, 10), {})):
+    image = Image.new("P", size)
+    image.putpalette(bytes((i * 37) % 256 for i in range(3 * colours)))
+    image.putdata([(x * 7 + x // 3) % colours for x in range(size[0] * size[1])])
+    image.save(out + "/png_reader_fuzz/p%d.png" % colours, **extra)
 PY
 
 status=0

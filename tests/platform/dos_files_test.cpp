@@ -301,3 +301,34 @@ TEST_F(DriveC, KillReplaceAndFileNumbers) {
 }
 
 } // namespace
+
+namespace {
+
+// A memory file reads as a host file of its bytes would, refuses writes, and its buffer (of its
+// own size) is never handed to a host file opened after it.
+TEST_F(DriveC, MemoryFileReadsLikeAFileAndIsNeverWritten) {
+  const int m = dos::open_memory_file({1, 2, 3, 4, 5});
+  EXPECT_EQ(dos::file_length(m), 5);
+  EXPECT_EQ(dos::get_byte(m), 1);
+  dos::seek(m, 4);
+  uint8_t got[4] = {9, 9, 9, 9};
+  dos::get_bytes(m, got, sizeof got); // two bytes, then zeros past the end
+  EXPECT_EQ(std::vector<uint8_t>(got, got + 4), (std::vector<uint8_t>{4, 5, 0, 0}));
+  EXPECT_TRUE(dos::end_of_file(m));
+  EXPECT_EQ(error_of([m] { dos::put_byte(m, 7); }), "Permission denied");
+  dos::close_file(m);
+  EXPECT_FALSE(dos::is_open(m));
+
+  std::string big(200 * 1024, 'x');
+  big.back() = 'y';
+  put("big.bin", big);
+  for (int round = 0; round < 6; ++round) // more memory files than buffers are kept
+    dos::close_file(dos::open_memory_file(std::vector<uint8_t>(3, 0)));
+  const int f = dos::open_existing("BIG.BIN");
+  std::vector<uint8_t> all(big.size());
+  dos::get_bytes(f, all.data(), all.size());
+  EXPECT_EQ(std::string(all.begin(), all.end()), big);
+  dos::close_file(f);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 # Keyboard, clock, key scripts and the hosts.
-add_executable(host_tests host_keyboard_test.cpp host_script_test.cpp host_input_test.cpp)
+add_executable(host_tests host_keyboard_test.cpp host_script_test.cpp host_input_test.cpp
+                          snap_test.cpp)
 target_link_libraries(host_tests PRIVATE platform test_support screen_reader GTest::gtest_main)
 gtest_discover_tests(host_tests)
 
