@@ -1,0 +1,148 @@
+// The machine every fuzz target runs on. Drive C: lies on a folder in memory (under /dev/shm, a
+// tmpfs, or TESSERA_FUZZ_DIR when set), made once per process and removed when it ends; beside
+// it lie a folder outside every drive (for links that lead out) and the printer file. At each
+// input the machine is put back to power-on state with a headless host playing the target's key
+// script and drive C: current. Input files are
+// written with plain system calls, so the DOS layer under test sees them as a user's files.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+
+namespace fuzz {
+
+namespace fs = std::filesystem;
+
+// Ends the run as a crash, so that libFuzzer keeps the input: a broken property.
+[[noreturn]] inline void violated(std::string_view what, std::string_view detail = {}) {
+  std::fprintf(stderr, "property violated: %.*s %.*s\n", int(what.size()), what.data(),
+               int(detail.size()), detail.data());
+  std::abort();
+}
+
+struct Place {
+  fs::path Base;    // the process's own folder
+  fs::path Drive;   // drive C:
+  fs::path Outside; // a folder no drive maps
+  Place() {
+    const char *dir = std::getenv("TESSERA_FUZZ_DIR");
+    fs::path parent = dir && *dir ? fs::path(dir) : fs::path("/dev/shm");
+    std::error_code ec;
+    if (!fs::is_directory(parent, ec))
+      parent = fs::temp_directory_path();
+    std::string name = (parent / "tessera-fuzz-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr)
+      violated("cannot make the fuzz folder", name);
+    Base = fs::canonical(name);
+    Drive = Base / "c";
+    Outside = Base / "outside";
+    fs::create_directory(Drive);
+    fs::create_directory(Outside);
+    // The printer appends beside the drive, and relative host names (key script snaps) land
+    // in the base folder.
+    ::setenv("TESSERA_PRINTER", (Base / "LPT1.PRN").c_str(), 1);
+    if (::chdir(Base.c_str()) != 0)
+      violated("cannot enter the fuzz folder", Base.string());
+  }
+  Place(const Place &) = delete;
+  Place &operator=(const Place &) = delete;
+  ~Place() {
+    std::error_code ec;
+    fs::remove_all(Base, ec);
+  }
+};
+
+inline const Place &place() {
+  static const Place p;
+  return p;
+}
+inline const fs::path &drive() {
+  return place().Drive;
+}
+inline const fs::path &outside() {
+  return place().Outside;
+}
+
+// Writes a host file with the bytes given (replacing it).
+inline void put_file(const fs::path &path, std::span<const uint8_t> bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0)
+    violated("cannot write", path.string());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0)
+      violated("cannot write", path.string());
+    done += std::size_t(n);
+  }
+  ::close(fd);
+}
+inline void put_file(const fs::path &path, std::string_view text) {
+  put_file(path, std::span(reinterpret_cast<const uint8_t *>(text.data()), text.size()));
+}
+inline void put_file(const fs::path &path, const uint8_t *data, std::size_t size) {
+  put_file(path, std::span(data, size));
+}
+
+// The machine for the next input, with C:\ current: the files closed, the key buffer empty and a
+// host playing `script`. The display stays as the last input left it (each target sets the mode
+// it needs) and so does the program state (each target resets what its reader uses);
+// `power_on` also puts the display, the drives and the clean-ups back to their power-on state,
+// for a target that runs a whole program.
+inline void start(std::string_view script = "", bool power_on = false) {
+  const Place &p = place();
+  static bool mapped = false;
+  if (power_on || !mapped) {
+    dos::reset_machine(script);
+    dos::map_drive('C', p.Drive);
+    mapped = true;
+  } else {
+    dos::abandon_all_files();
+    dos::clear_key_buffer();
+    dos::set_host(dos::make_headless_host(script));
+  }
+  dos::change_drive('C');
+  if (!dos::change_directory("C:\\"))
+    violated("drive C: is gone", p.Drive.string());
+}
+
+// Ends an input: whatever is still open is closed without raising errors.
+inline void finish() {
+  dos::abandon_all_files();
+}
+
+// The input cut into pieces at `separator` (at most `limit` pieces; the rest stays in the last).
+inline std::vector<std::string_view> pieces(std::string_view text, char separator,
+                                            std::size_t limit = 64) {
+  std::vector<std::string_view> out;
+  while (!text.empty() && out.size() + 1 < limit) {
+    std::size_t cut = text.find(separator);
+    if (cut == std::string_view::npos)
+      break;
+    out.push_back(text.substr(0, cut));
+    text.remove_prefix(cut + 1);
+  }
+  out.push_back(text);
+  return out;
+}
+
+inline std::string_view as_text(const uint8_t *data, std::size_t size) {
+  return {reinterpret_cast<const char *>(data), size};
+}
+
+} // namespace fuzz
