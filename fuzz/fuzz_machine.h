@@ -7,6 +7,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -116,9 +117,45 @@ inline void start(std::string_view script = "", bool power_on = false) {
     dos::clear_key_buffer();
     dos::set_host(dos::make_headless_host(script));
   }
+  ::unlink((p.Base / "LPT1.PRN").c_str()); // what the last input printed
   dos::change_drive('C');
   if (!dos::change_directory("C:\\"))
     violated("drive C: is gone", p.Drive.string());
+}
+
+// Whether a host path lies in drive C:'s folder once every link on its existing part is
+// followed (the folder itself counts).
+inline bool inside_drive(const fs::path &host) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(host, ec);
+  if (ec)
+    return false;
+  fs::path rel = real.lexically_relative(drive());
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+// The entries below a host folder with their kinds, sizes and times, one a line, links not
+// followed: equal snapshots mean nothing below it changed.
+inline std::string snapshot(const fs::path &folder) {
+  std::string out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0)
+      continue;
+    out += it->path().string() + ' ' + std::to_string(st.st_mode) + ' ' +
+           std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
+           std::to_string(st.st_mtim.tv_nsec) + '\n';
+  }
+  return out;
+}
+
+// Removes everything in drive C:'s folder.
+inline void clear_drive() {
+  std::error_code ec;
+  for (const fs::directory_entry &e : fs::directory_iterator(drive(), ec))
+    fs::remove_all(e.path(), ec);
 }
 
 // Ends an input: whatever is still open is closed without raising errors.

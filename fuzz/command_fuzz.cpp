@@ -1,0 +1,29 @@
+// The command interpreter: each line of the input is a command line (dir, del, erase, cd, chdir,
+// copy, drive changes, labels, anything else) with or without a redirection (">", ">>", NUL,
+// PRN, a file, a folder, a link), run on a fresh copy of the tree. Afterwards the outside folder
+// is as it was, the current directory lies inside the drive and the drive's listing shows valid
+// unique 8.3 names (checked; a violation aborts).
+#include "fuzz_machine.h"
+#include "path_tree.h"
+#include "platform/command.h"
+#include "platform/display.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+  fuzz::make_tree();
+  static const std::string outside_before = fuzz::snapshot(fuzz::outside());
+  fuzz::start();
+  for (std::string_view line : fuzz::pieces(fuzz::as_text(data, size), '\n', 16)) {
+    dos::run_command(line);
+    fuzz::check_current();
+  }
+  try {
+    fuzz::check_listing(dos::list_directory("C:\\"));
+    fuzz::check_listing(dos::list_directory("."));
+  } catch (const dos::DosError &) {
+    // The current directory was removed by a command line.
+  }
+  if (fuzz::snapshot(fuzz::outside()) != outside_before)
+    fuzz::violated("a command changed the folder outside the drive");
+  fuzz::finish();
+  return 0;
+}
