@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,11 +55,8 @@ struct Place {
     Outside = Base / "outside";
     fs::create_directory(Drive);
     fs::create_directory(Outside);
-    // The printer appends beside the drive, and relative host names (key script snaps) land
-    // in the base folder.
+    // The printer appends to a file beside the drive.
     ::setenv("TESSERA_PRINTER", (Base / "LPT1.PRN").c_str(), 1);
-    if (::chdir(Base.c_str()) != 0)
-      violated("cannot enter the fuzz folder", Base.string());
   }
   Place(const Place &) = delete;
   Place &operator=(const Place &) = delete;
@@ -107,31 +105,56 @@ inline void put_file(const fs::path &path, const uint8_t *data, std::size_t size
 // for a target that runs a whole program.
 inline void start(std::string_view script = "", bool power_on = false) {
   const Place &p = place();
-  static bool mapped = false;
-  if (power_on || !mapped) {
+  static bool started = false;
+  if (power_on || !started) {
     dos::reset_machine(script);
-    dos::map_drive('C', p.Drive);
-    mapped = true;
+    started = true;
   } else {
     dos::abandon_all_files();
     dos::clear_key_buffer();
     dos::set_host(dos::make_headless_host(script));
   }
+  dos::map_drive('C', p.Drive);
   ::unlink((p.Base / "LPT1.PRN").c_str()); // what the last input printed
   dos::change_drive('C');
   if (!dos::change_directory("C:\\"))
     violated("drive C: is gone", p.Drive.string());
 }
 
+// Ends an input: whatever is still open is closed without raising errors, and the drive is
+// unmapped, which drops the DOS name tables of its folders. An input then frees what it
+// allocated, and libFuzzer's leak check (which runs whenever an input allocates more than it
+// frees) stays for the leaks it is meant for.
+inline void finish() {
+  dos::abandon_all_files();
+  dos::unmap_all_drives();
+}
+
 // Whether a host path lies in drive C:'s folder once every link on its existing part is
-// followed (the folder itself counts).
+// followed (the folder itself counts). A path below the folder without ".." whose existing
+// part holds no link is inside as it stands; any other is resolved in full.
 inline bool inside_drive(const fs::path &host) {
-  std::error_code ec;
-  fs::path real = fs::weakly_canonical(host, ec);
-  if (ec)
+  fs::path rel = host.lexically_relative(drive());
+  if (rel.empty() || *rel.begin() == "..")
     return false;
-  fs::path rel = real.lexically_relative(drive());
-  return !rel.empty() && *rel.begin() != "..";
+  auto resolved_inside = [&] {
+    std::error_code ec;
+    fs::path real_rel = fs::weakly_canonical(host, ec).lexically_relative(drive());
+    return !ec && !real_rel.empty() && *real_rel.begin() != "..";
+  };
+  fs::path p = drive();
+  for (const fs::path &piece : rel) {
+    if (piece == ".")
+      continue;
+    if (piece == "..")
+      return resolved_inside();
+    struct stat st {};
+    if (::lstat((p /= piece).c_str(), &st) != 0)
+      return errno == ENOENT ? true : resolved_inside(); // what follows does not exist yet
+    if (S_ISLNK(st.st_mode))
+      return resolved_inside();
+  }
+  return true;
 }
 
 // The entries below a host folder with their kinds, sizes and times, one a line, links not
@@ -158,10 +181,6 @@ inline void clear_drive() {
     fs::remove_all(e.path(), ec);
 }
 
-// Ends an input: whatever is still open is closed without raising errors.
-inline void finish() {
-  dos::abandon_all_files();
-}
 
 // The input cut into pieces at `separator` (at most `limit` pieces; the rest stays in the last).
 inline std::vector<std::string_view> pieces(std::string_view text, char separator,

@@ -34,10 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   try {
     host = dos::make_headless_host(script);
   } catch (const dos::SetupError &) {
-    return 0; // a line it does not understand
+    host.reset(); // a line it does not understand
   }
-  if (writes_files(script))
+  if (!host || writes_files(script)) {
+    fuzz::finish();
     return 0;
+  }
   dos::set_host(std::move(host));
   try {
     for (int poll = 0; poll < POLLS; ++poll) {

@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         dos_step(op, arg);
       } catch (const dos::DosError &) {
       }
-      fuzz::finish(); // a failed step leaves no file open
+      dos::abandon_all_files(); // a failed step leaves no file open
     }
     fuzz::check_current();
     fuzz::check_path(arg);

@@ -19,23 +19,25 @@ namespace fuzz {
 inline void make_tree() {
   const fs::path &c = drive();
   clear_drive();
-  for (const char *dir : {"ART", "ART/SUB", "ART/SUB/DEEP", "Course Folder", "empty"})
+  for (const char *dir : {"ART", "ART/SUB", "ART/SUB/DEEP", "Course Folder", "empty", "LINKS"})
     fs::create_directory(c / dir);
   for (const char *file : {"plain.txt", "ART/H1.PCX", "ART/Long Name.pcx", "ART/long name.pcx",
                            "ART/SUB/deep.dat", "ART/SUB/DEEP/x.y.z", "Course Folder/a b",
-                           "hole.pre", ".hidden"})
+                           "hole.pre", ".hidden", "LINKS/own.txt"})
     put_file(c / file, std::string_view(file));
+  // The links lie in a folder of their own: a folder that holds links is listed afresh at every
+  // lookup, and the other paths need not pay for that.
   auto link = [&](const char *target, const char *name) {
-    if (::symlink(target, (c / name).c_str()) != 0)
+    if (::symlink(target, (c / "LINKS" / name).c_str()) != 0)
       violated("cannot make a link", name);
   };
-  link("ART", "LINKIN");
-  link("ART/H1.PCX", "H1LINK.PCX");
-  link("../outside", "LINKOUT");
-  link("../outside/secret.txt", "SECRET.TXT");
+  link("../ART", "LINKIN");
+  link("../ART/H1.PCX", "H1LINK.PCX");
+  link("../../outside", "LINKOUT");
+  link("../../outside/secret.txt", "SECRET.TXT");
   link("/", "ROOTLINK");
   link("nowhere", "DANGLE");
-  link("ART/../..", "UPLINK");
+  link("../ART/../..", "UPLINK");
   const fs::path &o = outside();
   if (!fs::exists(o / "secret.txt")) {
     fs::create_directory(o / "dir");
