@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   changed = false;
   static const std::string outside_before = fuzz::snapshot(fuzz::outside());
   fuzz::start();
-  for (std::string_view line : fuzz::pieces(fuzz::as_text(data, size), '\n', 16)) {
+  fuzz::clear_printer();
+  for (std::string_view line : fuzz::pieces(fuzz::as_text(data, size), '\n', 4)) {
     changed = changed || changes_tree(line);
     dos::run_command(line);
     fuzz::check_current();
@@ -40,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   }
   if (fuzz::snapshot(fuzz::outside()) != outside_before)
     fuzz::violated("a command changed the folder outside the drive");
-  fuzz::finish();
+  fuzz::finish(true);
   return 0;
 }

@@ -6,6 +6,7 @@
 // written with plain system calls, so the DOS layer under test sees them as a user's files.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,29 +106,38 @@ inline void put_file(const fs::path &path, const uint8_t *data, std::size_t size
 // for a target that runs a whole program.
 inline void start(std::string_view script = "", bool power_on = false) {
   const Place &p = place();
-  static bool started = false;
-  if (power_on || !started) {
-    dos::reset_machine(script);
-    started = true;
+  if (power_on || !dos::drive_mapped('C')) {
+    if (power_on)
+      dos::reset_machine(script);
+    else
+      dos::set_host(dos::make_headless_host(script));
+    dos::map_drive('C', p.Drive);
   } else {
     dos::abandon_all_files();
     dos::clear_key_buffer();
     dos::set_host(dos::make_headless_host(script));
   }
-  dos::map_drive('C', p.Drive);
-  ::unlink((p.Base / "LPT1.PRN").c_str()); // what the last input printed
   dos::change_drive('C');
   if (!dos::change_directory("C:\\"))
     violated("drive C: is gone", p.Drive.string());
 }
 
-// Ends an input: whatever is still open is closed without raising errors, and the drive is
-// unmapped, which drops the DOS name tables of its folders. An input then frees what it
-// allocated, and libFuzzer's leak check (which runs whenever an input allocates more than it
-// frees) stays for the leaks it is meant for.
-inline void finish() {
+// Ends an input: whatever is still open is closed without raising errors, and the DOS name table
+// of the drive's folder is dropped (`all_folders`: the drive is unmapped, which drops the tables
+// of every folder, for a target that works on a tree). An input then frees what it allocated,
+// and libFuzzer's leak check (which runs whenever an input allocates more than it frees) stays
+// for the leaks it is meant for.
+inline void finish(bool all_folders = false) {
   dos::abandon_all_files();
-  dos::unmap_all_drives();
+  if (all_folders)
+    dos::unmap_all_drives();
+  else
+    dos::folder_changed(drive());
+}
+
+// The printer file starts empty (for a target whose commands print).
+inline void clear_printer() {
+  ::unlink((place().Base / "LPT1.PRN").c_str());
 }
 
 // Whether a host path lies in drive C:'s folder once every link on its existing part is
@@ -174,26 +184,43 @@ inline std::string snapshot(const fs::path &folder) {
   return out;
 }
 
-// Removes everything in drive C:'s folder.
-inline void clear_drive() {
-  std::error_code ec;
-  for (const fs::directory_entry &e : fs::directory_iterator(drive(), ec))
-    fs::remove_all(e.path(), ec);
+// Removes everything below a host folder (links themselves, not what they lead to), with plain
+// system calls: the path targets clear the drive at most inputs.
+inline void clear_folder(int dir_fd) {
+  DIR *dir = ::fdopendir(dir_fd);
+  if (dir == nullptr) {
+    ::close(dir_fd);
+    return;
+  }
+  while (const dirent *e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+      continue;
+    if (::unlinkat(dirfd(dir), e->d_name, 0) == 0)
+      continue;
+    const int sub = ::openat(dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub >= 0) {
+      clear_folder(sub);
+      ::unlinkat(dirfd(dir), e->d_name, AT_REMOVEDIR);
+    }
+  }
+  ::closedir(dir);
 }
 
+inline void clear_drive() {
+  clear_folder(::open(drive().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
 
-// The input cut into pieces at `separator` (at most `limit` pieces; the rest stays in the last).
+// The first `limit` pieces of the input cut at `separator` (what follows them is not used).
 inline std::vector<std::string_view> pieces(std::string_view text, char separator,
-                                            std::size_t limit = 64) {
+                                            std::size_t limit) {
   std::vector<std::string_view> out;
-  while (!text.empty() && out.size() + 1 < limit) {
+  while (out.size() < limit) {
     std::size_t cut = text.find(separator);
+    out.push_back(text.substr(0, cut));
     if (cut == std::string_view::npos)
       break;
-    out.push_back(text.substr(0, cut));
     text.remove_prefix(cut + 1);
   }
-  out.push_back(text);
   return out;
 }
 

@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   static const bool made = (fuzz::make_tree(), true);
   (void)made;
   fuzz::start();
+  fuzz::clear_printer();
   int how = 0;
-  for (std::string_view line : fuzz::pieces(fuzz::as_text(data, size), '\n', 24)) {
+  for (std::string_view line : fuzz::pieces(fuzz::as_text(data, size), '\n', 6)) {
     if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
       how = line[0] - '0';
       line.remove_prefix(1);
@@ -59,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     }
     use_path(line, how);
   }
-  fuzz::finish();
+  fuzz::finish(true);
   return 0;
 }

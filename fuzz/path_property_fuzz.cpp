@@ -158,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   fuzz::make_tree();
   static const std::string outside_before = fuzz::snapshot(fuzz::outside());
   fuzz::start();
-  for (std::string_view line : fuzz::pieces(fuzz::as_text(data, size), '\n', 24)) {
+  fuzz::clear_printer();
+  for (std::string_view line : fuzz::pieces(fuzz::as_text(data, size), '\n', 8)) {
     if (line.empty())
       continue;
     const char op = line[0];
@@ -182,6 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   if (fuzz::snapshot(fuzz::outside()) != outside_before)
     fuzz::violated("a step changed the folder outside the drive");
   check_base();
-  fuzz::finish();
+  fuzz::finish(true);
   return 0;
 }

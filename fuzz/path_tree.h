@@ -4,6 +4,7 @@
 // with a file and a folder of its own, which no DOS path may reach.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -20,7 +21,8 @@ inline void make_tree() {
   const fs::path &c = drive();
   clear_drive();
   for (const char *dir : {"ART", "ART/SUB", "ART/SUB/DEEP", "Course Folder", "empty", "LINKS"})
-    fs::create_directory(c / dir);
+    if (::mkdir((c / dir).c_str(), 0755) != 0)
+      violated("cannot make a folder", dir);
   for (const char *file : {"plain.txt", "ART/H1.PCX", "ART/Long Name.pcx", "ART/long name.pcx",
                            "ART/SUB/deep.dat", "ART/SUB/DEEP/x.y.z", "Course Folder/a b",
                            "hole.pre", ".hidden", "LINKS/own.txt"})

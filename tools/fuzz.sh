@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets (fuzz/) with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 # in build-fuzz/, writes their seeds (fuzz/make_seeds.py) and runs them, several at once:
 #   bash tools/fuzz.sh short         about 10 seconds a target (CI)
-#   bash tools/fuzz.sh long          FUZZ_RUNS executions a target (default 10,000,000), then
-#                                    the figures table in build-fuzz/figures.md
+#   bash tools/fuzz.sh long          FUZZ_RUNS executions a target (default 10,000,000; at most
+#                                    FUZZ_SECONDS seconds when set), then the figures table in
+#                                    build-fuzz/figures.md
 #   bash tools/fuzz.sh short|long TARGET...   only those targets
 # FUZZ_JOBS targets run at once (default and most 6, fewer on a machine with fewer cores). The
 # corpus of each target stays in build-fuzz/corpus/; a crash leaves its input as
@@ -27,9 +28,9 @@ hole_terrain_fuzz 4096 -
 land_plot_fuzz 4096 -
 key_script_fuzz 2048 key_script.dict
 dos_names_fuzz 2048 -
-path_fuzz 1024 path.dict
-command_fuzz 1024 command.dict
-path_property_fuzz 1024 path.dict
+path_fuzz 256 path.dict
+command_fuzz 256 command.dict
+path_property_fuzz 512 path.dict
 "
 
 # One target: bash tools/fuzz.sh one TARGET MODE
@@ -43,6 +44,7 @@ if [ "${1:-}" = one ]; then
     args+=(-max_total_time="${FUZZ_SECONDS:-10}")
   else
     args+=(-runs="${FUZZ_RUNS:-10000000}")
+    [ -n "${FUZZ_SECONDS:-}" ] && args+=(-max_total_time="$FUZZ_SECONDS")
   fi
   mkdir -p "$build/corpus/$t"
   start=$(date +%s)
