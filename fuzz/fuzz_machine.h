@@ -197,7 +197,8 @@ inline void clear_folder(int dir_fd) {
       continue;
     if (::unlinkat(dirfd(dir), e->d_name, 0) == 0)
       continue;
-    const int sub = ::openat(dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int sub =
+        ::openat(dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (sub >= 0) {
       clear_folder(sub);
       ::unlinkat(dirfd(dir), e->d_name, AT_REMOVEDIR);

@@ -1,6 +1,6 @@
 // The hole terrain converter (menu item 5) on a hole picture: the input's first byte gives the
-// elevation factor (-2 to 14 in steps of 1/16, which the converter clamps), the rest is H1.pcx, converted with a template of
-// the right size into H1.H1 when it is 240x80 and refused otherwise.
+// elevation factor (-2 to 14 in steps of 1/16, which the converter clamps), the rest is H1.pcx,
+// converted with a template of the right size into H1.H1 when it is 240x80 and refused otherwise.
 #include <vector>
 
 #include "common/pcx_reader.h"

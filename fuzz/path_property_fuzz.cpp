@@ -51,8 +51,9 @@ void check_base() {
 
 // A link target: one of the ways out or around, or the input's own text.
 std::string link_target(std::string_view text) {
-  static const char *const ways[] = {"..", "../outside", "../outside/secret.txt", "/", "nowhere",
-                                     "ART", "ART/H1.PCX", ".", "../c", "../../"};
+  static const char *const ways[] = {
+      "..",   "../outside", "../outside/secret.txt", "/", "nowhere", "ART", "ART/H1.PCX", ".",
+      "../c", "../../"};
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
     return ways[text[0] - '0'];
   return std::string(text);

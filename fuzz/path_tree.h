@@ -23,9 +23,9 @@ inline void make_tree() {
   for (const char *dir : {"ART", "ART/SUB", "ART/SUB/DEEP", "Course Folder", "empty", "LINKS"})
     if (::mkdir((c / dir).c_str(), 0755) != 0)
       violated("cannot make a folder", dir);
-  for (const char *file : {"plain.txt", "ART/H1.PCX", "ART/Long Name.pcx", "ART/long name.pcx",
-                           "ART/SUB/deep.dat", "ART/SUB/DEEP/x.y.z", "Course Folder/a b",
-                           "hole.pre", ".hidden", "LINKS/own.txt"})
+  for (const char *file :
+       {"plain.txt", "ART/H1.PCX", "ART/Long Name.pcx", "ART/long name.pcx", "ART/SUB/deep.dat",
+        "ART/SUB/DEEP/x.y.z", "Course Folder/a b", "hole.pre", ".hidden", "LINKS/own.txt"})
     put_file(c / file, std::string_view(file));
   // The links lie in a folder of their own: a folder that holds links is listed afresh at every
   // lookup, and the other paths need not pay for that.
@@ -67,7 +67,8 @@ inline void check_path(std::string_view dos_path) {
   dos::PathInfo info = dos::inspect(dos_path);
   if (info.Error.empty()) {
     if (!inside_drive(info.Host))
-      violated("path resolves outside the drive", std::string(dos_path) + " -> " + info.Host.string());
+      violated("path resolves outside the drive",
+               std::string(dos_path) + " -> " + info.Host.string());
     if (info.Dos.size() < 3 || info.Dos[1] != ':' || info.Dos[2] != '\\')
       violated("full DOS form", info.Dos);
   }
