@@ -118,12 +118,12 @@ seed("command_fuzz", "changes", "cd ART\ncd\ncd ..\\LINKS\\LINKIN\nC:\nD:\ncd D:
 # Property steps: host changes (F file, D folder, L link, X removal, S folder to link) and DOS
 # operations (r resolve, c cd, l list, b byte access, o output, i input, k delete, m rename,
 # ! a command line).
-seed("path_property_fuzz", "links", "LLINKS/OUT 2\nlLINKS\nrLINKS\\OUT\\SECRET.TXT\n"
+seed("path_property_fuzz", "links", "LLINKS/OUT 1\nlLINKS\nrLINKS\\OUT\\SECRET.TXT\n"
      "oLINKS\\OUT\nDART/NEW\nLART/NEW/UP 0\ncART\\NEW\ncUP\nr..\\..\\X\n")
 seed("path_property_fuzz", "files", "Fdata/Long File.txt hello\nbDATA\\LONGFI~1.TXT\n"
      "iDATA\\LONGFI~1.TXT\nmDATA\\LONGFI~1.TXT|DATA\\SHORT.TXT\nkDATA\\*.*\n"
      "!copy PLAIN.TXT DATA\n!dir DATA > DATA\\LIST.TXT\nXdata\nlDATA\n")
-seed("path_property_fuzz", "swap", "cART\\SUB\nSART/SUB 2\nr.\noX.TXT\n!dir\nl.\n")
+seed("path_property_fuzz", "swap", "cART\\SUB\nSART/SUB 4\nr.\noX.TXT\n!dir\nl.\n")
 
 for target, files in seeds.items():
     folder = os.path.join(out, target)

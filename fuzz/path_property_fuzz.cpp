@@ -49,11 +49,21 @@ void check_base() {
   }
 }
 
-// A link target: one of the ways out or around, or the input's own text.
+// A link target: a digit names one of the ways out or around (relative ones climb as many
+// levels as they say, absolute ones name the outside folder, a file there, the host root or the
+// drive itself); anything else is taken as it stands.
 std::string link_target(std::string_view text) {
-  static const char *const ways[] = {
-      "..",   "../outside", "../outside/secret.txt", "/", "nowhere", "ART", "ART/H1.PCX", ".",
-      "../c", "../../"};
+  const std::string out = fuzz::outside().string();
+  const std::string ways[] = {"..",
+                              "../outside",
+                              "../../outside",
+                              "../../../outside",
+                              out,
+                              out + "/secret.txt",
+                              "/",
+                              "nowhere",
+                              "ART",
+                              fuzz::drive().string() + "/ART"};
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
     return ways[text[0] - '0'];
   return std::string(text);
