@@ -1,111 +1,119 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the PCX reader, the background decoder, the palette readers of
-# the exchange formats and the readers of the game's files as render draws them, the indexed PNG reader) with clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs each of them:
-#   bash tools/fuzz.sh short   about 15 seconds a target (CI)
-#   bash tools/fuzz.sh long    FUZZ_SECONDS a target (default 3600), corpus kept in build-fuzz/
-# A crash leaves its input as build-fuzz/crash-<target>-*; the run then fails.
+# Builds the libFuzzer targets (fuzz/) with clang, AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-fuzz/, writes their seeds (fuzz/make_seeds.py) and runs them, several at once:
+#   bash tools/fuzz.sh short         about 10 seconds a target (CI)
+#   bash tools/fuzz.sh long          FUZZ_RUNS executions a target (default 10,000,000; at most
+#                                    FUZZ_SECONDS seconds when set), then the figures table in
+#                                    build-fuzz/figures.md
+#   bash tools/fuzz.sh short|long TARGET...   only those targets
+# FUZZ_JOBS targets run at once (default and most 6, fewer on a machine with fewer cores). The
+# corpus of each target stays in build-fuzz/corpus/; a crash leaves its input as
+# build-fuzz/crash-<target>-* and the run fails. TESSERA_FUZZ_SWAPS=1 lets the path property
+# target swap folders for links as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=${FUZZ_BUILD:-build-fuzz}
+
+# target, most input bytes, dictionary
+table="
+menu_art_fuzz 2048 -
+memory_image_fuzz 2048 -
+descriptions_fuzz 4096 -
+user_shift_fuzz 256 numbers.dict
+templates_fuzz 4096 -
+palette_tail_fuzz 2048 -
+pcx_reader_fuzz 4096 -
+background_fuzz 4096 -
+hole_terrain_fuzz 4096 -
+land_plot_fuzz 4096 -
+key_script_fuzz 2048 key_script.dict
+dos_names_fuzz 2048 -
+path_fuzz 256 path.dict
+command_fuzz 256 command.dict
+path_property_fuzz 512 path.dict
+png_reader_fuzz 8192 -
+palette_formats_fuzz 4096 palette_formats.dict
+game_pictures_fuzz 65536 -
+"
+
+# One target: bash tools/fuzz.sh one TARGET MODE
+if [ "${1:-}" = one ]; then
+  t=$2
+  mode=$3
+  read -r _ max_len dict < <(grep "^$t " <<<"$table")
+  args=(-max_len="$max_len" -timeout=30 -print_final_stats=1 -artifact_prefix="$build/crash-$t-")
+  [ "$dict" != - ] && args+=(-dict="fuzz/dict/$dict")
+  if [ "$mode" = short ]; then
+    args+=(-max_total_time="${FUZZ_SECONDS:-10}")
+  else
+    args+=(-runs="${FUZZ_RUNS:-10000000}")
+    [ -n "${FUZZ_SECONDS:-}" ] && args+=(-max_total_time="$FUZZ_SECONDS")
+  fi
+  mkdir -p "$build/corpus/$t"
+  start=$(date +%s)
+  if "$build/fuzz/$t" "${args[@]}" "$build/corpus/$t" "$build/seeds/$t" >"$build/logs/$t.log" 2>&1; then
+    result=ok
+  else
+    result=CRASH
+  fi
+  # The figures: executions, executions a second, coverage (cov, ft) and time from the final
+  # stats.
+  log=$build/logs/$t.log
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  echo "$t ${runs:-0} ${rate:-0} ${cov:-0} ${ft:-0} $(($(date +%s) - start)) $result" >"$build/logs/$t.figures"
+  if [ "$result" = CRASH ]; then
+    echo "$t found a crash; see $log" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
+  echo "$t: ${runs:-0} executions, ${rate:-0}/s, cov ${cov:-0}, ft ${ft:-0}"
+  exit 0
+fi
+
 mode=${1:-short}
 case "$mode" in
-  short) seconds=15 ;;
-  long) seconds=${FUZZ_SECONDS:-3600} ;;
-  *) echo "usage: $0 short|long" >&2; exit 2 ;;
+  short | long) ;;
+  *) echo "usage: $0 short|long [TARGET...]" >&2; exit 2 ;;
 esac
-build=build-fuzz
-targets=(pcx_reader_fuzz background_fuzz png_reader_fuzz palette_formats_fuzz game_pictures_fuzz)
-declare -A folder=([pcx_reader_fuzz]=convert [background_fuzz]=convert [png_reader_fuzz]=convert
-  [palette_formats_fuzz]=exchange [game_pictures_fuzz]=exchange)
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+shift || true
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  mapfile -t targets < <(awk 'NF { print $1 }' <<<"$table")
+fi
+cores=$(nproc)
+jobs=${FUZZ_JOBS:-6}
+[ "$jobs" -gt 6 ] && jobs=6
+[ "$jobs" -gt "$cores" ] && jobs=$cores
+
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+flags+=" -fno-omit-frame-pointer -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignore.txt"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_FUZZ=ON \
-  -DTESSERA_TESTS=OFF -DTESSERA_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+  -DTESSERA_TESTS=OFF -DTESSERA_BENCH=OFF -DTESSERA_WINDOW=OFF -DCMAKE_C_FLAGS="$flags" \
+  -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+build_jobs=$((cores < 8 ? cores : 8))
+cmake --build "$build" -j"$build_jobs" --target "${targets[@]}" >/dev/null
 
-# Seeds: a small version-5 picture with its palette tail, one with lines that runs cross, a
-# version-5 file too short for a tail, a background of a few packets, and indexed PNGs of 1, 4
-# and 8 bits (one with transparency) written by Pillow.
-seeds="$build/seeds"
-for t in "${targets[@]}"; do mkdir -p "$seeds/$t"; done
-/usr/bin/python3 - "$seeds" <<'PY'
-import struct, sys
-out = sys.argv[1]
-def header(version, w, h, bpl, bits=8, planes=1):
-    b = bytearray(128)
-    b[0:4] = bytes([10, version, 1, bits])
-    struct.pack_into("<4h", b, 4, 0, 0, w - 1, h - 1)
-    b[65] = planes
-    struct.pack_into("<h", b, 66, bpl)
-    return bytes(b)
-pixels = bytes([1, 2, 3, 0xC5, 200, 7] * 8)
-open(out + "/pcx_reader_fuzz/tail", "wb").write(
-    header(5, 16, 4, 16) + pixels + b"\x0c" + bytes(range(256)) * 3)
-open(out + "/pcx_reader_fuzz/runs", "wb").write(header(3, 8, 6, 8) + bytes([0xFF, 9, 0xC0, 4]) * 4)
-open(out + "/pcx_reader_fuzz/short", "wb").write(header(5, 4, 4, 4, 1, 4) + bytes(300))
-open(out + "/background_fuzz/packets", "wb").write(
-    b"bs\x2a\xde" + bytes([3, 1, 2, 3, 255, 7, 128, 0, 127]) + bytes(127))
-# Palette files: the first byte picks the extension the reader is told (1 prc, 2 gpl, 3 pal,
-# 4 act, 5 hex, 6 png, 7 pcx).
-pal = out + "/palette_formats_fuzz/"
-open(pal + "gpl", "wb").write(b"\x02GIMP Palette\nName: x\nColumns: 16\n#\n  0 128 255\tname\n1 2 3\n")
-open(pal + "jasc", "wb").write(b"\x03JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n")
-riff_data = struct.pack("<HH", 0x300, 2) + bytes([1, 2, 3, 0, 4, 5, 6, 0])
-open(pal + "riff", "wb").write(b"\x03RIFF" + struct.pack("<I", 12 + len(riff_data)) + b"PAL data" +
-                               struct.pack("<I", len(riff_data)) + riff_data)
-open(pal + "act", "wb").write(b"\x04" + bytes(range(256)) * 3 + struct.pack(">HH", 16, 0xFFFF))
-open(pal + "prc", "wb").write(b"\x01" + bytes(i % 64 for i in range(768)))
-open(pal + "hex", "wb").write(b"\x05ff0000\n00ff00\n#0000ff\n")
-open(pal + "pcx", "wb").write(b"\x07" + header(5, 4, 4, 4) + bytes(16) + b"\x0c" + bytes(768))
-import zlib
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 1, 4, 3, 0, 0, 0)) +
-       chunk(b"PLTE", bytes([255, 0, 0, 0, 0, 255])) + chunk(b"IDAT", zlib.compress(b"\x00\x01")) +
-       chunk(b"IEND", b""))
-open(pal + "png", "wb").write(b"\x06" + png)
-# The game's files: the first byte picks the kind (0 background, 1 hole, 2 land plot, 3 QSP,
-# 4 memory image; 0x40 from the content).
-game = out + "/game_pictures_fuzz/"
-hole = bytearray(39505)
-for k in range(160):
-    hole[783 + 121 * k] = 120
-    hole[20143 + 121 * k] = 120
-hole[-2:] = bytes([149, 128])
-open(game + "hole", "wb").write(b"\x01" + bytes(hole))
-land = bytearray(30323)
-land[2:4] = bytes([0x73, 0x76])
-for k in range(240):
-    land[835 + 121 * k] = 120
-land[29875:30321] = bytes([128]) * 446
-land[-2:] = bytes([224, 128])
-open(game + "land", "wb").write(b"\x02" + bytes(land))
-open(game + "qsp", "wb").write(b"\x03\xfd\x00\xa0\x00\x00\x80\x02" + bytes([0x1B] * 640) + bytes(range(256)) * 3)
-open(game + "image", "wb").write(b"\x04\xfd\x00\xa0\x40\x01\x10\x00" + bytes(range(16)))
-open(game + "background", "wb").write(b"\x00bs\x2a\xde" + bytes([128, 5]) * 440)
-from PIL import Image
-for colours, size, extra in ((2, (13, 3), {}), (16, (7, 9), {"transparency": 3}), (256, (24, 10), {})):
-    image = Image.new("P", size)
-    image.putpalette(bytes((i * 37) % 256 for i in range(3 * colours)))
-    image.putdata([(x * 7 + x // 3) % colours for x in range(size[0] * size[1])])
-    image.save(out + "/png_reader_fuzz/p%d.png" % colours, **extra)
-PY
+rm -rf "$build/seeds" "$build/logs"
+mkdir -p "$build/logs"
+/usr/bin/python3 fuzz/make_seeds.py "$build/seeds"
 
+echo "fuzzing ${#targets[@]} targets, $jobs at once ($mode)"
 status=0
-for t in "${targets[@]}"; do
-  corpus="$build/corpus/$t"
-  mkdir -p "$corpus"
-  echo "fuzzing $t for ${seconds}s"
-  # The terrain files are 30 and 40 kB; a dictionary where the format has keywords.
-  extra=(-max_len=8192)
-  [ "$t" = game_pictures_fuzz ] && extra=(-max_len=65536)
-  dict="${folder[$t]}/fuzz/${t%_fuzz}.dict"
-  [ -f "$dict" ] && extra+=(-dict="$dict")
-  if ! "$build/${folder[$t]}/fuzz/$t" -max_total_time="$seconds" "${extra[@]}" -print_final_stats=0 \
-      -artifact_prefix="$build/crash-$t-" "$corpus" "$seeds/$t" >"$build/$t.log" 2>&1; then
-    echo "$t found a crash; see $build/$t.log" >&2
-    tail -n 30 "$build/$t.log" >&2
-    status=1
-  fi
-done
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash tools/fuzz.sh one {} "$mode" || status=1
+
+if [ "$mode" = long ]; then
+  {
+    echo "| target | executions | executions/s | cov | ft | seconds | result |"
+    echo "|---|---:|---:|---:|---:|---:|---|"
+    for t in "${targets[@]}"; do
+      [ -f "$build/logs/$t.figures" ] && awk '{ printf "| %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7 }' "$build/logs/$t.figures"
+    done
+  } >"$build/figures.md"
+  cat "$build/figures.md"
+fi
 exit $status

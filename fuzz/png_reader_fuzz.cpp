@@ -6,14 +6,15 @@
 
 #include "common/pcx_reader.h"
 #include "common/png_reader.h"
-#include "convert/fuzz/fuzz_machine.h"
 #include "convert/picture_preview.h"
+#include "fuzz_machine.h"
 #include "platform/files.h"
 
 using namespace tessera;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
-  fuzz::start("F.PNG", data, size);
+  fuzz::start();
+  fuzz::put_file(fuzz::drive() / "F.PNG", data, size);
   const int side = size > 0 ? 1 + data[size - 1] * 5 : 1;
   try {
     PictureOpening opening = open_picture("C:\\F.PNG", PictureFormats::PcxOrPng, {side, side});
@@ -30,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     __builtin_trap();
   }
   dos::close_all();
+  fuzz::finish();
   return 0;
 }
