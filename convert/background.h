@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/outcome.h"
+#include "common/palette_guard.h"
 
 namespace tessera {
 
@@ -25,8 +26,9 @@ extern BackgroundState Background;
 // Encodes the 1200 x 47, 256-colour PCX picture at `path` into the background file of the same
 // name with the extension DZV. Written: that file. Refused: a picture of another size or kind,
 // with the message shown. Failed: the background file could not be written ("Disk full: ...
-// was not written"); an older one stays as it was.
-Outcome encode_background(const std::string &path);
+// was not written"); an older one stays as it was. A palette guard, when given, sees the picture
+// before anything is written and may refuse it (nothing written) or remap its indices.
+Outcome encode_background(const std::string &path, PaletteGuard *guard = nullptr);
 // Decodes the background file at `path` into BackgroundBuffer.
 void load_background(const std::string &path);
 // Shows the 318 x 47 window of BackgroundBuffer at ScrollOffset in the editor's strip.

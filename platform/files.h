@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -67,5 +68,16 @@ void kill_files(std::string_view pattern);
 // Renames or moves over an existing target (the host's rename).
 void replace_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
+
+// A file of a directory: its DOS name as listed ("H7.PCX", an alias for a long host name), the
+// name the host folder gives it ("H7.pcx"), and its size.
+struct FileEntry {
+  std::string Name;
+  std::string HostName;
+  uint64_t Size = 0;
+};
+// The files of a DOS directory ("" for the current one), without its subdirectories, in name
+// order. A directory that does not exist: "Path not found".
+std::vector<FileEntry> list_files(std::string_view dos_dir);
 
 } // namespace dos

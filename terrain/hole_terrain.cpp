@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/palette_guard.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
 #include "platform/display.h"
@@ -75,9 +76,10 @@ float clamped_factor(float factor) {
 
 // Reads the open 240x80 hole picture, shows it and writes its hole file at `hole_path` with the
 // template's header.
-void convert_hole_picture(const PcxPicture &picture, const std::string &hole_path,
-                          const std::vector<uint8_t> &hole_template, float elevation_factor,
-                          Outcome &outcome, std::exception_ptr &error) {
+void convert_hole_picture(const PcxPicture &picture, const std::string &picture_path,
+                          const std::string &hole_path, const std::vector<uint8_t> &hole_template,
+                          float elevation_factor, PaletteGuard *guard, Outcome &outcome,
+                          std::exception_ptr &error) {
   std::vector<uint8_t> pixels(HOLE_WIDTH * HOLE_HEIGHT, 0);
   for (int row = 0; row < HOLE_HEIGHT; ++row) {
     decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
@@ -86,6 +88,12 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &hole_pat
   dos::close_all();
 
   show_terrain_picture(pixels, HOLE_HEIGHT);
+  if (guard) {
+    if (std::optional<std::string> refusal = guard->admit(picture_path, picture.Palette, pixels)) {
+      outcome.refuse(*refusal);
+      return;
+    }
+  }
 
   std::array<uint8_t, 256> elevation{};
   for (int v = 0; v < 256; ++v)
@@ -109,7 +117,7 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &hole_pat
 // The hole loop: each hole from a cleared screen, its picture's palette in the DAC. A hole file
 // that cannot be written ends the loop, its error kept in `error`.
 Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
-                              const std::vector<uint8_t> &hole_template,
+                              const std::vector<uint8_t> &hole_template, PaletteGuard *guard,
                               std::exception_ptr &error) {
   Outcome outcome;
   bool any_picture = false;
@@ -125,8 +133,8 @@ Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
       choose_display_mode();
       apply_pcx_palette(picture->Palette);
       if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT) {
-        convert_hole_picture(*picture, folder + base_name + "." + base_name, hole_template,
-                             elevation_factor, outcome, error);
+        convert_hole_picture(*picture, picture_path, folder + base_name + "." + base_name,
+                             hole_template, elevation_factor, guard, outcome, error);
         if (error)
           return outcome;
       } else {
@@ -157,7 +165,7 @@ uint8_t hole_elevation(uint8_t index, float elevation_factor) {
 }
 
 Outcome convert_holes(float elevation_factor, const std::string &folder,
-                      const std::string &template_path) {
+                      const std::string &template_path, PaletteGuard *guard) {
   dos::set_mode(dos::Mode::Vga256);
   dos::locate(2, 1);
   Outcome refused;
@@ -167,10 +175,11 @@ Outcome convert_holes(float elevation_factor, const std::string &folder,
     return refused;
   }
   std::exception_ptr error;
-  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, error);
+  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, guard,
+                               error);
 }
 
-Outcome convert_holes() {
+Outcome convert_holes(PaletteGuard *guard) {
   dos::set_mode(dos::Mode::Vga256);
   dos::locate(2, 1);
   // The template is read once for all holes, and refused before the factor is asked for.
@@ -184,7 +193,7 @@ Outcome convert_holes() {
   const float elevation_factor =
       elevation_factor_from_reply(dos::input_question("Enter an elevation factor "));
   std::exception_ptr error;
-  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, error);
+  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, guard, error);
   if (error)
     std::rethrow_exception(error);
   return outcome;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/palette_guard.h"
 #include "common/pcx_reader.h"
 #include "platform/display.h"
 #include "platform/drives.h"
@@ -73,18 +74,25 @@ std::vector<uint8_t> stage_rows(const PcxPicture &picture, const std::string &fo
 // Reads the open 240x120 picture, shows it and writes landplot.ldm of `folder`. The template is
 // checked first, so that a refusal leaves nothing written.
 Outcome write_land_plot(const PcxPicture &picture, const std::string &folder,
-                        const std::string &template_path, std::exception_ptr &error) {
+                        const std::string &template_path, PaletteGuard *guard,
+                        std::exception_ptr &error) {
   Outcome outcome;
   std::optional<std::vector<uint8_t>> land_plot =
       read_terrain_template(template_path, LAND_PLOT_TEMPLATE_BYTES, outcome);
   if (!land_plot)
     return outcome;
+  const std::string picture_path = folder + "landplot.pcx";
   const std::string land_plot_path = folder + "landplot.ldm";
-  write_or_fail(land_plot_path, outcome, error, [&] {
-    dos::print_line("Reading " + shown_name(folder + "landplot.pcx") + " ");
-    const std::vector<uint8_t> pixels = stage_rows(picture, folder);
+  std::optional<std::string> refusal;
+  const bool written = write_or_fail(land_plot_path, outcome, error, [&] {
+    dos::print_line("Reading " + shown_name(picture_path) + " ");
+    std::vector<uint8_t> pixels = stage_rows(picture, folder);
 
     show_terrain_picture(pixels, LAND_PLOT_HEIGHT);
+    if (guard)
+      refusal = guard->admit(picture_path, picture.Palette, pixels);
+    if (refusal)
+      return; // nothing is written
 
     dos::locate(17, 2);
     dos::print_line("Writing " + shown_name(land_plot_path) + " ");
@@ -98,12 +106,14 @@ Outcome write_land_plot(const PcxPicture &picture, const std::string &folder,
     bytes.push_back(LAND_PLOT_END_SECOND);
     write_whole_file(land_plot_path, bytes);
   });
+  if (written && refusal)
+    return Outcome::refused(*refusal); // (the outcome above counts the file as written)
   return outcome;
 }
 
 // The conversion; a file that cannot be written ends it, its error kept in `error`.
 Outcome run_land_plot(const std::string &folder, const std::string &template_path,
-                      std::exception_ptr &error) {
+                      PaletteGuard *guard, std::exception_ptr &error) {
   dos::set_mode(dos::Mode::Vga256);
   const std::string picture_path = folder + "landplot.pcx";
   std::optional<PcxPicture> picture = open_terrain_picture(picture_path);
@@ -115,7 +125,7 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
   apply_pcx_palette(picture->Palette);
   Outcome outcome;
   if (picture->Width == LAND_PLOT_WIDTH && picture->Height == LAND_PLOT_HEIGHT) {
-    outcome = write_land_plot(*picture, folder, template_path, error);
+    outcome = write_land_plot(*picture, folder, template_path, guard, error);
     if (error)
       return outcome;
   } else {
@@ -127,14 +137,15 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
 
 } // namespace
 
-Outcome convert_land_plot(const std::string &folder, const std::string &template_path) {
+Outcome convert_land_plot(const std::string &folder, const std::string &template_path,
+                          PaletteGuard *guard) {
   std::exception_ptr error;
-  return run_land_plot(folder, template_path, error);
+  return run_land_plot(folder, template_path, guard, error);
 }
 
-Outcome convert_land_plot() {
+Outcome convert_land_plot(PaletteGuard *guard) {
   std::exception_ptr error;
-  Outcome outcome = run_land_plot("", "landplot.pre", error);
+  Outcome outcome = run_land_plot("", "landplot.pre", guard, error);
   if (error)
     std::rethrow_exception(error);
   return outcome;
