@@ -50,13 +50,13 @@ PictureData read_picture(const std::vector<uint8_t> &bytes);
 // template gives), never more than the role can use.
 struct CourseFile {
   Role Kind = Role::OtherPicture;
-  int Hole = 0;        // 1..18 for hole pictures and hole files
-  std::string Path;    // DOS path, to open it
-  std::string Name;    // DOS name, "H7.PCX"
-  std::string Base;    // DOS name without its extension, "H7"
-  std::string Shown;   // as the report names it
-  uint64_t Size = 0;   // the file's length
-  bool Unread = false; // too large for its role: not read
+  int Hole = 0;          // 1..18 for hole pictures and hole files
+  std::string Path;      // DOS path, to open it
+  std::string Name;      // DOS name, "H7.PCX"
+  std::string Base;      // DOS name without its extension, "H7"
+  std::string Shown;     // as the report names it
+  uint64_t Size = 0;     // the file's length
+  bool Unread = false;   // too large for its role: not read
   std::string ReadError; // the DOS error reading it gave, if any
   std::vector<uint8_t> Bytes;
   std::optional<PictureData> Picture;

@@ -22,10 +22,11 @@ namespace {
 constexpr int HOLE_WIDTH = 240, HOLE_HEIGHT = 80;
 constexpr int LAND_PLOT_HEIGHT = 120;
 constexpr int PALETTE_TEMPLATE_BYTES = 2529;
-constexpr int HOLE_CLASSES_AT = HOLE_TEMPLATE_BYTES;             // 783
-constexpr int HOLE_ELEVATIONS_AT = HOLE_CLASSES_AT + 160 * 121;  // 20,143
+constexpr int HOLE_CLASSES_AT = HOLE_TEMPLATE_BYTES;                      // 783
+constexpr int HOLE_ELEVATIONS_AT = HOLE_CLASSES_AT + 160 * 121;           // 20,143
 constexpr int LAND_PLOT_FILLER_AT = LAND_PLOT_TEMPLATE_BYTES + 240 * 121; // 29,875
 constexpr uint8_t RECORD_MARKER = 120;
+constexpr uint64_t BACKGROUND_PIXELS = uint64_t{BACKGROUND_WIDTH} * BACKGROUND_LINES;
 
 // 39505 -> "39,505".
 std::string number_text(uint64_t n) {
@@ -41,6 +42,10 @@ std::string number_text(uint64_t n) {
 
 std::string bytes_text(uint64_t n) {
   return number_text(n) + (n == 1 ? " byte" : " bytes");
+}
+
+std::string pixels_text(uint64_t n) {
+  return number_text(n) + (n == 1 ? " pixel" : " pixels");
 }
 
 std::string size_text(int width, int height) {
@@ -302,13 +307,18 @@ private:
         return true;
       }
     }
-    std::string why = prc.empty()    ? "no palette file in the folder"
-                      : prc.size() == 1 ? prc.front()->Shown + " is too short"
-                                        : std::to_string(prc.size()) + " palette files in the folder";
+    std::string why = prc.empty() ? "no palette file in the folder"
+                      : prc.size() == 1
+                          ? prc.front()->Shown + " is too short"
+                          : std::to_string(prc.size()) + " palette files in the folder";
+    // In the report's order, so that a tie goes to the first hole.
     std::vector<const CourseFile *> pictures;
     for (const CourseFile &f : Files)
       if (is_course_picture(f.Kind) && f.Picture && f.Picture->Decoded)
         pictures.push_back(&f);
+    std::stable_sort(
+        pictures.begin(), pictures.end(),
+        [](const CourseFile *a, const CourseFile *b) { return sort_key(*a) < sort_key(*b); });
     const CourseFile *best = nullptr;
     std::size_t best_count = 0;
     for (const CourseFile *candidate : pictures) {
@@ -473,8 +483,7 @@ private:
         above.push_back(i);
     }
     if (!above.empty())
-      r.Wrong.push_back(entries_text(above) +
-                        (above.size() == 1 ? " holds" : " hold") +
+      r.Wrong.push_back(entries_text(above) + (above.size() == 1 ? " holds" : " hold") +
                         " levels above 63; the screen shows only their low 6 bits");
     const std::vector<RepeatedColour> repeated = repeated_colours(*levels);
     std::vector<int> unused_repeats;
@@ -493,7 +502,7 @@ private:
       }
     }
     if (repeated.empty()) {
-      r.Right.push_back("256 colours, each at one entry");
+      r.Right.emplace_back("256 colours, each at one entry");
     } else {
       r.Right.push_back(std::to_string(colours) + " colours over 256 entries");
       if (!unused_repeats.empty()) {
@@ -504,7 +513,7 @@ private:
       }
     }
     if (is_reference(f)) {
-      r.Right.push_back("the reference palette");
+      r.Right.emplace_back("the reference palette");
     } else if (Ref.Levels) {
       const std::size_t differing = differing_entries(*levels, *Ref.Levels).size();
       r.Right.push_back(differing == 0 ? "the colours of the reference palette"
@@ -538,15 +547,15 @@ private:
       return false;
     }
     if (f.Size == 0) {
-      r.Wrong.push_back(f.Kind == Role::HolePicture ? "empty; menu item 5 deletes it"
-                        : f.Kind == Role::LandPlotPicture
-                            ? "empty; menu item 4 takes it for missing and deletes it"
-                            : "empty");
+      r.Wrong.emplace_back(f.Kind == Role::HolePicture ? "empty; menu item 5 deletes it"
+                           : f.Kind == Role::LandPlotPicture
+                               ? "empty; menu item 4 takes it for missing and deletes it"
+                               : "empty");
       return false;
     }
     const PictureData &p = *f.Picture;
     if (!p.Pcx) {
-      r.Wrong.push_back("not a PCX picture");
+      r.Wrong.emplace_back("not a PCX picture");
       return false;
     }
     if (p.TooShortForPalette) {
@@ -556,10 +565,9 @@ private:
     }
     bool usable = true;
     if (p.Bits != 8 || p.Planes != 1) {
-      r.Wrong.push_back(std::to_string(p.Bits) + (p.Bits == 1 ? " bit" : " bits") +
-                        " a pixel in " + std::to_string(p.Planes) +
-                        (p.Planes == 1 ? " plane" : " planes") + "; " + want.What +
-                        " has 8 bits in one plane");
+      r.Wrong.push_back(std::to_string(p.Bits) + (p.Bits == 1 ? " bit" : " bits") + " a pixel in " +
+                        std::to_string(p.Planes) + (p.Planes == 1 ? " plane" : " planes") + "; " +
+                        want.What + " has 8 bits in one plane");
       usable = false;
     }
     if (p.Width != want.Width || p.Height != want.Height) {
@@ -573,8 +581,8 @@ private:
       usable = false;
     }
     if (!p.Tail)
-      r.Wrong.push_back("no 256-colour palette at its end: the converters take the 16 colours "
-                        "of its header");
+      r.Wrong.emplace_back("no 256-colour palette at its end: the converters take the 16 colours "
+                           "of its header");
     if (p.Decoded && p.MissingBytes > 0)
       r.Wrong.push_back("its pixel data end " + bytes_text(static_cast<uint64_t>(p.MissingBytes)) +
                         " early");
@@ -612,8 +620,8 @@ private:
       text += "; each colour it uses is at one entry of " + Ref.Name +
               ", so its indices can be mapped back";
     else if (!remap.Missing.empty())
-      text += "; " + std::to_string(remap.Missing.size()) + " of its colours are not in " +
-              Ref.Name;
+      text +=
+          "; " + std::to_string(remap.Missing.size()) + " of its colours are not in " + Ref.Name;
     else
       text += "; " + std::to_string(remap.Ambiguous.size()) + " of its colours are at several " +
               "entries of " + Ref.Name;
@@ -627,7 +635,7 @@ private:
     }
     const PictureData &p = *f.Picture;
     if (!p.Pcx) {
-      r.Wrong.push_back("not a PCX picture");
+      r.Wrong.emplace_back("not a PCX picture");
       return;
     }
     r.Right.push_back(size_text(p.Width, p.Height) +
@@ -639,35 +647,34 @@ private:
 
   void check_background(const CourseFile &f, FileReport &r) const {
     if (f.Size == 0) {
-      r.Wrong.push_back("empty");
+      r.Wrong.emplace_back("empty");
       return;
     }
     if (f.Bytes.size() < 2 || f.Bytes[0] != 'b' || f.Bytes[1] != 's')
-      r.Wrong.push_back("does not begin with \"bs\", as a background file does");
+      r.Wrong.emplace_back("does not begin with \"bs\", as a background file does");
     const DecodedBackground d = decode_background(f.Bytes);
-    constexpr uint64_t PIXELS = uint64_t{BACKGROUND_WIDTH} * BACKGROUND_LINES;
-    if (d.Length == PIXELS)
-      r.Right.push_back("47 lines of 1200 pixels");
+    if (d.Length == BACKGROUND_PIXELS)
+      r.Right.emplace_back("47 lines of 1200 pixels");
     else
       r.Wrong.push_back("decodes to " + bytes_text(d.Length) + "; a background holds " +
-                        number_text(PIXELS) + " (47 lines of 1200)");
+                        number_text(BACKGROUND_PIXELS) + " (47 lines of 1200)");
     const CourseFile *picture = find(Role::BackgroundPicture, f.Base);
     if (picture && picture->Picture && picture->Picture->Decoded &&
         picture->Picture->Width == BACKGROUND_WIDTH &&
-        picture->Picture->Height == BACKGROUND_LINES && d.Length == PIXELS) {
+        picture->Picture->Height == BACKGROUND_LINES && d.Length == BACKGROUND_PIXELS) {
       std::size_t differ = 0;
-      for (std::size_t i = 0; i < PIXELS; ++i)
+      for (std::size_t i = 0; i < BACKGROUND_PIXELS; ++i)
         differ += d.Bytes[i] != picture->Picture->Pixels[i];
       if (differ == 0)
         r.Right.push_back("the pixels of " + picture->Shown);
       else
-        r.Wrong.push_back("differs from " + picture->Shown + " at " + number_text(differ) +
-                          " pixels: encode it again (menu item 2)");
+        r.Wrong.push_back("differs from " + picture->Shown + " at " + pixels_text(differ) +
+                          ": encode it again (menu item 2)");
     }
     if (const CourseFile *prc = find(Role::PaletteFile, f.Base))
       r.Right.push_back("menu item 3 draws it in the colours of " + prc->Shown);
     else
-      r.Right.push_back("no palette file of its name, which menu item 3 draws it with");
+      r.Right.emplace_back("no palette file of its name, which menu item 3 draws it with");
   }
 
   // The template for `kind` (the folder's, else the first template place's), if any.
@@ -696,7 +703,7 @@ private:
       }
     }
     if (b[HOLE_FILE_BYTES - 2] != 149 || b[HOLE_FILE_BYTES - 1] != 128)
-      r.Wrong.push_back("does not end with the bytes 149 and 128");
+      r.Wrong.emplace_back("does not end with the bytes 149 and 128");
     find_templates();
     if (const CourseFile *t = template_for(Role::HoleTemplate);
         t && t->Bytes.size() >= HOLE_TEMPLATE_BYTES) {
@@ -706,8 +713,8 @@ private:
     const CourseFile *picture = find_hole(Role::HolePicture, f.Hole);
     if (!picture || !picture->Picture || !picture->Picture->Decoded ||
         picture->Picture->Width != HOLE_WIDTH || picture->Picture->Height != HOLE_HEIGHT) {
-      r.Right.push_back(picture ? "a hole file (its picture cannot be compared)"
-                                : "a hole file; no picture of its name to compare it with");
+      r.Right.emplace_back(picture ? "a hole file (its picture cannot be compared)"
+                                   : "a hole file; no picture of its name to compare it with");
       return;
     }
     const std::vector<uint8_t> &pixels = picture->Picture->Pixels;
@@ -725,8 +732,8 @@ private:
       levels.push_back(static_cast<uint8_t>(pixels[i] % 32));
     }
     if (differ > 0) {
-      r.Wrong.push_back("its classes differ from " + picture->Shown + " at " +
-                        number_text(differ) + " pixels: convert the holes again (menu item 5)");
+      r.Wrong.push_back("its classes differ from " + picture->Shown + " at " + pixels_text(differ) +
+                        ": convert the holes again (menu item 5)");
       return;
     }
     const std::string factor = elevation_factor_of(levels, elevations.data());
@@ -745,7 +752,7 @@ private:
     }
     const std::vector<uint8_t> &b = f.Bytes;
     if (b[2] != (LAND_PLOT_FILE_BYTES & 0xFF) || b[3] != (LAND_PLOT_FILE_BYTES >> 8))
-      r.Wrong.push_back("bytes 2 and 3 do not hold its length, 30,323");
+      r.Wrong.emplace_back("bytes 2 and 3 do not hold its length, 30,323");
     for (int k = 0; k < 240; ++k) {
       const int at = LAND_PLOT_TEMPLATE_BYTES + 121 * k;
       if (b[static_cast<std::size_t>(at)] != RECORD_MARKER) {
@@ -754,11 +761,11 @@ private:
         return;
       }
     }
-    const bool filler = std::all_of(b.begin() + LAND_PLOT_FILLER_AT,
-                                    b.begin() + LAND_PLOT_FILE_BYTES - 2,
-                                    [](uint8_t v) { return v == 128; });
+    const bool filler =
+        std::all_of(b.begin() + LAND_PLOT_FILLER_AT, b.begin() + LAND_PLOT_FILE_BYTES - 2,
+                    [](uint8_t v) { return v == 128; });
     if (!filler || b[LAND_PLOT_FILE_BYTES - 2] != 224 || b[LAND_PLOT_FILE_BYTES - 1] != 128)
-      r.Wrong.push_back("does not end as a land plot file (446 bytes of 128, then 224 and 128)");
+      r.Wrong.emplace_back("does not end as a land plot file (446 bytes of 128, then 224 and 128)");
     find_templates();
     if (const CourseFile *t = template_for(Role::LandPlotTemplate);
         t && t->Bytes.size() >= LAND_PLOT_TEMPLATE_BYTES) {
@@ -769,8 +776,8 @@ private:
     const CourseFile *picture = find(Role::LandPlotPicture);
     if (!picture || !picture->Picture || !picture->Picture->Decoded ||
         picture->Picture->Width != HOLE_WIDTH || picture->Picture->Height != LAND_PLOT_HEIGHT) {
-      r.Right.push_back(picture ? "a land plot file (its picture cannot be compared)"
-                                : "a land plot file; no landplot.pcx to compare it with");
+      r.Right.emplace_back(picture ? "a land plot file (its picture cannot be compared)"
+                                   : "a land plot file; no landplot.pcx to compare it with");
       return;
     }
     std::size_t differ = 0;
@@ -780,36 +787,36 @@ private:
     if (differ == 0)
       r.Right.push_back("the pixels of " + picture->Shown);
     else
-      r.Wrong.push_back("differs from " + picture->Shown + " at " + number_text(differ) +
-                        " pixels: convert it again (menu item 4)");
+      r.Wrong.push_back("differs from " + picture->Shown + " at " + pixels_text(differ) +
+                        ": convert it again (menu item 4)");
   }
 
   static void check_template(const CourseFile &f, FileReport &r) {
     const bool hole = f.Kind == Role::HoleTemplate;
-    const uint64_t need = hole                              ? HOLE_TEMPLATE_BYTES
+    const uint64_t need = hole                               ? HOLE_TEMPLATE_BYTES
                           : f.Kind == Role::LandPlotTemplate ? LAND_PLOT_TEMPLATE_BYTES
                                                              : PALETTE_TEMPLATE_BYTES;
-    const char *what = hole                              ? "a hole template"
+    const char *what = hole                               ? "a hole template"
                        : f.Kind == Role::LandPlotTemplate ? "a land plot template"
                                                           : "a palette template";
     if (f.Size < need) {
       r.Wrong.push_back(bytes_text(f.Size) + ", " + what + " has " + number_text(need));
       return;
     }
-    r.Right.push_back(f.Size == need ? bytes_text(f.Size)
-                                     : bytes_text(f.Size) + "; the first " + number_text(need) +
-                                           " are used");
+    r.Right.push_back(f.Size == need
+                          ? bytes_text(f.Size)
+                          : bytes_text(f.Size) + "; the first " + number_text(need) + " are used");
     if (f.Kind == Role::PaletteTemplate) {
       const PictureData p = read_picture(f.Bytes);
       if (!p.Pcx || p.Version != 5)
-        r.Wrong.push_back("does not begin with the header of a version-5 PCX picture");
+        r.Wrong.emplace_back("does not begin with the header of a version-5 PCX picture");
       if (f.Bytes[PALETTE_TEMPLATE_BYTES - 1] != 12)
         r.Wrong.push_back("byte 2,528 is " + std::to_string(f.Bytes[PALETTE_TEMPLATE_BYTES - 1]) +
                           "; the palette picture needs the marker 12 there");
       return;
     }
     if (std::all_of(f.Bytes.begin(), f.Bytes.end(), [](uint8_t v) { return v == 0; }))
-      r.Right.push_back("zeros only: the build's neutral placeholder, not the game's header");
+      r.Right.emplace_back("zeros only: the build's neutral placeholder, not the game's header");
   }
 
   // The templates the folder lacks, looked for once in the template places.
@@ -819,7 +826,7 @@ private:
       return;
     TemplatesLooked = true;
     const std::pair<Role, const char *> wanted[] = {{Role::HoleTemplate, "hole.pre"},
-                                                   {Role::LandPlotTemplate, "landplot.pre"}};
+                                                    {Role::LandPlotTemplate, "landplot.pre"}};
     for (const auto &[kind, name] : wanted) {
       if (find(kind))
         continue;
@@ -848,10 +855,12 @@ private:
     for (const CourseFile &f : Files)
       holes = holes || f.Kind == Role::HolePicture;
     if (holes && !template_for(Role::HoleTemplate))
-      Report.Files.push_back({"hole.pre", "hole template", {},
-                              {"missing; the holes cannot be converted without it"}});
+      Report.Files.push_back(
+          {"hole.pre", "hole template", {}, {"missing; the holes cannot be converted without it"}});
     if (find(Role::LandPlotPicture) && !template_for(Role::LandPlotTemplate))
-      Report.Files.push_back({"landplot.pre", "land plot template", {},
+      Report.Files.push_back({"landplot.pre",
+                              "land plot template",
+                              {},
                               {"missing; the land plot cannot be converted without it"}});
   }
 };

@@ -101,9 +101,8 @@ std::pair<uint64_t, uint64_t> needed_part(Role kind, uint64_t size) {
 }
 
 bool is_picture(Role kind) {
-  return kind == Role::HolePicture || kind == Role::LandPlotPicture ||
-         kind == Role::PaletteChart || kind == Role::OtherPicture ||
-         kind == Role::BackgroundPicture;
+  return kind == Role::HolePicture || kind == Role::LandPlotPicture || kind == Role::PaletteChart ||
+         kind == Role::OtherPicture || kind == Role::BackgroundPicture;
 }
 
 // Reads what the role needs of the file, once.
@@ -174,8 +173,8 @@ PictureData read_picture(const std::vector<uint8_t> &bytes) {
   }
   p.Levels = levels_of_pcx_palette(palette);
 
-  if (!p.Pcx || p.Bits != 8 || p.Planes != 1 || p.Width <= 0 || p.Height <= 0 ||
-      p.LineBytes <= 0 || int64_t{p.LineBytes} * p.Height > MAX_DECODED_BYTES)
+  if (!p.Pcx || p.Bits != 8 || p.Planes != 1 || p.Width <= 0 || p.Height <= 0 || p.LineBytes <= 0 ||
+      int64_t{p.LineBytes} * p.Height > MAX_DECODED_BYTES)
     return p;
 
   // The run-length stream from offset 128 on, from a fresh run state: past the end of the file

@@ -146,9 +146,9 @@ std::string course_table(const CourseReport &report) {
   const std::size_t wrong = report.files_wrong();
   out += "\n" + std::to_string(report.Files.size()) +
          (report.Files.size() == 1 ? " file" : " files") + " checked: ";
-  out += wrong == 0 ? std::string("nothing wrong.\n")
-                    : std::to_string(wrong) + (wrong == 1 ? " has" : " have") +
-                          " something wrong.\n";
+  out += wrong == 0
+             ? std::string("nothing wrong.\n")
+             : std::to_string(wrong) + (wrong == 1 ? " has" : " have") + " something wrong.\n";
   return out;
 }
 
@@ -163,8 +163,8 @@ std::string course_json(const CourseReport &report) {
     const FileReport &f = report.Files[k];
     out += k == 0 ? "\n" : ",\n";
     out += "    {\"file\": " + json_string(f.File) + ", \"role\": " + json_string(f.Role) +
-           ",\n     \"right\": " + json_list(f.Right) + ",\n     \"wrong\": " +
-           json_list(f.Wrong) + "}";
+           ",\n     \"right\": " + json_list(f.Right) + ",\n     \"wrong\": " + json_list(f.Wrong) +
+           "}";
   }
   out += report.Files.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return out;

@@ -49,9 +49,8 @@ std::optional<std::string> PaletteGuard::admit(const std::string &path, const Pa
   return refusal;
 }
 
-std::string palette_refusal(const std::string &picture, const Palette &levels,
-                            const IndexSet &used, const Palette &reference,
-                            const std::string &reference_name) {
+std::string palette_refusal(const std::string &picture, const Palette &levels, const IndexSet &used,
+                            const Palette &reference, const std::string &reference_name) {
   std::vector<int> differing;
   for (const int i : differing_entries(levels, reference))
     if (used[static_cast<std::size_t>(i)])
@@ -66,8 +65,8 @@ std::string palette_refusal(const std::string &picture, const Palette &levels,
     if (k > 0)
       text += k + 1 == named && differing.size() == named ? " and " : ", ";
     const int i = differing[k];
-    text += std::to_string(i) + " is " + colour_text(levels, i) + ", not " +
-            colour_text(reference, i);
+    text +=
+        std::to_string(i) + " is " + colour_text(levels, i) + ", not " + colour_text(reference, i);
   }
   if (differing.size() > named)
     text += ", ...";

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/support/e2e.h"
@@ -300,7 +300,9 @@ TEST(PaletteNotes, NamedAfterTheConversionAndDismissedByAKey) {
     pcx_fixture::write_pcx(w.at("landplot.pcx"), indexed_picture(240, 120, pattern_b));
   };
   const Case cases[] = {
-      {"one hole unlike the others", [&](const Workspace &w) { holes(w, {2}); }, HOLES,
+      {"one hole unlike the others",
+       [&](const Workspace &w) { holes(w, {2}); },
+       HOLES,
        {"H2.pcx has another palette than the", "other holes: check its colours"}},
       {"holes unlike the palette file",
        [&](const Workspace &w) {
@@ -310,7 +312,8 @@ TEST(PaletteNotes, NamedAfterTheConversionAndDismissedByAKey) {
        HOLES,
        {"H1.pcx, H2.pcx and H3.pcx have another", "palette than COURSE.PRC: check their",
         "colours"}},
-      {"both", [&](const Workspace &w) {
+      {"both",
+       [&](const Workspace &w) {
          holes(w, {3});
          write_palette_file(w.at("COURSE.PRC"), true);
        },
@@ -322,7 +325,8 @@ TEST(PaletteNotes, NamedAfterTheConversionAndDismissedByAKey) {
          land_plot(w);
          write_palette_file(w.at("COURSE.PRC"), false);
        },
-       LAND_PLOT, {"landplot.pcx has another palette than", "COURSE.PRC: check its colours"}},
+       LAND_PLOT,
+       {"landplot.pcx has another palette than", "COURSE.PRC: check its colours"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
