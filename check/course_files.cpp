@@ -18,9 +18,11 @@ constexpr uint64_t LAND_PLOT_TEMPLATE_READ = 835;
 constexpr uint64_t PALETTE_TEMPLATE_READ = 2529;
 constexpr uint64_t HOLE_FILE_READ = 39505;
 constexpr uint64_t LAND_PLOT_FILE_READ = 30323;
-// A picture is decoded only up to this many decoded bytes (larger sizes are wrong for a course
-// anyway, and their pixels would only be zeros from past the end of the file).
-constexpr int64_t MAX_DECODED_BYTES = 16 << 20;
+// A picture is decoded only when it is no larger than the course's pictures (1200x47, 240x120)
+// and its lines decode to at most MAX_DECODED_BYTES: larger ones are wrong for a course anyway,
+// and the pixels of a small file claiming a large size would be only zeros from past its end.
+constexpr int64_t MAX_DECODED_PIXELS = 1200 * 120;
+constexpr int64_t MAX_DECODED_BYTES = 4 << 20;
 
 std::string upper(std::string text) {
   for (char &c : text)
@@ -149,7 +151,7 @@ PictureData read_picture(const std::vector<uint8_t> &bytes) {
   PictureData p;
   // A file shorter than a header reads as zeros past its end, as the reader's file does.
   uint8_t header[128] = {};
-  std::memcpy(header, bytes.data(), std::min<std::size_t>(bytes.size(), sizeof header));
+  std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), sizeof header), header);
   p.Pcx = bytes.size() >= sizeof header && header[0] == 10;
   p.Version = header[1];
   p.Bits = header[3];
@@ -174,7 +176,8 @@ PictureData read_picture(const std::vector<uint8_t> &bytes) {
   p.Levels = levels_of_pcx_palette(palette);
 
   if (!p.Pcx || p.Bits != 8 || p.Planes != 1 || p.Width <= 0 || p.Height <= 0 || p.LineBytes <= 0 ||
-      int64_t{p.LineBytes} * p.Height > MAX_DECODED_BYTES)
+      int64_t{p.LineBytes} * p.Height > MAX_DECODED_BYTES ||
+      int64_t{p.Width} * p.Height > MAX_DECODED_PIXELS)
     return p;
 
   // The run-length stream from offset 128 on, from a fresh run state: past the end of the file

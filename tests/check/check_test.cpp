@@ -197,6 +197,9 @@ TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
        "its pixel data end ..."},
       {"an empty hole picture", [&](const Course &c) { cut(c, "H9.pcx", 0); }, "H9.pcx",
        "empty; menu item 5 deletes it"},
+      {"a huge picture, not read",
+       [](const Course &c) { fs::resize_file(c.at("H12.pcx"), 30'000'000'000); }, "H12.pcx",
+       "30,000,000,000 bytes, too large for a hole picture; not read"},
       {"a picture of another kind",
        [&](const Course &c) {
          course_fixture::pillow("Image.open(a).convert('RGB').save(a)", c.at("H11.pcx"));

@@ -1,0 +1,39 @@
+// Fuzzes the course check with two files of a course folder at once, their roles chosen by the
+// input (so that a picture meets the hole file, background or land plot file made from it) and
+// their bytes taken from it, and prints both reports.
+#include <array>
+#include <fstream>
+
+#include "check/course_check.h"
+#include "convert/fuzz/fuzz_machine.h"
+
+namespace {
+
+constexpr std::array<const char *, 12> NAMES = {
+    "H1.pcx",     "H1.H1",      "landplot.pcx", "landplot.ldm", "COURSE.PCX",  "COURSE.DZV",
+    "COURSE.PRC", "COURSE.CDT", "hole.pre",     "landplot.pre", "VRAKPAL.PRE", "OTHER.PCX"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+  if (size < 4)
+    return 0;
+  const char *first = NAMES[data[0] % NAMES.size()];
+  const char *second = NAMES[data[1] % NAMES.size()];
+  const std::size_t split = std::min<std::size_t>(size - 4, data[2] | data[3] << 8);
+  fuzz::start(first, data + 4, split);
+  if (second != first) {
+    std::ofstream out(fuzz::folder() / second, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(data + 4 + split),
+              static_cast<std::streamsize>(size - 4 - split));
+  }
+  CheckOptions options;
+  options.Folder = "C:\\";
+  const CourseReport report = check_course(options);
+  const std::string table = course_table(report);
+  const std::string json = course_json(report);
+  std::error_code ec;
+  std::filesystem::remove(fuzz::folder() / first, ec);
+  std::filesystem::remove(fuzz::folder() / second, ec);
+  return table.empty() || json.empty() ? 1 : 0;
+}
