@@ -184,12 +184,14 @@ class Checker {
 public:
   Checker(const CheckOptions &options, CourseReport &report) : Options(options), Report(report) {}
 
-  void run() {
+  // Reads the folder and chooses the reference palette; false (with the report's error) when
+  // the folder or the palette given cannot be used.
+  bool prepare() {
     try {
       Files = read_course_folder(Options.Folder, "");
     } catch (const dos::DosError &) {
       Report.Error = Report.Folder + ": no such folder";
-      return;
+      return false;
     }
     classify_backgrounds();
     for (const CourseFile &f : Files)
@@ -200,8 +202,16 @@ public:
         for (const uint8_t v : decode_background(f.Bytes).Bytes)
           UsedAnywhere[v] = true;
     if (!choose_reference())
-      return;
+      return false;
     Report.Reference = Ref.Words;
+    return true;
+  }
+
+  const Reference &reference() const { return Ref; }
+
+  void run() {
+    if (!prepare())
+      return;
 
     std::vector<const CourseFile *> order;
     for (const CourseFile &f : Files)
@@ -652,6 +662,11 @@ private:
     }
     if (f.Bytes.size() < 2 || f.Bytes[0] != 'b' || f.Bytes[1] != 's')
       r.Wrong.emplace_back("does not begin with \"bs\", as a background file does");
+    if (f.Size > f.Bytes.size()) {
+      // Only the start was read: far more than the packets of a whole background take.
+      r.Wrong.push_back(bytes_text(f.Size) + ", far more than a background file holds");
+      return;
+    }
     const DecodedBackground d = decode_background(f.Bytes);
     if (d.Length == BACKGROUND_PIXELS)
       r.Right.emplace_back("47 lines of 1200 pixels");
@@ -876,13 +891,38 @@ std::size_t CourseReport::files_wrong() const {
       Files.begin(), Files.end(), [](const FileReport &f) { return !f.Wrong.empty(); }));
 }
 
-CourseReport check_course(const CheckOptions &options) {
+namespace {
+CourseReport empty_report(const CheckOptions &options) {
   CourseReport report;
   report.Folder = options.ShownFolder.empty() ? options.Folder : options.ShownFolder;
   if (report.Folder.empty())
     report.Folder = ".";
+  return report;
+}
+} // namespace
+
+CourseReport check_course(const CheckOptions &options) {
+  CourseReport report = empty_report(options);
   Checker(options, report).run();
   return report;
+}
+
+ReferencePalette find_reference_palette(const CheckOptions &options) {
+  CourseReport report = empty_report(options);
+  Checker checker(options, report);
+  ReferencePalette found;
+  if (!checker.prepare()) {
+    found.Error = report.Error;
+    return found;
+  }
+  found.Levels = checker.reference().Levels;
+  found.Name = checker.reference().Name;
+  found.Words = checker.reference().Words;
+  return found;
+}
+
+PaletteGuard palette_guard(PaletteRule rule, const ReferencePalette &reference) {
+  return PaletteGuard{rule, reference.Levels, reference.Name, {}};
 }
 
 } // namespace tessera

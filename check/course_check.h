@@ -5,6 +5,7 @@
 // palette than the others, or than the folder's palette file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ struct CourseReport {
 // Checks the course folder. Never throws for what it finds; a folder that does not exist gives
 // the error.
 CourseReport check_course(const CheckOptions &options);
+
+// The reference palette of a folder by the check's rule, for the conversions' palette guard:
+// its levels (none when there is neither a palette file nor a picture), its name in messages
+// ("COURSE.PRC", "the palette of H1.pcx"), the words that say which was taken and why, or the
+// error when the folder or the palette given cannot be used.
+struct ReferencePalette {
+  std::optional<Palette> Levels;
+  std::string Name;
+  std::string Words;
+  std::string Error;
+};
+ReferencePalette find_reference_palette(const CheckOptions &options);
+// A guard of `rule` against the reference palette.
+PaletteGuard palette_guard(PaletteRule rule, const ReferencePalette &reference);
 
 // The report as a table: the folder and the reference palette, then one row per file (file,
 // role, what is right, what is wrong; long texts wrapped within their column), then a count.

@@ -197,6 +197,12 @@ TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
        "its pixel data end ..."},
       {"an empty hole picture", [&](const Course &c) { cut(c, "H9.pcx", 0); }, "H9.pcx",
        "empty; menu item 5 deletes it"},
+      {"a huge background, read in part",
+       [](const Course &c) {
+         e2e::write_file(c.at("COURSE.DZV"), {'b', 's', 0x2A, 0xDE});
+         fs::resize_file(c.at("COURSE.DZV"), 30'000'000'000);
+       },
+       "COURSE.DZV", "30,000,000,000 bytes, far more than a background file holds"},
       {"a huge picture, not read",
        [](const Course &c) { fs::resize_file(c.at("H12.pcx"), 30'000'000'000); }, "H12.pcx",
        "30,000,000,000 bytes, too large for a hole picture; not read"},

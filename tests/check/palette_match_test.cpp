@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "check/course_check.h"
 #include "common/palette_guard.h"
 #include "common/pcx_reader.h"
 #include "convert/background.h"
@@ -236,6 +237,32 @@ TEST(PaletteGuard, APictureWithAColourTheReferenceLacksIsRefusedByTheRemap) {
                                      std::to_string(used) + " (63 0 63) is not in COURSE.PRC"});
   EXPECT_FALSE(fs::exists(course.at("H7.H7")));
   EXPECT_TRUE(fs::exists(course.at("H8.H8")));
+}
+
+// A conversion's guard takes the reference palette by the check's rule, and its refusals name
+// the palette taken.
+TEST(PaletteGuard, TheConversionsTakeTheChecksReferencePalette) {
+  Course course;
+  ASSERT_TRUE(course_fixture::imagemagick_round_trip(course.at("H7.pcx")));
+  CheckOptions options;
+  options.Folder = "C:\\";
+  for (bool with_palette_file : {true, false}) {
+    SCOPED_TRACE(with_palette_file ? "the folder's palette file" : "the pictures' palette");
+    if (!with_palette_file)
+      fs::remove(course.at("COURSE.PRC"));
+    const ReferencePalette reference = find_reference_palette(options);
+    ASSERT_TRUE(reference.Levels.has_value());
+    EXPECT_EQ(reference.Name, with_palette_file ? "COURSE.PRC" : "the palette of H1.pcx");
+    PaletteGuard guard = palette_guard(PaletteRule::Refuse, reference);
+    const Outcome outcome = convert_holes(2.5f, "C:\\", "C:\\hole.pre", &guard);
+    ASSERT_EQ(outcome.Messages.size(), 1u);
+    EXPECT_EQ(outcome.Messages[0].rfind("C:\\H7.pcx: palette differs from " + reference.Name, 0),
+              0u)
+        << outcome.Messages[0];
+    EXPECT_EQ(outcome.Files.size(), 17u);
+  }
+  options.PalettePath = "C:\\NONE.PRC";
+  EXPECT_EQ(find_reference_palette(options).Error, "C:\\NONE.PRC: not found");
 }
 
 } // namespace
