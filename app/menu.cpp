@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "check/course_check.h"
 #include "common/memory_image.h"
@@ -79,8 +81,6 @@ void start_up() {
   Menu.HighlightButton.assign(2 * BUTTON_WORDS, 0);
   Menu.PlainButton.assign(2 * BUTTON_WORDS, 0);
   find_home_dir();
-  // A stash file never outlives the run, however the run ends.
-  dos::at_program_end(remove_screen_stash_file);
 }
 
 // Switches to the menu's mode, loads its palette and picture and takes the two button looks.
@@ -154,22 +154,10 @@ void prepare_palette_editor() {
   if (!palette)
     return;
   const std::string descriptions = replace_last_three(*palette, "CDT");
-  // Opening for byte access creates a missing description file empty; an empty one is removed and
-  // copied from a starter description file the user picks (none on Esc).
-  int file = dos::free_file();
-  dos::open_binary(file, descriptions);
-  if (dos::file_length(file) == 0) {
-    dos::close_file(file);
-    dos::kill_files(descriptions);
-    const std::optional<std::string> starter = pick_file("CDT");
-    if (starter)
-      dos::run_command("COPY " + *starter + " " + descriptions + " > NUL");
-  }
-  dos::close_all();
-  if (Shared.LastKey != KEY_ESC)
-    read_descriptions(descriptions);
-  read_user_shift();
-  run_palette_editor(*palette, descriptions);
+  // What could not be read or made is said in the editor, which goes on without it.
+  std::vector<std::string> notices = {prepare_descriptions(descriptions), read_user_shift()};
+  std::erase(notices, std::string());
+  run_palette_editor(*palette, descriptions, notices);
 }
 
 // The words of `text` in lines of at most `width` characters.
@@ -225,21 +213,22 @@ void run_item(int item) {
     break;
   case 2:
     if (const std::optional<std::string> picture = pick_file("PCX")) {
-      if (encode_background(*picture, &guard).ok())
+      if (encode_background(*picture, replace_last_three(*picture, "DZV"), &guard).ok())
         show_palette_notes(guard, false);
     }
     break;
   case 3:
     if (const std::optional<std::string> palette = pick_file("PRC"))
-      write_background_pcx(*palette);
+      write_background_pcx(*palette, replace_last_three(*palette, "DZV"),
+                           replace_last_three(*palette, "PCX"));
     break;
   case 4:
     if (convert_land_plot(&guard).ok())
       show_palette_notes(guard, false);
     break;
   case 5:
-    convert_holes(&guard);
-    show_palette_notes(guard, true);
+    if (convert_holes(&guard).Kind != OutcomeKind::Failed)
+      show_palette_notes(guard, true);
     break;
   default:
     break;

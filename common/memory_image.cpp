@@ -3,8 +3,7 @@
 // HomeDir comes from the header line of the command interpreter's directory listing. A memory image
 // file is a 7-byte header (0xFD, segment, offset, length) followed by that stretch of display
 // memory; anything after the data (a palette) is ignored when reading. The stash keeps the
-// 320x200x256 screen in HomeDir\TVRAKV.VID and WorkPalette in memory while a command shows another
-// screen; the file exists only between a save and its restore.
+// 320x200x256 screen and WorkPalette in memory while a command shows another screen.
 #include "common/memory_image.h"
 
 #include <algorithm>
@@ -92,27 +91,19 @@ void read_memory_image(std::string_view path) {
 
 void save_screen_stash() {
   Stash.StashPalette = Shared.WorkPalette;
-  Stash.StashFile = Shared.HomeDir + "\\TVRAKV.VID";
-  write_memory_image(Stash.StashFile, 0, FULL_SCREEN_BYTES);
+  Stash.StashScreen.resize(FULL_SCREEN_BYTES);
+  dos::read_video_memory(0, Stash.StashScreen.data(), Stash.StashScreen.size());
+  Stash.Pending = true;
 }
 
 void restore_screen_stash() {
   dos::set_mode(dos::Mode::Vga256);
   Shared.WorkPalette = Stash.StashPalette;
   apply_work_palette();
-  read_memory_image(Stash.StashFile);
-  dos::kill_files(Stash.StashFile);
-}
-
-void remove_screen_stash_file() {
-  if (Stash.StashFile.empty())
-    return;
-  try {
-    if (dos::file_exists(Stash.StashFile))
-      dos::kill_files(Stash.StashFile);
-  } catch (const dos::DosError &) {
-    // The program is ending already; a stash that cannot be removed is left to the user.
-  }
+  if (!Stash.Pending)
+    dos::fail("File not found");
+  dos::write_video_memory(0, Stash.StashScreen.data(), Stash.StashScreen.size());
+  Stash.Pending = false;
 }
 
 void apply_work_palette() {

@@ -1,6 +1,6 @@
 // The home directory, memory image files (a copy of screen memory behind a 7-byte header), the
-// screen stash that keeps the graphics screen and WorkPalette in a file while another screen is
-// shown, and the loading of WorkPalette into the DAC.
+// screen stash that keeps the graphics screen and WorkPalette while another screen is shown, and
+// the loading of WorkPalette into the DAC.
 #pragma once
 
 #include <array>
@@ -8,14 +8,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessera {
 
 constexpr uint8_t MEMORY_IMAGE_SIGNATURE = 0xFD;
 
+// The screen stash lives in memory: nothing is written for it, so a home folder that cannot be
+// written costs nothing to the commands that only show another screen.
 struct StashState {
   std::array<uint8_t, 768> StashPalette{};
-  std::string StashFile;
+  std::vector<uint8_t> StashScreen; // the 64,000 screen bytes of the last save
+  bool Pending = false;             // a save is waiting for its restore
   void reset() { *this = StashState{}; }
 };
 extern StashState Stash;
@@ -27,9 +31,9 @@ void write_memory_image(std::string_view path, uint16_t offset, uint16_t length,
                         std::span<const uint8_t> trailer = {});
 void read_memory_image(std::string_view path);
 void save_screen_stash();
+// Brings back the screen and WorkPalette of the last save; without one there is nothing to bring
+// back and it ends with "File not found".
 void restore_screen_stash();
-// Deletes a stash file that a save left behind (the program ending between save and restore).
-void remove_screen_stash_file();
 // Loads WorkPalette into the DAC; a component of 255 shows as 0 and is stored back as 0.
 void apply_work_palette();
 

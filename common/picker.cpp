@@ -27,6 +27,8 @@ void choose_in_listing(const std::string &extension, const std::string &extra_ex
 
 constexpr int ENTRIES_PER_COLUMN = 20;
 constexpr int DIR_ENTRY_WIDTH = 12;
+// The longest title that, centred, leaves both corners of the frame's top line.
+constexpr std::size_t TITLE_ROOM = 77;
 
 const std::string ROOT_ENTRY = "\\  (ROOT DIR)";
 const std::string PARENT_ENTRY = ".. (PREV DIR)";
@@ -45,6 +47,17 @@ std::string directory_entry(const std::string &line) {
   std::string entry = file_entry(line);
   entry.resize(DIR_ENTRY_WIDTH, ' ');
   return entry + DIR_MARK;
+}
+
+// The directory as the frame's title: a path too long to stand centred between the corners keeps
+// its end, from a backslash on, behind "..." ("...\\DEEP\\FOLDER\\").
+std::string frame_title(const std::string &dir) {
+  if (dir.size() <= TITLE_ROOM)
+    return dir;
+  const std::size_t from = dir.size() - (TITLE_ROOM - 3);
+  const std::size_t slash = dir.find('\\', from);
+  const bool at_slash = slash != std::string::npos && slash + 1 < dir.size();
+  return "..." + dir.substr(at_slash ? slash : from);
 }
 
 // Entries beyond the last shown place all go to index PICK_LIST_LAST, which is never shown.
@@ -205,9 +218,10 @@ void draw_picker_frame() {
   dos::locate(22, 80);
   dos::print("\xBC");
   dos::set_text_colour(0, 3);
-  double column = (80.0 - static_cast<double>(Picker.PickDir.size())) / 2.0;
+  const std::string title = frame_title(Picker.PickDir);
+  double column = (80.0 - static_cast<double>(title.size())) / 2.0;
   dos::locate(1, static_cast<int>(dos::round_half_even(column)));
-  dos::print(Picker.PickDir);
+  dos::print(title);
 }
 
 } // namespace

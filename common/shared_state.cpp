@@ -19,4 +19,9 @@ std::string replace_last_three(const std::string &path, const char *ext) {
   return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + ext;
 }
 
+std::string file_name_of(const std::string &path) {
+  const std::size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace tessera

@@ -25,6 +25,9 @@ extern SharedState Shared;
 // The name of a file a tool derives from another: the path with its last three characters
 // replaced by ext ("C:\ART\HOLE1.PRC", "DZV" gives "C:\ART\HOLE1.DZV").
 std::string replace_last_three(const std::string &path, const char *ext);
+// The file name of a DOS path, without its drive and directories ("C:\ART\HOLE1.CDT" gives
+// "HOLE1.CDT").
+std::string file_name_of(const std::string &path);
 
 // Puts the program-wide state of this layer (Shared, the picker, the stash, the PCX reader) back
 // to its start-up values.

@@ -99,9 +99,9 @@ void write_background_file(const std::vector<uint8_t> &lines, const std::string 
 
 } // namespace
 
-Outcome encode_background(const std::string &path, PaletteGuard *guard) {
+Outcome encode_background(const std::string &path, const std::string &background_path,
+                          PaletteGuard *guard) {
   dos::clear_screen();
-  const std::string background_path = replace_last_three(path, "DZV");
   PcxPicture picture = read_pcx_header(path);
   dos::seek(picture.File, 129);
 
@@ -161,35 +161,57 @@ Outcome encode_background(const std::string &path, PaletteGuard *guard) {
 
 namespace {
 
-// Decodes the packets that follow the four header bytes into buffer, storing nothing past its
-// end (decoding stops there). A read at the end of the data delivers 0 and ends the loop after
-// that packet.
-void decode_packets(const uint8_t *data, std::size_t size, std::vector<uint8_t> &buffer) {
-  std::size_t i = 0; // next byte of the data
+// The packets of an open background file after its four header bytes, taken as the decoder asks
+// for them, so that nothing past the packet that fills the buffer is read.
+class PacketSource {
+public:
+  PacketSource(int file, int64_t bytes) : File(file), Left(bytes) {}
+  // The next byte, or -1 at the end of the file.
+  int next() {
+    if (Left <= 0)
+      return -1;
+    --Left;
+    return dos::get_byte(File);
+  }
+  // Up to `count` bytes into `dest`; gives how many the file still held.
+  std::size_t take(uint8_t *dest, std::size_t count) {
+    const std::size_t n = static_cast<std::size_t>(std::min<int64_t>(Left, int64_t(count)));
+    if (n > 0)
+      dos::get_bytes(File, dest, n);
+    Left -= static_cast<int64_t>(n);
+    return n;
+  }
+
+private:
+  int File;
+  int64_t Left;
+};
+
+// Decodes packets into buffer until it is full or the file ends, storing nothing past its end.
+// A read at the end of the file delivers 0 and ends the loop after that packet.
+void decode_packets(PacketSource &source, std::vector<uint8_t> &buffer) {
   std::size_t p = 0; // write position
   const std::size_t cap = buffer.size();
   while (p < cap) {
-    if (i >= size)
+    const int c = source.next();
+    if (c < 0)
       return; // the count read finds the end: a literal packet of no bytes
-    const uint8_t c = data[i++];
     if (c < 128) {
-      // c literals; those past the end of the data are 0, and the loop then ends.
-      const std::size_t there = std::min<std::size_t>(c, size - i);
-      const std::size_t stored = std::min<std::size_t>(c, cap - p);
-      std::memcpy(buffer.data() + p, data + i, std::min(there, stored));
-      if (stored > there)
-        std::memset(buffer.data() + p + there, 0, stored - there);
-      i += there;
-      p += c;
-      if (there < c)
+      // c literals; those past the end of the file are 0, and the loop then ends. Literals past
+      // the end of the buffer are not read: decoding stops there.
+      const std::size_t stored = std::min<std::size_t>(static_cast<std::size_t>(c), cap - p);
+      const std::size_t got = source.take(buffer.data() + p, stored);
+      if (got < stored) {
+        std::memset(buffer.data() + p + got, 0, stored - got);
         return;
+      }
+      p += static_cast<std::size_t>(c);
     } else {
-      const bool at_end = i >= size;
-      const uint8_t v = at_end ? 0 : data[i++];
-      const std::size_t copies = 257u - c;
-      std::memset(buffer.data() + p, v, std::min(copies, cap - p));
+      const int v = source.next();
+      const std::size_t copies = 257u - static_cast<std::size_t>(c);
+      std::memset(buffer.data() + p, v < 0 ? 0 : v, std::min(copies, cap - p));
       p += copies;
-      if (at_end)
+      if (v < 0)
         return;
     }
   }
@@ -204,22 +226,29 @@ void BackgroundState::reset() {
   ScrollOffset = 0;
 }
 
-void load_background(const std::string &path) {
+std::string background_too_large(const std::string &path) {
+  return file_name_of(path) + " too large for a background";
+}
+
+Outcome load_background(const std::string &path) {
   dos::draw_box(0, 0, 319, 191, 15);
   const int file = dos::free_file();
   dos::open_binary(file, path);
+  const int64_t length = dos::file_length(file);
+  if (length > MAX_BACKGROUND_FILE_BYTES) {
+    dos::close_all();
+    return Outcome::refused(background_too_large(path));
+  }
   uint8_t header[4];
   dos::get_bytes(file, header, sizeof header);
   dos::locate(25, 1);
   dos::print("LOADING BACKGROUND PLEASE WAIT");
-  const int64_t rest = std::max<int64_t>(0, dos::file_length(file) - 4);
-  std::vector<uint8_t> packets(static_cast<std::size_t>(rest));
-  if (rest > 0)
-    dos::get_bytes(file, packets.data(), packets.size());
-  decode_packets(packets.data(), packets.size(), Background.BackgroundBuffer);
+  PacketSource source(file, std::max<int64_t>(0, length - 4));
+  decode_packets(source, Background.BackgroundBuffer);
   dos::locate(25, 1);
   clear_description_row();
   dos::close_all();
+  return Outcome{};
 }
 
 void show_background() {

@@ -23,19 +23,31 @@ struct BackgroundState {
 };
 extern BackgroundState Background;
 
-// Encodes the 1200 x 47, 256-colour PCX picture at `path` into the background file of the same
-// name with the extension DZV. Written: that file. Refused: a picture of another size or kind,
-// with the message shown. Failed: the background file could not be written ("Disk full: ...
-// was not written"); an older one stays as it was. A palette guard, when given, sees the picture
-// before anything is written and may refuse it (nothing written) or remap its indices.
-Outcome encode_background(const std::string &path, PaletteGuard *guard = nullptr);
-// Decodes the background file at `path` into BackgroundBuffer.
-void load_background(const std::string &path);
+// Encodes the 1200 x 47, 256-colour PCX picture at `path` into the background file at
+// `background_path` (the menu's: the picture's name with the extension DZV). Written: that file.
+// Refused: a picture of another size or kind, with the message shown. Failed: the background
+// file could not be written ("Disk full: ... was not written"); an older one stays as it was. A
+// palette guard, when given, sees the picture before anything is written and may refuse it
+// (nothing written) or remap its indices.
+Outcome encode_background(const std::string &path, const std::string &background_path,
+                          PaletteGuard *guard = nullptr);
+// A background file is 56,874 bytes; the decoder fills its buffer from at most about twice that
+// unless the file holds packets of no bytes. A longer file than this is not one.
+constexpr int64_t MAX_BACKGROUND_FILE_BYTES = 1 << 20;
+// Decodes the background file at `path` into BackgroundBuffer, reading only as far as the buffer
+// fills. Written (no files): loaded. Refused, loading nothing: a file longer than
+// MAX_BACKGROUND_FILE_BYTES, with the message background_too_large gives.
+Outcome load_background(const std::string &path);
+// "NAME.DZV too large for a background": the file's name alone, so that it fits the editor's
+// description row.
+std::string background_too_large(const std::string &path);
 // Shows the 318 x 47 window of BackgroundBuffer at ScrollOffset in the editor's strip.
 void show_background();
-// Writes the background named after the palette file at `path` as a PCX picture of that name in
-// the palette's colours. Written: the picture. Refused: no background (or an empty one) of that
-// name. Failed: the picture could not be written; an older one stays as it was.
-Outcome write_background_pcx(const std::string &path);
+// Writes the background file at `background_path` as the PCX picture at `picture_path` in the
+// colours of the palette file at `path` (the menu names both after the palette file, with the
+// extensions DZV and PCX). Written: the picture. Refused: no background file (or an empty one),
+// or one too large. Failed: the picture could not be written; an older one stays as it was.
+Outcome write_background_pcx(const std::string &path, const std::string &background_path,
+                             const std::string &picture_path);
 
 } // namespace tessera

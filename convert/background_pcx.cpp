@@ -1,10 +1,10 @@
-// The background-to-PCX writer (menu item 3): the background file named after a palette file
-// becomes a 1200 x 47, 256-colour PCX picture in that palette's colours. Every pixel is written
-// on its own: a byte of 192 or more as the run pair 0xC1, b. The picture ends with the marker 12
-// and the palette at 8 bits a component (4c + 3, 0 for 0).
+// The background-to-PCX writer (menu item 3): a background file (the menu's: the one named after
+// the palette file) becomes a 1200 x 47, 256-colour PCX picture in that palette's colours. Every
+// pixel is written on its own: a byte of 192 or more as the run pair 0xC1, b. The picture ends
+// with the marker 12 and the palette at 8 bits a component (4c + 3, 0 for 0).
 //
-// A missing or empty background file is reported and nothing is written (the picture would
-// otherwise come from whatever the buffer held before). The picture goes to a new file that
+// A missing, empty or too large background file is reported and nothing is written (the picture
+// would otherwise come from whatever the buffer held before). The picture goes to a new file that
 // takes the place of an older one only once it is complete.
 #include <array>
 #include <cstring>
@@ -73,7 +73,8 @@ void writer_message(const std::string &first, const std::string &second) {
 
 } // namespace
 
-Outcome write_background_pcx(const std::string &path) {
+Outcome write_background_pcx(const std::string &path, const std::string &background_path,
+                             const std::string &picture) {
   dos::set_mode(dos::Mode::Vga256);
   dos::draw_box(0, 0, 319, 191, 15);
   const PcxHeaderRecord header = background_pcx_header();
@@ -83,8 +84,6 @@ Outcome write_background_pcx(const std::string &path) {
   read_palette_tail(path);
   Shared.SavedPalette = Shared.WorkPalette;
   dos::close_all();
-  const std::string background_path = replace_last_three(path, "DZV");
-  const std::string picture = replace_last_three(path, "PCX");
 
   if (!file_holds_bytes(background_path)) {
     const std::string missing = "No background " + background_path;
@@ -95,7 +94,14 @@ Outcome write_background_pcx(const std::string &path) {
   }
 
   palette_to_pcx_levels();
-  load_background(background_path);
+  const Outcome loaded = load_background(background_path);
+  if (loaded.Kind == OutcomeKind::Refused) {
+    Shared.WorkPalette = Shared.SavedPalette;
+    const std::string not_written = picture + " was not written";
+    writer_message(loaded.Messages.front(), not_written);
+    dos::close_all();
+    return Outcome::refused(loaded.Messages.front() + ": " + not_written);
+  }
   show_background();
   dos::locate(18, 2);
   dos::print("WRITING " + picture);

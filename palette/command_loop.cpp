@@ -76,7 +76,12 @@ void load_background_command() {
   if (!path)
     return;
   clear_lower_area();
-  load_background(*path);
+  const Outcome loaded = load_background(*path);
+  if (loaded.Kind == OutcomeKind::Refused) {
+    show_background(); // the strip as it was
+    show_editor_message(loaded.Messages.front());
+    return;
+  }
   Background.ScrollOffset = 0;
   show_background();
 }
@@ -175,11 +180,17 @@ bool editor_command(EditorSession &session, int16_t key) {
 
 } // namespace
 
-void editor_command_loop(EditorSession &session) {
+void editor_command_loop(EditorSession &session, const std::vector<std::string> &notices) {
   draw_editor_frame();
   session.CurrentIndex = session.GridColumn = session.GridRow = 0;
   session.CursorColour = 15;
   draw_cursor_frame(session);
+  if (!notices.empty()) {
+    load_current_colour(session);
+    show_colour_status(session);
+    for (const std::string &notice : notices)
+      show_editor_message(notice);
+  }
   for (;;) {
     load_current_colour(session);
     show_colour_status(session);

@@ -2,9 +2,12 @@
 // Included by palette/*.cpp and the palette tests only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/outcome.h"
 #include "common/shared_state.h"
@@ -20,6 +23,22 @@ constexpr int32_t SCROLL_MAX = 1681;
 // The palette picture starts with this many bytes of the template: header, pixels, marker 12.
 constexpr int PCX_TEMPLATE_SIZE = 2529;
 constexpr int DESCRIPTION_WIDTH = 40;
+// The longest description line kept from a description file: the editor shows and edits 40
+// characters, and keeps a longer line whole up to this many for the file's next save.
+constexpr std::size_t MAX_DESCRIPTION_CHARS = 255;
+
+// The descriptions in the text of a description file: 256 lines (missing ones empty), each ending
+// at CR LF, a bare CR or LF, or the end of the text, kept to MAX_DESCRIPTION_CHARS characters.
+struct DescriptionText {
+  std::vector<std::string> Lines;
+  bool Cut = false;      // a line was longer than what is kept
+  bool AllEnded = false; // the 256th line ended inside the text, by a line end
+};
+DescriptionText description_lines(std::string_view text);
+// The user shift in the text of a shift file: three numbers separated by commas or line ends (a
+// field that is not a number counts 0), each rounded to a whole number; nothing when the text ends
+// before the third or one is not a 16-bit value.
+std::optional<UserShiftValues> user_shift_from(std::string_view text);
 
 // One editor run: its files, and the cursor and current colour, which start afresh at every run.
 struct EditorSession {
@@ -51,8 +70,9 @@ void show_editor_message(std::string_view message);
 // switched away, and puts back the palette it started with.
 void recover_from_error(const EditorSession &session, const Palette &palette_before);
 
-// The command loop (command_loop.cpp): runs until Esc.
-void editor_command_loop(EditorSession &session);
+// The command loop (command_loop.cpp): shows the notices on the description row, each until a
+// key, then runs until Esc.
+void editor_command_loop(EditorSession &session, const std::vector<std::string> &notices = {});
 
 // Colour operations (colour_operations.cpp). A colour key (component and yellow steps, lighten,
 // darken, user shift, marks, Enter) is carried out on the current colour; false when the key is

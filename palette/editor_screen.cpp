@@ -4,7 +4,8 @@
 //
 // A palette file that cannot be read does not end the program: the editor says so and returns to
 // the menu. Its palette is written back only after a "Y" answer; a failed write is reported and
-// the question asked again, so the edited palette is never lost to an error.
+// the question asked again, so the edited palette is never lost to an error, nor to the window's
+// close button.
 #include <array>
 #include <cctype>
 #include <string>
@@ -108,28 +109,14 @@ void redraw_editor_screen(const EditorSession &session) {
   draw_cursor_frame(session);
 }
 
-// A stash left on disk means the command failed between a save and its restore.
-bool stash_pending() {
-  try {
-    return !Stash.StashFile.empty() && dos::file_exists(Stash.StashFile);
-  } catch (const dos::DosError &) {
-    return false;
-  }
-}
-
 } // namespace
 
 void recover_from_error(const EditorSession &session, const Palette &before) {
   dos::close_all();
-  if (stash_pending()) {
-    try {
-      restore_screen_stash();
-    } catch (const dos::DosError &) {
-      redraw_editor_screen(session);
-    }
-  } else if (dos::current_mode() != dos::Mode::Vga256) {
+  if (Stash.Pending) // the command failed between a save and its restore
+    restore_screen_stash();
+  else if (dos::current_mode() != dos::Mode::Vga256)
     redraw_editor_screen(session);
-  }
   if (Shared.WorkPalette != before) {
     Shared.WorkPalette = before;
     apply_work_palette();
@@ -145,7 +132,8 @@ Outcome save_palette_file(const std::string &palette_path) {
   }
 }
 
-void run_palette_editor(const std::string &palette_path, const std::string &description_path) {
+void run_palette_editor(const std::string &palette_path, const std::string &description_path,
+                        const std::vector<std::string> &notices) {
   EditorSession session{palette_path, description_path};
   dos::set_mode(dos::Mode::Vga256);
   Shared.WorkPalette.fill(' ');
@@ -157,9 +145,14 @@ void run_palette_editor(const std::string &palette_path, const std::string &desc
     return;
   }
   Shared.SavedPalette = Shared.WorkPalette;
+  // Closing the window while the palette differs from its file asks first; saving then does
+  // what "Y" does below.
+  dos::ScopedCloseGuard close_guard({"The palette has changes that are not saved.",
+                                     [] { return Shared.WorkPalette != Shared.SavedPalette; },
+                                     [&palette_path] { write_palette_tail(palette_path); }});
   apply_work_palette();
   draw_swatches();
-  editor_command_loop(session);
+  editor_command_loop(session, notices);
   clear_lower_area();
   for (;;) {
     dos::locate(22, 3);

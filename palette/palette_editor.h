@@ -43,14 +43,26 @@ struct ColourSettings {
 };
 extern ColourSettings Colours;
 
-// Menu choice 1: the lines of the description file into ColourDescriptions (missing lines become
-// empty), and UserShift from HomeDir\rgb.usr (2, 1, -1 when it is missing or 8 bytes or shorter).
-void read_descriptions(const std::string &description_path);
-void read_user_shift();
+// Menu choice 1's files. Each gives what the editor says once on its description row when it
+// starts, "" when there is nothing to say; none of them ends the program.
+//
+// The description file beside the palette file: read when it holds something, else made from a
+// starter description file the user picks (Esc: none is made, and the descriptions of the previous
+// run stay). A description file that cannot be read or made, or a folder of its name, leaves the
+// descriptions empty.
+std::string prepare_descriptions(const std::string &description_path);
+// The lines of the description file into ColourDescriptions (missing lines become empty; a line
+// is kept to 255 characters, and the file is read no further than 256 such lines).
+std::string read_descriptions(const std::string &description_path);
+// UserShift from HomeDir\rgb.usr: 2, 1, -1 when it is missing, 8 bytes or shorter, or not three
+// numbers of 16 bits (then said).
+std::string read_user_shift();
 
-// One editor run on the palette file, with its description file beside it; returns to the menu
-// after the save question.
-void run_palette_editor(const std::string &palette_path, const std::string &description_path);
+// One editor run on the palette file, with its description file beside it; `notices` are shown
+// one after the other on the description row, each until a key, before the first command.
+// Returns to the menu after the save question.
+void run_palette_editor(const std::string &palette_path, const std::string &description_path,
+                        const std::vector<std::string> &notices = {});
 
 // The palette picture (K): the first 2529 bytes of the template, then `palette` (6-bit values) as
 // PCX levels, written as a new file at output_path. Refused, naming the template, when it is

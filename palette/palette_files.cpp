@@ -19,16 +19,6 @@
 
 namespace tessera {
 
-namespace {
-
-// The file name of a DOS path, without its drive and directories.
-std::string file_name_of(const std::string &path) {
-  const std::size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
-
 Outcome failure_on(std::string_view path, const dos::DosError &err) {
   return Outcome::failed(std::string(err.what()) + ": " + std::string(path));
 }

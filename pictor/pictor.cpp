@@ -20,6 +20,7 @@
 #include "pictor/pictor.h"
 #include "pictor/pictor_internal.h"
 #include "platform/display.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -42,6 +43,10 @@ Outcome refuse(const std::string &pcx_name, const std::string &reason) {
 // The conversion; a QSP file that cannot be written ends it, its error kept in `error`.
 Outcome run_conversion(const std::string &pcx_name, std::string qsp_name,
                        std::exception_ptr &error) {
+  // A typed name that is no DOS name (too long, two dots) is refused as such rather than looked
+  // for, so that it cannot pass for a missing file.
+  if (dos::inspect(pcx_name).Error == "Bad file name")
+    dos::fail("Bad file name");
   PcxPicture picture = read_pcx_header(pcx_name);
   dos::seek(picture.File, 129);
   if (picture.Width > QSP_MAX_WIDTH || picture.Height > QSP_MAX_HEIGHT)

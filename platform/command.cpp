@@ -380,7 +380,16 @@ std::string dir_listing(std::string_view path_arg) {
   return o.Out;
 }
 
+namespace {
+std::string last_error;
+} // namespace
+
+std::string last_command_error() {
+  return last_error;
+}
+
 void run_command(std::string_view line) {
+  last_error.clear();
   std::string text(line);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
     text.pop_back();
@@ -421,6 +430,7 @@ void run_command(std::string_view line) {
     }
     if (fd < 0) {
       print_line("File creation error");
+      last_error = "File creation error";
       return;
     }
   }
@@ -433,6 +443,7 @@ void run_command(std::string_view line) {
   }
 
   print_lines(o.Err);
+  last_error = o.Err.substr(0, o.Err.find("\r\n"));
   if (!redirected) {
     print_lines(o.Out);
   } else if (fd >= 0) {

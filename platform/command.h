@@ -10,6 +10,9 @@
 namespace dos {
 
 void run_command(std::string_view line);
+// The first error message the last command line printed ("" when it printed none): what a caller
+// that sent the output to NUL can still tell the user.
+std::string last_command_error();
 
 // The volume serial dir shows for a drive ("1A2B-3C4D"), derived from the drive letter and its
 // host folder, the same on every run. (Host folders carry no label: "has no label".)

@@ -8,15 +8,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace dos {
 
+// Forgets every drive mapping (and the name tables kept for them).
+void unmap_all_drives();
+// The DOS message for a host error number ("Disk full", "Permission denied", ...).
+std::string host_error_message(int error_number);
 // Sets up the drives from the environment and makes the host's current folder current.
-// A folder outside every drive: "Path not found".
-void init_drives_from_environment();
+// A folder outside every drive: "Path not found". Drives no variable names are taken from
+// `from_settings` (the settings file's [drives]), when it has them.
+void init_drives_from_environment(const std::map<char, std::filesystem::path> &from_settings = {});
 
 // Tells the DOS name tables that this process created, deleted, renamed or replaced something
 // in a host folder, so the next lookup there lists it afresh. (Changes made by others are seen
@@ -56,8 +62,6 @@ struct PathParts {
 };
 PathParts split_dos_path(std::string_view dos_path);
 
-// The host folder drive `letter` maps to (empty when unmapped).
-std::filesystem::path drive_root(char letter);
 // The host folder that was current when init_drives_from_environment ran (empty before).
 std::filesystem::path start_folder();
 
@@ -65,10 +69,5 @@ std::filesystem::path start_folder();
 bool is_printer_name(std::string_view path);
 // The host file the printer appends to: TESSERA_PRINTER, or LPT1.PRN in the start folder.
 std::string printer_file();
-
-// Ends every open file at once without raising errors: byte-access files are written out,
-// pending replacements discarded. Used by reset_dos and when the process exits with files open
-// outside the end of run_program.
-void abandon_all_files();
 
 } // namespace dos

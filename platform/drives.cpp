@@ -363,17 +363,18 @@ void map_drive(char letter, const fs::path &folder) {
   d->Cwd.clear();
 }
 
-namespace {
 void unmap_all_drives() {
   folder_tables.clear();
   for (Drive &d : drives_state.Letters)
     d = Drive{};
   drives_state.Current = 'C';
 }
-} // namespace
 
-void init_drives_from_environment() {
-  unmap_all_drives();
+namespace {
+
+// Maps the drives the TESSERA_DRIVE_x variables name, and those the settings file names for
+// letters no variable sets; false when none is mapped.
+bool map_drives_from_environment(const std::map<char, fs::path> &from_settings) {
   bool any = false;
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     std::string var = std::string("TESSERA_DRIVE_") + letter;
@@ -381,9 +382,66 @@ void init_drives_from_environment() {
     if (value && *value) {
       map_drive(letter, value);
       any = true;
+    } else if (auto it = from_settings.find(letter); it != from_settings.end()) {
+      try {
+        map_drive(letter, it->second);
+      } catch (const SetupError &e) {
+        throw SetupError(std::string(e.what()) + " (in the settings file)");
+      }
+      any = true;
     }
   }
-  if (!any)
+  return any;
+}
+
+// Whether the host folder lies inside a mapped drive on a path the DOS names reach (no part of
+// it below the drive's root hidden).
+bool reachable(const fs::path &folder) {
+  for (const Drive &d : drives_state.Letters) {
+    if (!d.Mapped || !(folder == d.Root || inside(folder, d.Root)))
+      continue;
+    bool hidden = false;
+    if (folder != d.Root)
+      for (const fs::path &piece : folder.lexically_relative(d.Root))
+        hidden = hidden || piece.string().empty() || piece.string()[0] == '.';
+    if (!hidden)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+void init_drives_for_start_folder(const fs::path &folder,
+                                  const std::map<char, fs::path> &from_settings) {
+  unmap_all_drives();
+  map_drives_from_environment(from_settings);
+  std::error_code ec;
+  const fs::path start = fs::canonical(folder, ec);
+  if (ec || !fs::is_directory(start, ec))
+    throw SetupError("no such folder: " + folder.string());
+  if (!drive_mapped('C'))
+    map_drive('C', start);
+  if (!reachable(start)) {
+    const char letter = first_unmapped_drive();
+    if (letter == 0)
+      throw SetupError("no drive letter left for " + folder.string());
+    map_drive(letter, start);
+  }
+  drives_state.StartFolder = start;
+  set_current_host_folder(start);
+}
+
+char first_unmapped_drive() {
+  for (char letter = 'C'; letter <= 'Z'; ++letter)
+    if (!drive_mapped(letter))
+      return letter;
+  return 0;
+}
+
+void init_drives_from_environment(const std::map<char, fs::path> &from_settings) {
+  unmap_all_drives();
+  if (!map_drives_from_environment(from_settings))
     map_drive('C', "/");
   std::error_code ec;
   fs::path here = fs::current_path(ec);

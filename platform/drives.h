@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,16 @@ namespace dos {
 // Maps a drive letter to a host folder (replacing any mapping). Throws SetupError when the
 // folder does not exist.
 void map_drive(char letter, const std::filesystem::path &folder);
+// Sets up the drives for a start folder given on the command line: the TESSERA_DRIVE_x
+// variables (and the settings file's drives for letters they leave free), then the folder as C:
+// unless C: is taken, or as the first unmapped letter when no drive reaches it; the folder is
+// current. Throws SetupError for a folder that does not exist.
+void init_drives_for_start_folder(const std::filesystem::path &folder,
+                                  const std::map<char, std::filesystem::path> &from_settings = {});
+// The host folder drive `letter` maps to (empty when unmapped).
+std::filesystem::path drive_root(char letter);
+// The first drive letter from C on that is not mapped (0 when all are).
+char first_unmapped_drive();
 // Makes the host folder current (its drive and directory); "Path not found" if unmapped.
 void set_current_host_folder(const std::filesystem::path &folder);
 

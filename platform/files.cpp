@@ -87,7 +87,8 @@ struct Files {
 };
 Files files_state;
 
-// The DOS message for a host error number ("Disk full", "Permission denied", ...).
+} // namespace
+
 std::string host_error_message(int error_number) {
   switch (error_number) {
   case ENOENT:
@@ -116,6 +117,8 @@ std::string host_error_message(int error_number) {
     return "Path/File access error";
   }
 }
+
+namespace {
 
 // Writes out the dirty part of the buffer; returns 0 or the host error number.
 int flush(OpenFile &f) {

@@ -69,6 +69,11 @@ void kill_files(std::string_view pattern);
 void replace_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
 
+// Ends every open file at once without raising errors: byte-access files are written out,
+// pending replacements discarded. Used by reset_dos and when the process exits with files open
+// outside the end of run_program.
+void abandon_all_files();
+
 // A file of a directory: its DOS name as listed ("H7.PCX", an alias for a long host name), the
 // name the host folder gives it ("H7.pcx"), and its size.
 struct FileEntry {

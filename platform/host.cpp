@@ -12,12 +12,12 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <ranges>
 #include <sstream>
 #include <vector>
 
@@ -29,6 +29,7 @@ struct HostState {
   std::unique_ptr<Host> Current;
   std::vector<std::function<void()>> Cleanups;
   std::ofstream TraceFile;
+  CloseGuard Guard;
 };
 HostState Hosts;
 
@@ -68,7 +69,7 @@ void report_fatal(const std::string &message) {
 
 #ifndef TESSERA_HAVE_WINDOW
 // Built without the window host: only the headless host can run.
-std::unique_ptr<Host> make_window_host(std::string_view) {
+std::unique_ptr<Host> make_window_host(std::string_view, const WindowSettings &) {
   return nullptr;
 }
 #endif
@@ -97,6 +98,39 @@ void at_program_end(std::function<void()> fn) {
   Hosts.Cleanups.push_back(std::move(fn));
 }
 
+void set_close_guard(CloseGuard guard) {
+  Hosts.Guard = std::move(guard);
+}
+
+void clear_close_guard() {
+  Hosts.Guard = CloseGuard{};
+}
+
+bool close_request_ends(const std::function<CloseAnswer(std::string_view question)> &ask,
+                        const std::function<void(std::string_view message)> &tell) {
+  const CloseGuard &guard = Hosts.Guard;
+  if (!guard.Unsaved || !guard.Unsaved())
+    return true;
+  switch (ask(guard.Question)) {
+  case CloseAnswer::Discard:
+    return true;
+  case CloseAnswer::GoBack:
+    return false;
+  case CloseAnswer::Save:
+    break;
+  }
+  try {
+    if (guard.Save)
+      guard.Save();
+    return true;
+  } catch (const DosError &e) {
+    tell(e.what());
+  } catch (const std::exception &e) {
+    tell(e.what());
+  }
+  return false;
+}
+
 void trace(std::string_view line) {
   if (!Hosts.TraceFile.is_open())
     return;
@@ -115,24 +149,20 @@ void set_trace_file(std::string_view path) {
     throw SetupError("cannot write the trace file " + std::string(path));
 }
 
-int run_program(std::string_view title, const std::function<void()> &program) {
+namespace {
+
+// Sets the machine up with `setup`, runs `program` and maps every way the run can end to its
+// exit status; then the clean-ups run and the files close.
+int run_guarded(const std::function<void()> &setup, const std::function<int()> &program) {
   int status = 0;
   bool commit = false; // a normal end commits the files being replaced
   try {
     try {
       if (const char *trace_path = std::getenv("TESSERA_TRACE"); trace_path && *trace_path)
         set_trace_file(trace_path);
-      if (const char *keys = std::getenv("TESSERA_KEYS"); keys && *keys) {
-        set_host(make_headless_host(read_script(keys)));
-      } else {
-        auto window = make_window_host(title);
-        if (!window)
-          throw SetupError("cannot open a window (no display); set TESSERA_KEYS to run headless");
-        set_host(std::move(window));
-      }
-      init_drives_from_environment();
+      setup();
       set_mode(Mode::Text80);
-      program();
+      status = program();
       commit = true;
     } catch (const ProgramEnd &end) {
       status = end.Status;
@@ -159,6 +189,7 @@ int run_program(std::string_view title, const std::function<void()> &program) {
   }
 
   // Clean-ups run while the drives are still mapped; then the files close.
+  clear_close_guard();
   run_cleanups();
   try {
     if (commit)
@@ -181,6 +212,11 @@ int run_program(std::string_view title, const std::function<void()> &program) {
   } catch (...) {
   }
   try {
+    if (Hosts.Current && status == 0)
+      Hosts.Current->keep_settings();
+  } catch (...) {
+  }
+  try {
     if (Hosts.Current)
       Hosts.Current->shutdown();
     Hosts.Current.reset();
@@ -190,8 +226,61 @@ int run_program(std::string_view title, const std::function<void()> &program) {
   return status;
 }
 
+// The host of a program run: the key script of TESSERA_KEYS, else the window laid out as the
+// settings file says. Gives the settings (empty for a key script, which never reads the file).
+Settings set_up_host(std::string_view title) {
+  Settings settings;
+  if (const char *keys = std::getenv("TESSERA_KEYS"); keys && *keys) {
+    set_host(make_headless_host(read_script(keys)));
+  } else {
+    settings = read_settings(settings_file());
+    auto window = make_window_host(title, settings.Window);
+    if (!window)
+      throw SetupError("cannot open a window (no display); set TESSERA_KEYS to run headless");
+    set_host(std::move(window));
+  }
+  return settings;
+}
+
+} // namespace
+
+int run_program(std::string_view title, const std::function<void()> &program) {
+  return run_guarded(
+      [&] {
+        const Settings settings = set_up_host(title);
+        init_drives_from_environment(settings.Drives);
+      },
+      [&] {
+        program();
+        return 0;
+      });
+}
+
+int run_program(std::string_view title, const std::function<void()> &program,
+                const std::filesystem::path &start_folder) {
+  return run_guarded(
+      [&] {
+        const Settings settings = set_up_host(title);
+        init_drives_for_start_folder(start_folder, settings.Drives);
+      },
+      [&] {
+        program();
+        return 0;
+      });
+}
+
+int run_batch(const std::function<int()> &program) {
+  return run_guarded(
+      [] {
+        set_host(make_batch_host());
+        unmap_all_drives();
+      },
+      program);
+}
+
 void reset_machine(std::string_view script_text) {
   Hosts.Cleanups.clear();
+  clear_close_guard();
   reset_display();
   reset_dos();
   clear_key_buffer();

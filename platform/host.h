@@ -3,7 +3,10 @@
 // keyboard, read the clock and beep, and the platform forwards to the host.
 #pragma once
 
+#include "platform/settings.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -31,6 +34,9 @@ public:
   // Shows a fatal error's message to the user before the program ends (the window host: on the
   // text screen until a key or a few seconds; the headless host shows nothing).
   virtual void show_fatal_error(std::string_view message) { (void)message; }
+  // Called at a normal end (status 0), before shutdown: the window host writes its own settings
+  // (size, position, full screen, scaler) back to the settings file.
+  virtual void keep_settings() {}
   // Called once when the program ends, before the process exits.
   virtual void shutdown() {}
 };
@@ -67,8 +73,12 @@ void set_host(std::unique_ptr<Host> h);
 // whichever comes first, and a key already waiting (or the script's next key) ends it at once.
 // Nothing sleeps in real time.
 std::unique_ptr<Host> make_headless_host(std::string_view script_text);
-// The SDL2 window host (nullptr when the build has none or no display can be opened).
-std::unique_ptr<Host> make_window_host(std::string_view title);
+// The batch host of the command line: no script and no window. Every key wait is answered at
+// once with Enter, and the clock starts at the host's local time (or at TESSERA_CLOCK).
+std::unique_ptr<Host> make_batch_host();
+// The SDL2 window host (nullptr when the build has none or no display can be opened), laid out
+// as `settings` say; keep_settings writes them back to settings.file when that is not empty.
+std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings = {});
 
 // Ending the program from anywhere: the run loop catches these.
 struct ProgramEnd {
@@ -94,6 +104,33 @@ struct ScriptEnded {};
 // A clean-up run whenever the program ends, whatever ends it (stash file removal and such).
 void at_program_end(std::function<void()> fn);
 
+// Work not saved yet, which a request from outside to close the window must not lose unasked. The
+// part of a program that holds such work registers a guard for as long as it does; a close
+// request then asks the user first (the window host: a dialog with save, discard and go back).
+struct CloseGuard {
+  std::string Question;          // what the dialog says, e.g. "The palette has unsaved changes."
+  std::function<bool()> Unsaved; // true while there is something to lose
+  std::function<void()> Save;    // saves it; a DosError says why it could not
+};
+// Registers the guard (replacing any other); an empty `unsaved` registers none.
+void set_close_guard(CloseGuard guard);
+void clear_close_guard();
+// Registers a guard for the lifetime of the object.
+class ScopedCloseGuard {
+public:
+  explicit ScopedCloseGuard(CloseGuard guard) { set_close_guard(std::move(guard)); }
+  ~ScopedCloseGuard() { clear_close_guard(); }
+  ScopedCloseGuard(const ScopedCloseGuard &) = delete;
+  ScopedCloseGuard &operator=(const ScopedCloseGuard &) = delete;
+};
+
+enum class CloseAnswer { Save, Discard, GoBack };
+// Decides a close request from outside; true when the program is to end. `ask` is called only
+// while the guard finds unsaved work, with its question. Save that fails does not end the
+// program: `tell` gets the reason and the user is back in the program, the work kept.
+bool close_request_ends(const std::function<CloseAnswer(std::string_view question)> &ask,
+                        const std::function<void(std::string_view message)> &tell);
+
 // Trace lines to TESSERA_TRACE when set: "beep", "command <line>", "error <message>".
 void trace(std::string_view line);
 // Sends the trace lines to a file (appended, flushed line by line); an empty path stops them.
@@ -103,12 +140,23 @@ void set_trace_file(std::string_view path);
 // The whole run of a program: reads TESSERA_KEYS, TESSERA_TRACE, TESSERA_DRIVE_x and
 // TESSERA_PRINTER, sets up the drives and the host, starts in the text mode, calls `program`,
 // and maps the ends to exit statuses: 0 normal, 1 fatal error (message on standard error),
-// 2 bad set-up, 3 key script ended ("key script ended" on standard error).
+// 2 bad set-up, 3 key script ended ("key script ended" on standard error). A run in the window
+// also reads the settings file (settings_file()); the variables win over it. A headless run
+// reads no settings file, so a key script runs the same whatever the user keeps there.
 int run_program(std::string_view title, const std::function<void()> &program);
+// The same with `start_folder` as the folder the program starts in, and as drive C: unless
+// TESSERA_DRIVE_C names another (a start folder outside every drive then gets a drive of its
+// own, the first letter not mapped).
+int run_program(std::string_view title, const std::function<void()> &program,
+                const std::filesystem::path &start_folder);
+// A run of a command line: the batch host, no drives mapped (the program maps the folders it
+// works on), the text mode; gives the status `program` returns. Its other ends as run_program
+// maps them: 1 a fatal error (message on standard error), 2 a bad set-up.
+int run_batch(const std::function<int()> &program);
 
 // For in-process tests: puts the whole machine back to its power-on state (text mode, empty
 // key buffer, all files closed, drives unmapped, no clean-ups pending) with a headless host
-// playing `script_text`.
+// playing `script_text`, and no close guard.
 void reset_machine(std::string_view script_text = "");
 
 } // namespace dos

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -107,8 +108,10 @@ struct Action {
 
 class HeadlessHost final : public Host {
 public:
-  HeadlessHost(std::vector<Action> actions, int64_t start_us)
-      : Actions(std::move(actions)), NowUs(start_us) {}
+  // `answer_waits`: with no action left, a poll finds Enter instead of ending the run, so every
+  // key wait is answered at once (the batch host of the command line).
+  HeadlessHost(std::vector<Action> actions, int64_t start_us, bool answer_waits = false)
+      : Actions(std::move(actions)), NowUs(start_us), AnswerWaits(answer_waits) {}
 
   void pump(bool) override {
     NowUs += POLL_STEP_US;
@@ -191,6 +194,10 @@ private:
         break;
       }
     }
+    if (AnswerWaits) {
+      push_key(Key{13, 0});
+      return;
+    }
     throw ScriptEnded{};
   }
 
@@ -222,6 +229,7 @@ private:
   bool Waiting = false;        // the Wait at next_ has started
   int64_t WaitUntil = 0;
   int64_t NowUs; // local time, microseconds since 1970-01-01 00:00:00
+  bool AnswerWaits = false;
 };
 
 std::vector<Action> parse_script(std::string_view text, const fs::path &folder) {
@@ -303,19 +311,42 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
   return actions;
 }
 
+// TESSERA_CLOCK as the clock's start, when it is set.
+bool clock_from_environment(int64_t &start) {
+  const char *clock = std::getenv("TESSERA_CLOCK");
+  if (!clock || !*clock)
+    return false;
+  if (!parse_clock(clock, start))
+    throw SetupError(std::string("TESSERA_CLOCK not understood (want YYYY-MM-DD HH:MM:SS): ") +
+                     clock);
+  return true;
+}
+
+// The host's local time now, as microseconds since 1970-01-01 00:00:00 local.
+int64_t local_now_us() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  std::tm local{};
+  ::localtime_r(&t.tv_sec, &local);
+  return (int64_t{t.tv_sec} + local.tm_gmtoff) * US_PER_SECOND + t.tv_nsec / 1000;
+}
+
 } // namespace
 
 std::unique_ptr<Host> make_headless_host(std::string_view script_text) {
   int64_t start = 0;
   parse_clock("2027-01-01 10:00:00", start);
-  if (const char *clock = std::getenv("TESSERA_CLOCK"); clock && *clock) {
-    if (!parse_clock(clock, start))
-      throw SetupError(std::string("TESSERA_CLOCK not understood (want YYYY-MM-DD HH:MM:SS): ") +
-                       clock);
-  }
+  clock_from_environment(start);
   std::error_code ec;
   fs::path folder = fs::current_path(ec);
   return std::make_unique<HeadlessHost>(parse_script(script_text, folder), start);
+}
+
+std::unique_ptr<Host> make_batch_host() {
+  int64_t start = 0;
+  if (!clock_from_environment(start))
+    start = local_now_us();
+  return std::make_unique<HeadlessHost>(std::vector<Action>{}, start, true);
 }
 
 } // namespace dos

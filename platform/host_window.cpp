@@ -1,26 +1,45 @@
 // The window host: the screen in an SDL2 window, the keyboard from SDL key and text events, the
 // wall clock, and the speaker through SDL audio.
 //
-// The picture is the current mode's frame shown with a 4:3 aspect (320x200 as 320x240, the text
-// screen's 720x400 as 720x540), enlarged by the largest whole multiple that fits the window,
-// nearest neighbour, centred on black. The programs poll the keyboard in busy loops, so a poll
-// that finds no key while the screen stands still waits briefly on window events instead of
-// returning at once, and a frame is presented only when the screen changed (the display's
-// generation moved, or the text cursor), at most 60 times a second.
+// Each frame, the current mode's picture is converted through the DAC at its own size (320x200,
+// 640x480, or the text screen's 720x400) into a small streaming texture, and the renderer
+// enlarges it into the window as the scaler says (scaler.h): for `sharp` into a texture of
+// whole multiples first, nearest neighbour, then linearly into the 4:3 area. On a machine whose
+// OpenGL draws in software (no graphics card, or a virtual display), SDL's own software renderer
+// is used instead: it writes the window's pixels directly, which costs a fraction of what the
+// software OpenGL does per frame.
+//
+// The programs poll the keyboard in busy loops, so a poll that finds no key while the screen
+// stands still waits briefly on window events instead of returning at once, and a frame is
+// presented only when the display marked a change (its generation moved) or the text cursor
+// moved, at most 60 times a second.
+//
+// Ends from outside: a close request (the window's close button) ends the program as a normal
+// end, after asking in a dialog when a close guard finds unsaved work; a window destroyed under
+// the program, or a display connection lost, ends it the same way without asking; SIGINT and
+// SIGTERM (SDL's quit event) too.
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/png_writer.h"
+#include "platform/scaler.h"
+#include "platform/settings.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace dos {
@@ -29,18 +48,130 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Uint32 IDLE_WAIT_MS = 16;          // how long an idle poll waits for an event
+// How long an idle poll waits for an event. A key or a frame to show ends the wait at once; what
+// it holds back is only a program's own timing, which on the real machine went by the timer
+// tick of 55 ms anyway (the menu's colour cycle).
+constexpr Uint32 IDLE_WAIT_MS = 50;
+// A poll that comes this long after the last one returned follows work of the program's own: it
+// does not wait, so a program that looks for a key now and then while it works is not slowed.
+constexpr Uint64 WORK_GAP_MS = 5;
 constexpr Uint64 BUSY_EVENT_INTERVAL_MS = 4; // how often a busy program's polls look at events
 constexpr Uint64 FRAME_INTERVAL_MS = 16;     // at most about 60 presents a second
 constexpr int BEEP_HZ = 800;
 constexpr int BEEP_RATE = 22050;
 constexpr double BEEP_SECONDS = 0.25;
 constexpr double ERROR_SHOW_SECONDS = 5.0; // how long an error, or text left at the end, stays
+constexpr Uint64 TITLE_NOTE_MS = 4000;     // how long the title names a screenshot or scaler
+constexpr Uint64 TITLE_FAILURE_MS = 8000;  // and a screenshot that could not be written
+constexpr int MIN_WIDTH = 320;
+constexpr int MIN_HEIGHT = 240;
+
+// What became of the window and the display behind SDL's back. The X library reports errors
+// through a process-wide handler with no context, hence plain globals.
+struct DisplayWatch {
+  bool WindowGone = false;  // destroyed by someone else (xdotool windowclose, a session end)
+  bool DisplayLost = false; // the connection to the X server broke
+#if defined(SDL_VIDEO_DRIVER_X11)
+  ::Window Window = 0;
+  XErrorHandler Previous = nullptr;
+#endif
+};
+DisplayWatch Watch;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Errors about our own window mean it was destroyed under us; once it is, every later error of
+// the teardown is expected. Other errors go on to the handler that was there before.
+int on_x_error(Display *display, XErrorEvent *error) {
+  bool about_window = error->resourceid == Watch.Window &&
+                      (error->error_code == BadWindow || error->error_code == BadDrawable ||
+                       error->error_code == BadMatch);
+  if (about_window)
+    Watch.WindowGone = true;
+  if (Watch.WindowGone || Watch.DisplayLost)
+    return 0;
+  return Watch.Previous != nullptr ? Watch.Previous(display, error) : 0;
+}
+
+// The X library would print and exit; the program ends at its next poll instead, as a normal
+// end with its clean-ups (the library makes every later call on the dead connection a no-op).
+int on_x_io_error(Display *) {
+  Watch.DisplayLost = true;
+  return 0;
+}
+
+void on_x_io_error_exit(Display *, void *) {
+  Watch.DisplayLost = true;
+}
+
+bool window_manager_running(Display *display) {
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None)
+    return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char *data = nullptr;
+  bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                         &type, &format, &items, &after, &data) == Success &&
+      items > 0;
+  if (data != nullptr)
+    XFree(data);
+  return found;
+}
+#endif
+
+// Puts the handlers of X errors in place. Before SDL starts: SDL keeps the handler it finds and
+// puts it back before it closes its display connections, whose last errors (about a window
+// destroyed under the program) arrive only then.
+void watch_x_errors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XErrorHandler previous = XSetErrorHandler(on_x_error);
+  Watch = DisplayWatch{{}, {}, {}, previous != on_x_error ? previous : Watch.Previous};
+  XSetIOErrorHandler(on_x_io_error);
+#endif
+}
+
+// Watches the X window (when the video driver is X11) and tells whether a window manager runs.
+bool watch_display(SDL_Window *window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE)
+    return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) {
+    Watch.Window = info.info.x11.window;
+    XSetIOErrorExitHandler(info.info.x11.display, on_x_io_error_exit, nullptr);
+    // The destroy notice comes as a window-system event.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return window_manager_running(info.info.x11.display);
+  }
+#endif
+  return true;
+}
+
+// True when the renderer is OpenGL drawn by the processor (Mesa's llvmpipe, softpipe, swrast).
+bool software_opengl(SDL_Renderer *renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char *(*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr)
+    return false;
+  const auto *name = reinterpret_cast<const char *>(get_string(0x1F01)); // GL_RENDERER
+  if (name == nullptr)
+    return false;
+  std::string n = name;
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("Software Rasterizer") != std::string::npos ||
+         n.find("swrast") != std::string::npos;
+}
 
 // Unicode characters of text input that code page 437 holds above 127, with their codes.
 struct Cp437Char {
-  char32_t unicode;
-  uint8_t code;
+  char32_t Unicode;
+  uint8_t Code;
 };
 constexpr Cp437Char CP437_HIGH[] = {
     {0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133}, {0xE5, 134},
@@ -69,8 +200,8 @@ std::vector<uint8_t> text_to_cp437(const char *text) {
       out.push_back(static_cast<uint8_t>(c));
     } else {
       for (const Cp437Char &m : CP437_HIGH)
-        if (m.unicode == c)
-          out.push_back(m.code);
+        if (m.Unicode == c)
+          out.push_back(m.Code);
     }
   }
   return out;
@@ -137,19 +268,32 @@ uint8_t extended_scan(SDL_Keycode sym, Uint16 mod) {
 
 class WindowHost final : public Host {
 public:
-  WindowHost(SDL_Window *window, SDL_Renderer *renderer) : window_(window), renderer_(renderer) {
+  WindowHost(SDL_Window *window, SDL_Renderer *renderer, std::string title,
+             const WindowSettings &settings, bool window_manager)
+      : Window(window), Renderer(renderer), Title(std::move(title)), Start(settings),
+        CurrentScaler(settings.ScalerKind), OwnFullscreen(!window_manager) {
     std::error_code ec;
-    start_folder_ = fs::current_path(ec);
+    StartFolder = fs::current_path(ec);
+    SDL_RendererInfo info;
+    Software =
+        SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
+    SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+    if (settings.Fullscreen)
+      set_fullscreen(true);
   }
 
   ~WindowHost() override { close(); }
 
   void pump(bool idle) override {
+    end_if_gone();
     bool moved = screen_moved();
-    if (!idle || moved || keys_waiting() > 0) {
+    bool worked = SDL_GetTicks64() - LastReturn >= WORK_GAP_MS;
+    Returned returned(LastReturn);
+    if (!idle || moved || worked || keys_waiting() > 0) {
       // The program is busy: look at the window's events now and then, not at every poll
       // (each look costs system calls).
-      if (SDL_GetTicks64() - last_drain_ >= BUSY_EVENT_INTERVAL_MS)
+      if (SDL_GetTicks64() - LastDrain >= BUSY_EVENT_INTERVAL_MS)
         drain_events();
       present_if_due();
       return;
@@ -162,6 +306,7 @@ public:
   void wait(double seconds) override {
     Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(0.0, seconds) * 1000.0);
     for (;;) {
+      end_if_gone();
       drain_events();
       screen_moved();
       present_if_due();
@@ -186,41 +331,59 @@ public:
   std::string time_string() override { return format_now("%H:%M:%S"); }
 
   void beep() override {
-    if (!audio_tried_)
+    if (!AudioTried)
       open_audio();
-    if (audio_ == 0)
+    if (Audio == 0)
       return;
     int samples = static_cast<int>(BEEP_RATE * BEEP_SECONDS);
     // Beeps in quick succession follow each other, but no more than two wait their turn.
-    if (SDL_GetQueuedAudioSize(audio_) > 2 * samples * sizeof(Sint16))
+    if (SDL_GetQueuedAudioSize(Audio) > 2 * samples * sizeof(Sint16))
       return;
     // A square wave, as the speaker makes: high for the first half of each period.
     std::vector<Sint16> wave(static_cast<std::size_t>(samples));
     for (int i = 0; i < samples; ++i)
       wave[static_cast<std::size_t>(i)] = (i * 2 * BEEP_HZ / BEEP_RATE) % 2 ? -6000 : 6000;
-    SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
-    SDL_PauseAudioDevice(audio_, 0);
+    SDL_QueueAudio(Audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
+    SDL_PauseAudioDevice(Audio, 0);
   }
 
   void show_fatal_error(std::string_view message) override {
-    last_screen_shown_ = true;
+    LastScreenShown = true;
+    if (gone())
+      return;
     set_mode(Mode::Text80);
     print_line(message);
     clear_key_buffer();
-    force_present_ = true;
+    ForcePresent = true;
     wait(ERROR_SHOW_SECONDS);
   }
 
-  void show_text_cursor(bool on) override { cursor_on_ = on; }
+  void show_text_cursor(bool on) override { CursorOn = on; }
+
+  void keep_settings() override {
+    if (Start.File.empty())
+      return;
+    WindowSettings now = Start;
+    now.ScalerKind = CurrentScaler;
+    now.Fullscreen = Fullscreen;
+    now.Width = Windowed.w;
+    now.Height = Windowed.h;
+    now.X = Windowed.x;
+    now.Y = Windowed.y;
+    std::string why = write_window_values(Start.File, window_values_to_keep(Start, now));
+    if (!why.empty())
+      std::fprintf(stderr, "the window's settings were not kept in %s: %s\n", Start.File.c_str(),
+                   why.c_str());
+  }
 
   // A program that ends with words on the text screen (pictor's refusals) would take them away
   // with the window before anyone could read them: they stay until a key, the window is closed,
   // or a few seconds have passed. A program that clears its screen at the end closes at once.
   void shutdown() override {
-    if (window_ != nullptr && !last_screen_shown_ && text_left_on_screen()) {
-      last_screen_shown_ = true;
+    if (Window != nullptr && !LastScreenShown && !gone() && text_left_on_screen()) {
+      LastScreenShown = true;
       clear_key_buffer();
-      force_present_ = true;
+      ForcePresent = true;
       try {
         wait(ERROR_SHOW_SECONDS);
       } catch (const ProgramEnd &) { // the window was closed meanwhile
@@ -249,31 +412,60 @@ private:
     return false;
   }
 
+  static bool gone() { return Watch.WindowGone || Watch.DisplayLost; }
+
+  // Notes when a poll returned to the program, however it returns.
+  struct Returned {
+    explicit Returned(Uint64 &when) : At(when) {}
+    ~Returned() { At = SDL_GetTicks64(); }
+    Uint64 &At;
+  };
+
+  // The window went away under the program: the user is done with it.
+  void end_if_gone() {
+    if (gone())
+      end_by_user();
+  }
+
+  [[noreturn]] void end_by_user() {
+    LastScreenShown = true;
+    throw ProgramEnd{0, true};
+  }
+
   void close() {
-    if (audio_ != 0) {
+    if (Audio != 0) {
       // Let a beep that is still sounding finish (a program may end right after it).
       Uint64 until = SDL_GetTicks64() + 400;
-      while (SDL_GetQueuedAudioSize(audio_) > 0 && SDL_GetTicks64() < until)
+      while (!gone() && SDL_GetQueuedAudioSize(Audio) > 0 && SDL_GetTicks64() < until)
         SDL_Delay(10);
-      SDL_CloseAudioDevice(audio_);
-      audio_ = 0;
+      SDL_CloseAudioDevice(Audio);
+      Audio = 0;
     }
-    if (texture_ != nullptr)
-      SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr)
-      SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) {
-      SDL_DestroyWindow(window_);
+    // Taken out first: nothing in the teardown can run it twice.
+    SDL_Texture *textures[] = {Source, Enlarged};
+    SDL_Renderer *renderer = Renderer;
+    SDL_Window *window = Window;
+    Source = Enlarged = nullptr;
+    Renderer = nullptr;
+    Window = nullptr;
+    // With the display gone there is nothing to tidy: closing the connections would only
+    // meet the broken one again (and the X library would end the process there).
+    if (Watch.DisplayLost)
+      return;
+    for (SDL_Texture *t : textures)
+      if (t != nullptr)
+        SDL_DestroyTexture(t);
+    if (renderer != nullptr)
+      SDL_DestroyRenderer(renderer);
+    if (window != nullptr) {
+      SDL_DestroyWindow(window);
       SDL_Quit();
     }
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
   }
 
   // Opens the sound device; without one, the dummy driver, so that beeping never fails.
   void open_audio() {
-    audio_tried_ = true;
+    AudioTried = true;
     // On a machine with no sound at all, go straight to the dummy driver: the real drivers
     // would only fail, and the sound library would print its complaints on standard error.
     if (SDL_getenv("SDL_AUDIODRIVER") == nullptr && !sound_may_exist())
@@ -288,12 +480,12 @@ private:
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 1024;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (audio_ == 0) {
+    Audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (Audio == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        Audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }
   }
 
@@ -308,9 +500,14 @@ private:
   }
 
   void wait_for_event(Uint32 timeout_ms) {
-    if (dirty_) { // wake up in time for the frame waiting to be shown
-      Uint64 since = SDL_GetTicks64() - last_present_;
+    if (Dirty) { // wake up in time for the frame waiting to be shown
+      Uint64 since = SDL_GetTicks64() - LastPresent;
       Uint64 left = since >= FRAME_INTERVAL_MS ? 1 : FRAME_INTERVAL_MS - since;
+      timeout_ms = static_cast<Uint32>(std::min<Uint64>(timeout_ms, left));
+    }
+    if (TitleUntil != 0) { // and in time to put the title back
+      Uint64 now = SDL_GetTicks64();
+      Uint64 left = TitleUntil > now ? TitleUntil - now : 1;
       timeout_ms = static_cast<Uint32>(std::min<Uint64>(timeout_ms, left));
     }
     SDL_Event e;
@@ -318,29 +515,34 @@ private:
       handle(e);
       drain_events();
     }
+    end_if_gone();
+    restore_title_when_due();
     present_if_due();
   }
 
   void drain_events() {
-    last_drain_ = SDL_GetTicks64();
+    LastDrain = SDL_GetTicks64();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0)
       handle(e);
+    end_if_gone();
   }
 
   void handle(const SDL_Event &e) {
     switch (e.type) {
-    case SDL_QUIT:
-      last_screen_shown_ = true; // the user is done with the window
-      throw ProgramEnd{0, true};
+    case SDL_QUIT: // SIGINT or SIGTERM: no one may be there to answer a question
+      end_by_user();
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        last_screen_shown_ = true;
-        throw ProgramEnd{0, true};
+      window_event(e.window);
+      break;
+    case SDL_SYSWMEVENT:
+#if defined(SDL_VIDEO_DRIVER_X11)
+      if (e.syswm.msg != nullptr && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent &x = e.syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == Watch.Window)
+          Watch.WindowGone = true;
       }
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        force_present_ = true;
+#endif
       break;
     case SDL_TEXTINPUT:
       for (uint8_t c : text_to_cp437(e.text.text))
@@ -354,26 +556,79 @@ private:
     }
   }
 
+  void window_event(const SDL_WindowEvent &w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      close_requested();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The size and place to keep are the window's own, not the full screen's.
+      if (!Fullscreen && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0) {
+        SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
+        SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+      }
+      ForcePresent = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      ForcePresent = true;
+      break;
+    default:
+      break;
+    }
+  }
+
+  // The window's close button: ends the program, after asking when there is unsaved work.
+  void close_requested() {
+    auto ask = [this](std::string_view question) {
+      const SDL_MessageBoxButtonData buttons[] = {
+          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "Save"},
+          {0, 1, "Discard"},
+          {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Go back"},
+      };
+      std::string text(question);
+      text += "\n\nSave before closing?";
+      std::string box_title = Title + ": close";
+      SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                             Window,
+                             box_title.c_str(),
+                             text.c_str(),
+                             3,
+                             buttons,
+                             nullptr};
+      int pressed = -1;
+      // A dialog that cannot be shown loses nothing: the program goes on.
+      if (SDL_ShowMessageBox(&box, &pressed) != 0)
+        return CloseAnswer::GoBack;
+      ForcePresent = true;
+      return pressed == 0   ? CloseAnswer::Save
+             : pressed == 1 ? CloseAnswer::Discard
+                            : CloseAnswer::GoBack;
+    };
+    auto tell = [this](std::string_view message) {
+      std::string text = "Nothing was saved: " + std::string(message);
+      std::string box_title = Title + ": not saved";
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, box_title.c_str(), text.c_str(), Window);
+      ForcePresent = true;
+    };
+    if (close_request_ends(ask, tell))
+      end_by_user();
+  }
+
   void key_down(const SDL_Keysym &k) {
     bool alt = (k.mod & KMOD_ALT) != 0;
     bool ctrl = (k.mod & KMOD_CTRL) != 0;
+    bool shift = (k.mod & KMOD_SHIFT) != 0;
     if (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
-      bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-      if (!full)
-        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      // Back in a window, ask for the size it had: without a window manager nothing else
-      // brings it back, and the picture would stay laid out for the whole desktop.
-      if (full)
-        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
-      // The programs take no mouse input: no pointer in the middle of the full screen.
-      SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
-      force_present_ = true;
+      set_fullscreen(!Fullscreen);
       return;
     }
     switch (k.sym) {
     case SDLK_F12:
-      screenshot();
+      if (shift)
+        step_scaler();
+      else
+        screenshot();
       return;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -386,7 +641,7 @@ private:
       push_key(Key{8, 0});
       return;
     case SDLK_TAB:
-      push_key((k.mod & KMOD_SHIFT) != 0 ? Key{0, 15} : Key{9, 0});
+      push_key(shift ? Key{0, 15} : Key{9, 0});
       return;
     default:
       break;
@@ -400,18 +655,85 @@ private:
       push_key(Key{static_cast<uint8_t>(k.sym - SDLK_a + 1), 0});
   }
 
-  // Saves the screen as SNAPnnnn.PNG in the folder the program started in.
+  void set_fullscreen(bool on) {
+    if (on == Fullscreen)
+      return;
+    if (OwnFullscreen) {
+      // No window manager: nothing would place or size a full-screen window, so the window
+      // itself is made the size of its display, without a border, and put back when left.
+      if (on) {
+        SDL_Rect bounds;
+        int display = std::max(0, SDL_GetWindowDisplayIndex(Window));
+        if (SDL_GetDisplayBounds(display, &bounds) != 0)
+          return;
+        SDL_SetWindowBordered(Window, SDL_FALSE);
+        SDL_SetWindowPosition(Window, bounds.x, bounds.y);
+        SDL_SetWindowSize(Window, bounds.w, bounds.h);
+      } else {
+        SDL_SetWindowSize(Window, Windowed.w, Windowed.h);
+        SDL_SetWindowPosition(Window, Windowed.x, Windowed.y);
+        SDL_SetWindowBordered(Window, SDL_TRUE);
+      }
+    } else {
+      SDL_SetWindowFullscreen(Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      // Back in a window, ask for the size it had: the window manager may not bring it back.
+      if (!on)
+        SDL_SetWindowSize(Window, Windowed.w, Windowed.h);
+    }
+    Fullscreen = on;
+    // The programs take no mouse input: no pointer in the middle of the full screen.
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    ForcePresent = true;
+  }
+
+  void step_scaler() {
+    CurrentScaler = next_scaler(CurrentScaler);
+    note_in_title("scaler " + std::string(scaler_name(CurrentScaler)), TITLE_NOTE_MS);
+    ForcePresent = true;
+  }
+
+  void note_in_title(const std::string &note, Uint64 ms) {
+    std::string text = Title + " - " + note;
+    SDL_SetWindowTitle(Window, text.c_str());
+    TitleUntil = SDL_GetTicks64() + ms;
+  }
+
+  void restore_title_when_due() {
+    if (TitleUntil != 0 && SDL_GetTicks64() >= TitleUntil) {
+      SDL_SetWindowTitle(Window, Title.c_str());
+      TitleUntil = 0;
+    }
+  }
+
+  // Saves the screen's own pixels as SNAPnnnn.PNG (the first free number) in the screenshot
+  // folder; the title names the file, or says why none was written.
   void screenshot() {
+    fs::path folder = Start.Screenshots.empty() ? StartFolder : Start.Screenshots;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+      note_in_title("screenshot not saved: no folder " + folder.string(), TITLE_FAILURE_MS);
+      return;
+    }
     for (int n = 1; n <= 9999; ++n) {
       char name[16];
       std::snprintf(name, sizeof name, "SNAP%04d.PNG", n);
-      fs::path file = start_folder_ / name;
-      std::error_code ec;
+      fs::path file = folder / name;
       if (fs::exists(file, ec))
         continue;
-      write_png(file, render_frame());
+      errno = 0;
+      if (write_png(file, render_frame())) {
+        note_in_title("saved " + file.string(), TITLE_NOTE_MS);
+      } else {
+        int e = errno;
+        fs::remove(file, ec); // no half-written picture stays
+        note_in_title("screenshot not saved: " + std::string(std::strerror(e != 0 ? e : EIO)) +
+                          " (" + file.string() + ")",
+                      TITLE_FAILURE_MS);
+      }
       return;
     }
+    note_in_title("screenshot not saved: SNAP0001 to SNAP9999 all exist in " + folder.string(),
+                  TITLE_FAILURE_MS);
   }
 
   // True when the screen changed since the last look (the display marks every change it makes
@@ -419,115 +741,236 @@ private:
   bool screen_moved() {
     uint64_t generation = display_generation();
     Cursor cursor = current_cursor();
-    bool moved = generation != seen_generation_ || cursor != seen_cursor_;
+    bool moved = generation != SeenGeneration || cursor != SeenCursor;
     if (moved) {
-      seen_generation_ = generation;
-      seen_cursor_ = cursor;
-      dirty_ = true;
+      SeenGeneration = generation;
+      SeenCursor = cursor;
+      Dirty = true;
     }
     return moved;
   }
 
-  void present_if_due() {
-    if (!dirty_ && !force_present_)
-      return;
-    Uint64 now = SDL_GetTicks64();
-    if (!force_present_ && now - last_present_ < FRAME_INTERVAL_MS)
-      return;
-    dirty_ = false;
-    force_present_ = false;
-    last_present_ = now;
-    Frame frame = render_frame();
-    if (Cursor cursor = current_cursor(); cursor.on)
-      draw_cursor(frame, cursor);
-    present(frame);
-  }
-
   struct Cursor {
-    bool on = false;
-    int row = 0;
-    int column = 0;
+    bool On = false;
+    int Row = 0;
+    int Column = 0;
     bool operator==(const Cursor &) const = default;
   };
 
   Cursor current_cursor() const {
-    if (!cursor_on_)
+    if (!CursorOn)
       return {};
     return {true, cursor_row(), cursor_column()};
   }
 
-  // The cursor as an underline: the cell's two lowest pixel rows inverted.
-  static void draw_cursor(Frame &frame, const Cursor &cursor) {
+  // The screen as the DAC shows it at its own size, with the text cursor, in the texture's
+  // 32-bit form.
+  void build_picture(std::vector<Uint32> &pixels, int &width, int &height) const {
+    Frame frame = render_frame();
+    width = frame.Width;
+    height = frame.Height;
+    pixels.resize(static_cast<std::size_t>(width) * height);
+    const uint8_t *rgb = frame.Rgb.data();
+    for (Uint32 &p : pixels) {
+      p = (Uint32{rgb[0]} << 16) | (Uint32{rgb[1]} << 8) | rgb[2];
+      rgb += 3;
+    }
+    Cursor cursor = current_cursor();
     int columns = text_columns(), rows = text_rows();
-    if (columns <= 0 || rows <= 0)
+    if (!cursor.On || columns <= 0 || rows <= 0)
       return;
-    int cell_w = frame.Width / columns, cell_h = frame.Height / rows;
-    int column = std::clamp(cursor.column, 1, columns) - 1;
-    int row = std::clamp(cursor.row, 1, rows) - 1;
-    for (int y = (row + 1) * cell_w - 2; y < (row + 1) * cell_h; ++y) {
-      uint8_t *p = &frame.Rgb[(static_cast<std::size_t>(y) * frame.Width + column * cell_w) * 3];
-      for (int i = 0; i < cell_w * 3; ++i)
-        p[i] = static_cast<uint8_t>(~p[i]);
+    // The cursor as an underline: the cell's two lowest pixel rows inverted.
+    int cell_w = width / columns, cell_h = height / rows;
+    int column = std::clamp(cursor.Column, 1, columns) - 1;
+    int row = std::clamp(cursor.Row, 1, rows) - 1;
+    for (int y = (row + 1) * cell_h - 2; y < (row + 1) * cell_h; ++y) {
+      Uint32 *p = &pixels[static_cast<std::size_t>(y) * width + column * cell_w];
+      for (int i = 0; i < cell_w; ++i)
+        p[i] ^= 0xFFFFFF;
     }
   }
 
-  void present(const Frame &frame) {
-    if (frame.Width <= 0 || frame.Height <= 0)
+  void present_if_due() {
+    if (!Dirty && !ForcePresent)
       return;
-    if (texture_ == nullptr || frame.Width != texture_width_ || frame.Height != texture_height_) {
-      if (texture_ != nullptr)
-        SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                   frame.Width, frame.Height);
-      if (texture_ == nullptr)
+    Uint64 now = SDL_GetTicks64();
+    if (!ForcePresent && now - LastPresent < FRAME_INTERVAL_MS)
+      return;
+    Dirty = false;
+    int width = 0, height = 0;
+    build_picture(Next, width, height);
+    bool same = width == ShownWidth && height == ShownHeight && Next == Shown;
+    if (same && !ForcePresent)
+      return;
+    ForcePresent = false;
+    LastPresent = now;
+    std::swap(Shown, Next);
+    ShownWidth = width;
+    ShownHeight = height;
+    if (!same || Source == nullptr)
+      upload();
+    draw();
+  }
+
+  // The picture into the source texture, at its own size.
+  void upload() {
+    if (Source == nullptr || ShownWidth != SourceW || ShownHeight != SourceH) {
+      if (Source != nullptr)
+        SDL_DestroyTexture(Source);
+      Source = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 ShownWidth, ShownHeight);
+      SourceW = ShownWidth;
+      SourceH = ShownHeight;
+      if (Source == nullptr)
         return;
-      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-      texture_width_ = frame.Width;
-      texture_height_ = frame.Height;
     }
-    SDL_UpdateTexture(texture_, nullptr, frame.Rgb.data(), frame.Width * 3);
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    // The 4:3 picture, enlarged by whole multiples while it fits (shrunk to fit otherwise).
-    double pic_w = frame.Width, pic_h = frame.Width * 3.0 / 4.0;
-    double scale = std::min(out_w / pic_w, out_h / pic_w);
-    if (scale >= 1.0)
-      scale = std::floor(scale);
-    SDL_Rect dest;
-    dest.w = static_cast<int>(pic_w * scale);
-    dest.h = static_cast<int>(pic_h * scale);
-    dest.x = (out_w - dest.w) / 2;
-    dest.y = (out_h - dest.h) / 2;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-    SDL_RenderPresent(renderer_);
+    SDL_UpdateTexture(Source, nullptr, Shown.data(), ShownWidth * 4);
   }
 
-  SDL_Window *window_ = nullptr;
-  SDL_Renderer *renderer_ = nullptr;
-  SDL_Texture *texture_ = nullptr;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
-  SDL_AudioDeviceID audio_ = 0;
-  bool audio_tried_ = false;
-  fs::path start_folder_;
-  int windowed_width_ = 960; // the window's size before it went full screen
-  int windowed_height_ = 720;
+  // The source texture enlarged into the window as the scaler lays it out.
+  void draw() {
+    if (Source == nullptr)
+      return;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(Renderer, &out_w, &out_h);
+    PictureLayout layout = layout_picture(CurrentScaler, SourceW, SourceH, out_w, out_h);
+    SDL_Texture *from = Source;
+    bool enlarge_first = layout.Linear && (layout.PrescaleX > 1 || layout.PrescaleY > 1) &&
+                         SDL_RenderTargetSupported(Renderer) == SDL_TRUE;
+    if (enlarge_first && (from = enlarged(layout)) != nullptr) {
+      SDL_SetTextureScaleMode(Source, SDL_ScaleModeNearest);
+      SDL_SetRenderTarget(Renderer, Enlarged);
+      SDL_RenderCopy(Renderer, Source, nullptr, nullptr);
+      SDL_SetRenderTarget(Renderer, nullptr);
+    } else {
+      from = Source;
+      SDL_SetTextureScaleMode(Source, layout.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    // SDL's software renderer keeps the window's pixels from frame to frame: the black round
+    // the picture needs drawing only when the layout moved.
+    bool same_place = Software && layout == DrawnLayout && out_w == DrawnW && out_h == DrawnH;
+    if (!same_place) {
+      SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+      SDL_RenderClear(Renderer);
+    }
+    SDL_Rect dest{layout.Dest.X, layout.Dest.Y, layout.Dest.W, layout.Dest.H};
+    SDL_RenderCopy(Renderer, from, nullptr, &dest);
+    SDL_RenderPresent(Renderer);
+    DrawnLayout = layout;
+    DrawnW = out_w;
+    DrawnH = out_h;
+  }
 
-  bool last_screen_shown_ = false; // the user has seen the end already (an error, a close)
-  bool cursor_on_ = false;
-  Cursor seen_cursor_;
-  uint64_t seen_generation_ = ~uint64_t{0};
-  bool dirty_ = true;
-  bool force_present_ = true;
-  Uint64 last_present_ = 0;
-  Uint64 last_drain_ = 0;
+  // The texture of whole multiples that the sharp scaler enlarges into first.
+  SDL_Texture *enlarged(const PictureLayout &layout) {
+    int w = SourceW * layout.PrescaleX, h = SourceH * layout.PrescaleY;
+    if (Enlarged != nullptr && w == EnlargedW && h == EnlargedH)
+      return Enlarged;
+    if (Enlarged != nullptr)
+      SDL_DestroyTexture(Enlarged);
+    Enlarged = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+    EnlargedW = w;
+    EnlargedH = h;
+    if (Enlarged != nullptr)
+      SDL_SetTextureScaleMode(Enlarged, SDL_ScaleModeLinear);
+    return Enlarged;
+  }
+
+  SDL_Window *Window = nullptr;
+  SDL_Renderer *Renderer = nullptr;
+  bool Software = false; // SDL's own software renderer
+  SDL_Texture *Source = nullptr;
+  int SourceW = 0;
+  int SourceH = 0;
+  SDL_Texture *Enlarged = nullptr;
+  int EnlargedW = 0;
+  int EnlargedH = 0;
+  PictureLayout DrawnLayout;
+  int DrawnW = 0;
+  int DrawnH = 0;
+  SDL_AudioDeviceID Audio = 0;
+  bool AudioTried = false;
+  fs::path StartFolder;
+
+  std::string Title;
+  Uint64 TitleUntil = 0; // when the title goes back to the program's name (0: it has)
+  WindowSettings Start;  // as the run began
+  Scaler CurrentScaler;
+  bool Fullscreen = false;
+  bool OwnFullscreen = false;        // no window manager: full screen by sizing the window
+  SDL_Rect Windowed{0, 0, 960, 720}; // the window's place and size when not full screen
+
+  bool LastScreenShown = false; // the user has seen the end already (an error, a close)
+  bool CursorOn = false;
+  Cursor SeenCursor;
+  uint64_t SeenGeneration = ~uint64_t{0};
+  bool Dirty = true;
+  bool ForcePresent = true;
+  Uint64 LastPresent = 0;
+  Uint64 LastDrain = 0;
+  Uint64 LastReturn = 0;     // when the last poll returned to the program
+  std::vector<Uint32> Shown; // the picture on screen, and the one built to compare with it
+  std::vector<Uint32> Next;
+  int ShownWidth = 0;
+  int ShownHeight = 0;
 };
+
+// The window's size and place from the settings, when they still fit a display.
+SDL_Rect initial_geometry(const WindowSettings &settings) {
+  // 320x200 shown as 320x240 three times fits exactly; smaller desktops get half that.
+  SDL_Rect r{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+             960, 720};
+  SDL_DisplayMode desktop;
+  bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+  if (known && (desktop.w < 1000 || desktop.h < 780)) {
+    r.w = 640;
+    r.h = 480;
+  }
+  if (settings.Width && settings.Height) {
+    r.w = std::max(MIN_WIDTH, *settings.Width);
+    r.h = std::max(MIN_HEIGHT, *settings.Height);
+    if (known) {
+      r.w = std::min(r.w, std::max(MIN_WIDTH, desktop.w));
+      r.h = std::min(r.h, std::max(MIN_HEIGHT, desktop.h));
+    }
+  }
+  if (settings.X && settings.Y) {
+    // Kept only when the window's top left corner lies on a display (it may have been removed).
+    SDL_Point corner{*settings.X, *settings.Y};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+        r.x = corner.x;
+        r.y = corner.y;
+        break;
+      }
+    }
+  }
+  return r;
+}
+
+// The renderer: the default one, unless it is OpenGL drawn by the processor, for which SDL's
+// own software renderer is much cheaper (a name in SDL_RENDER_DRIVER is taken as it is).
+SDL_Renderer *make_renderer(SDL_Window *window) {
+  SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
+      software_opengl(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    // The software renderer then draws straight into the window, not through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer == nullptr)
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
 
 } // namespace
 
-std::unique_ptr<Host> make_window_host(std::string_view title) {
+std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings) {
+  // The close button is a question to the program, not the end of SDL's event loop.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  watch_x_errors();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return nullptr;
   // Without a display SDL falls back to drivers that show nothing; a window nobody can see or
@@ -539,32 +982,25 @@ std::unique_ptr<Host> make_window_host(std::string_view title) {
     SDL_Quit();
     return nullptr;
   }
-  // 320x200 shown as 320x240 three times fits exactly; smaller desktops get half that.
-  int width = 960, height = 720;
-  SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && (desktop.w < 1000 || desktop.h < 780)) {
-    width = 640;
-    height = 480;
-  }
+  SDL_Rect geometry = initial_geometry(settings);
   std::string name(title);
   SDL_Window *window =
-      SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+      SDL_CreateWindow(name.c_str(), geometry.x, geometry.y, geometry.w, geometry.h,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr)
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_SetWindowMinimumSize(window, MIN_WIDTH, MIN_HEIGHT);
+  SDL_Renderer *renderer = make_renderer(window);
   if (renderer == nullptr) {
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
+  bool window_manager = watch_display(window);
   SDL_StartTextInput();
-  return std::make_unique<WindowHost>(window, renderer);
+  return std::make_unique<WindowHost>(window, renderer, name, settings, window_manager);
 }
 
 } // namespace dos

@@ -79,7 +79,7 @@ float clamped_factor(float factor) {
 void convert_hole_picture(const PcxPicture &picture, const std::string &picture_path,
                           const std::string &hole_path, const std::vector<uint8_t> &hole_template,
                           float elevation_factor, PaletteGuard *guard, Outcome &outcome,
-                          std::exception_ptr &error) {
+                          std::optional<WriteFailure> &failure) {
   std::vector<uint8_t> pixels(HOLE_WIDTH * HOLE_HEIGHT, 0);
   for (int row = 0; row < HOLE_HEIGHT; ++row) {
     decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
@@ -111,35 +111,57 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &picture_
   append_terrain_records(hole, pixels);
   hole.push_back(HOLE_END_FIRST);
   hole.push_back(HOLE_END_SECOND);
-  write_or_fail(hole_path, outcome, error, [&] { write_whole_file(hole_path, hole); });
+  write_or_fail(hole_path, outcome, failure, [&] { write_whole_file(hole_path, hole); });
+}
+
+// One hole: its picture converted when it is there and 240x80. False when none is there.
+bool convert_hole(int hole, float elevation_factor, const std::string &folder,
+                  const std::vector<uint8_t> &hole_template, const TerrainRun &run,
+                  Outcome &outcome, std::optional<WriteFailure> &failure) {
+  const std::string base_name = "H" + std::to_string(hole);
+  const std::string picture_path = folder + base_name + ".pcx";
+  std::optional<PcxPicture> picture = open_terrain_picture(picture_path, run.KeepEmptyPictures);
+  if (!picture)
+    return false;
+  choose_display_mode();
+  apply_pcx_palette(picture->Palette);
+  if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT)
+    convert_hole_picture(*picture, picture_path, folder + base_name + "." + base_name,
+                         hole_template, elevation_factor, run.Guard, outcome, failure);
+  else
+    outcome.refuse(picture_path + " must be 240x80.");
+  return true;
 }
 
 // The hole loop: each hole from a cleared screen, its picture's palette in the DAC. A hole file
-// that cannot be written ends the loop, its error kept in `error`.
+// that cannot be written ends the loop, its error kept in `failure`, unless run.KeepGoing.
 Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
-                              const std::vector<uint8_t> &hole_template, PaletteGuard *guard,
-                              std::exception_ptr &error) {
+                              const std::vector<uint8_t> &hole_template, const TerrainRun &run,
+                              std::optional<WriteFailure> &failure) {
   Outcome outcome;
   bool any_picture = false;
   for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
+    if (run.Progress)
+      run.Progress(hole);
     dos::clear_screen();
     dos::locate(20, 1);
     dos::print_line("Working on hole #" + dos::format_number(hole));
-    const std::string base_name = "H" + std::to_string(hole);
-    const std::string picture_path = folder + base_name + ".pcx";
-
-    if (std::optional<PcxPicture> picture = open_terrain_picture(picture_path)) {
-      any_picture = true;
-      choose_display_mode();
-      apply_pcx_palette(picture->Palette);
-      if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT) {
-        convert_hole_picture(*picture, picture_path, folder + base_name + "." + base_name,
-                             hole_template, elevation_factor, guard, outcome, error);
-        if (error)
-          return outcome;
-      } else {
-        outcome.refuse(picture_path + " must be 240x80.");
+    if (!run.KeepGoing) {
+      any_picture |=
+          convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, failure);
+      if (failure)
+        return outcome;
+    } else {
+      try {
+        any_picture |=
+            convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, failure);
+      } catch (const dos::DosError &e) {
+        // A picture that cannot be read: the hole is not converted, the others still are.
+        any_picture = true;
+        outcome.fail(std::string(e.what()) + ": " + folder + "H" + std::to_string(hole) +
+                     ".pcx was not read");
       }
+      failure.reset();
     }
     dos::close_all();
   }
@@ -165,7 +187,7 @@ uint8_t hole_elevation(uint8_t index, float elevation_factor) {
 }
 
 Outcome convert_holes(float elevation_factor, const std::string &folder,
-                      const std::string &template_path, PaletteGuard *guard) {
+                      const std::string &template_path, const TerrainRun &run) {
   dos::set_mode(dos::Mode::Vga256);
   dos::locate(2, 1);
   Outcome refused;
@@ -174,9 +196,9 @@ Outcome convert_holes(float elevation_factor, const std::string &folder,
     dos::close_all();
     return refused;
   }
-  std::exception_ptr error;
-  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, guard,
-                               error);
+  std::optional<WriteFailure> failure;
+  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, run,
+                               failure);
 }
 
 Outcome convert_holes(PaletteGuard *guard) {
@@ -192,10 +214,14 @@ Outcome convert_holes(PaletteGuard *guard) {
   }
   const float elevation_factor =
       elevation_factor_from_reply(dos::input_question("Enter an elevation factor "));
-  std::exception_ptr error;
-  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, guard, error);
-  if (error)
-    std::rethrow_exception(error);
+  std::optional<WriteFailure> failure;
+  TerrainRun run;
+  run.Guard = guard;
+  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, run, failure);
+  if (failure) {
+    show_write_failure(*failure);
+    dos::close_all();
+  }
   return outcome;
 }
 

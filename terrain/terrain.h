@@ -8,6 +8,7 @@
 // picture ends the program as a file error does (DosError).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/outcome.h"
@@ -21,29 +22,41 @@ constexpr int HOLE_FILE_BYTES = 39505;
 constexpr int LAND_PLOT_TEMPLATE_BYTES = 835;
 constexpr int LAND_PLOT_FILE_BYTES = 30323;
 
-// Every conversion takes an optional palette guard, which it hands each picture before writing
-// from it (common/palette_guard.h): a guard that records keeps the pictures' palettes, one that
-// refuses or remaps may stop a picture (a refusal in the outcome; the other holes are still
-// converted) or map its indices onto the reference palette. Without one they convert as always.
+// How a conversion run from the command line differs from the menu's.
+struct TerrainRun {
+  // A hole file that cannot be written, or a hole picture that cannot be read, is a failure in
+  // the outcome and the next hole is tried (else the holes after it are not tried).
+  bool KeepGoing = false;
+  // An empty picture is skipped as a missing one is, but left in place (else it is deleted).
+  bool KeepEmptyPictures = false;
+  // Called with the number of each hole as its turn comes (1..18).
+  std::function<void(int)> Progress;
+  // Handed each picture before a file is written from it (common/palette_guard.h): a guard that
+  // records keeps the pictures' palettes; one that refuses or remaps may stop a picture (a
+  // refusal in the outcome; the other holes are still converted) or map its indices onto the
+  // reference palette. Without one the pictures convert as always.
+  PaletteGuard *Guard = nullptr;
+};
 
 // Menu item 5: the template HomeDir\hole.pre, the elevation factor asked for, then the holes of
-// the current directory. A file that cannot be written ends the program with its error.
+// the current directory. A hole file that cannot be written is shown with its error and a key
+// wait, and ends the conversion (Failed).
 Outcome convert_holes(PaletteGuard *guard = nullptr);
 // Converts each of H1.pcx .. H18.pcx in `folder` that is 240x80 into H1.H1 .. H18.H18 there,
 // under `elevation_factor` (clamped to 0..8) and with the header of the template at
 // `template_path`. Written: the hole files. Refused: a missing or short template (nothing
 // converted), a picture of another size (the others converted), or no hole picture at all. Failed:
-// a hole file that could not be written; the holes after it are not tried.
+// a hole file that could not be written (the holes after it tried only with run.KeepGoing).
 Outcome convert_holes(float elevation_factor, const std::string &folder,
-                      const std::string &template_path, PaletteGuard *guard = nullptr);
+                      const std::string &template_path, const TerrainRun &run = {});
 
-// Menu item 4: landplot.pcx in the current directory with the template landplot.pre there. A
-// file that cannot be written ends the program with its error.
+// Menu item 4: landplot.pcx in the current directory with the template landplot.pre there.
+// landplot.ldm that cannot be written is shown with its error and a key wait (Failed).
 Outcome convert_land_plot(PaletteGuard *guard = nullptr);
 // Converts landplot.pcx (240x120) of `folder` into landplot.ldm there, with the header of the
 // template at `template_path`. Written: landplot.ldm. Refused: a missing, empty or other-sized
 // picture, or a missing or short template. Failed: landplot.ldm could not be written.
 Outcome convert_land_plot(const std::string &folder, const std::string &template_path,
-                          PaletteGuard *guard = nullptr);
+                          const TerrainRun &run = {});
 
 } // namespace tessera

@@ -3,12 +3,14 @@
 // A picture or a template is opened only when it exists, so a missing one is never created empty.
 // A refusal is a beep, a message ending in "Press ENTER " and the question-mark line input, whose
 // reply is discarded. Terrain files are written whole through a replacement file, so a failed
-// write leaves the older file as it was and an older, longer file never keeps a stale tail.
+// write leaves the older file as it was and an older, longer file never keeps a stale tail; the
+// menu's conversions show the failure and wait for a key.
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/pcx_reader.h"
 #include "convert/picture_preview.h"
 #include "platform/display.h"
@@ -28,14 +30,20 @@ std::string shown_name(const std::string &path) {
   return shown;
 }
 
-std::optional<PcxPicture> open_terrain_picture(const std::string &path) {
+std::optional<PcxPicture> open_terrain_picture(const std::string &path, bool keep_empty) {
   if (!dos::file_exists(path))
     return std::nullopt;
   PcxPicture picture = open_picture(path);
   if (dos::file_length(picture.File) != 0)
     return picture;
   dos::close_all();
-  dos::kill_files(path);
+  if (!keep_empty) {
+    try {
+      dos::kill_files(path);
+    } catch (const dos::DosError &) {
+      // A folder that may only be read keeps its empty picture; it is skipped all the same.
+    }
+  }
   return std::nullopt;
 }
 
@@ -84,6 +92,15 @@ std::optional<std::vector<uint8_t>> read_terrain_template(const std::string &pat
   dos::get_bytes(file, bytes.data(), bytes.size());
   dos::close_file(file);
   return bytes;
+}
+
+void show_write_failure(const WriteFailure &failure) {
+  dos::restore_default_palette();
+  dos::locate(21, 2);
+  dos::print(failure.Error, true);
+  dos::locate(22, 2);
+  dos::print(shown_name(failure.Path) + " was not written", true);
+  press_any_key(24);
 }
 
 void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +32,8 @@ uint8_t hole_elevation(uint8_t index, float elevation_factor);
 // ("C:\ART\hole.pre" gives "C:\ART\HOLE.PRE").
 std::string shown_name(const std::string &path);
 // Opens the picture at `path` with open_picture when it exists and is not empty: a missing
-// picture is not created, an empty one is deleted.
-std::optional<PcxPicture> open_terrain_picture(const std::string &path);
+// picture is not created, an empty one is deleted unless `keep_empty`.
+std::optional<PcxPicture> open_terrain_picture(const std::string &path, bool keep_empty = false);
 // The first `count` bytes of the template at `path`. A template that is missing or shorter is
 // refused on screen (a beep, a message naming it, a wait for a line) and nullopt is returned
 // with the refusal in `outcome`; nothing is created.
@@ -52,20 +51,29 @@ Outcome refuse_with_prompt(const std::string &message);
 // Writes `bytes` as the whole new content of `path`: the old file stays until the new one is
 // complete.
 void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes);
+// A terrain file that could not be written: the error and the file.
+struct WriteFailure {
+  std::string Error;
+  std::string Path;
+};
 // Runs `write`, which writes `path`. A file error is caught: the outcome fails naming the file,
-// `error` keeps the error for a caller that ends the program with it, and false is returned.
+// `failure` keeps the error for a caller that shows it, and false is returned.
 template <typename Write>
-bool write_or_fail(const std::string &path, Outcome &outcome, std::exception_ptr &error,
+bool write_or_fail(const std::string &path, Outcome &outcome, std::optional<WriteFailure> &failure,
                    Write write) {
   try {
     write();
   } catch (const dos::DosError &e) {
     outcome.fail(std::string(e.what()) + ": " + path + " was not written");
-    error = std::current_exception();
+    failure = WriteFailure{e.what(), path};
     return false;
   }
   outcome.wrote(path);
   return true;
 }
+// Shows a write failure as the background tools do, in the default colours so that it can be
+// read whatever palette the picture brought: the error, "<FILE> was not written", "Press any
+// key " and a key wait.
+void show_write_failure(const WriteFailure &failure);
 
 } // namespace tessera

@@ -30,11 +30,12 @@ struct Course {
     fs::create_directory(Path);
     for (const char *from : {"demo", "files"})
       for (const auto &entry : fs::directory_iterator(fs::path(DATA_DIR) / from))
-        fs::copy_file(entry.path(), Path / entry.path().filename());
+        fs::copy_file(entry.path(), Path / entry.path().filename(),
+                      fs::copy_options::skip_existing);
     start();
     convert_holes(2.5f, "C:\\", "C:\\hole.pre");
     convert_land_plot("C:\\", "C:\\landplot.pre");
-    encode_background("C:\\COURSE.PCX");
+    encode_background("C:\\COURSE.PCX", "C:\\COURSE.DZV");
     dos::reset_machine();
   }
   ~Course() { fs::remove_all(Path); }

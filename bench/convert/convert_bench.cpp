@@ -110,7 +110,7 @@ void set_up_machine() {
 void bm_encode_background(benchmark::State &state) {
   set_up_machine();
   for (auto _ : state)
-    encode_background("C:\\BACK.PCX");
+    encode_background("C:\\BACK.PCX", "C:\\BACK.DZV");
 }
 BENCHMARK(bm_encode_background)->Unit(benchmark::kMicrosecond);
 
@@ -127,7 +127,7 @@ BENCHMARK(bm_load_and_show_background)->Unit(benchmark::kMicrosecond);
 void bm_write_background_pcx(benchmark::State &state) {
   set_up_machine();
   for (auto _ : state)
-    write_background_pcx("C:\\ART.PRC");
+    write_background_pcx("C:\\ART.PRC", "C:\\ART.DZV", "C:\\ART.PCX");
 }
 BENCHMARK(bm_write_background_pcx)->Unit(benchmark::kMicrosecond);
 

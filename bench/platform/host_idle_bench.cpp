@@ -18,12 +18,10 @@ double process_cpu_seconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void draw_test_picture(dos::Mode mode = dos::Mode::Vga256) {
-  dos::set_mode(mode);
-  const int width = dos::screen_width();
+void draw_test_picture() {
+  dos::set_mode(dos::Mode::Vga256);
   for (int i = 0; i < 16; ++i)
-    dos::fill_box(i * width / 16, 0, (i + 1) * width / 16 - 1, dos::screen_height() - 1,
-                  mode == dos::Mode::Vga256 ? i * 16 + 8 : i);
+    dos::fill_box(i * 20, 0, i * 20 + 19, 199, i * 16 + 8);
   dos::locate(12, 13);
   dos::print("Waiting for a key");
 }
@@ -45,8 +43,8 @@ void bm_idle_poll_headless(benchmark::State &state) {
 BENCHMARK(bm_idle_poll_headless)->Unit(benchmark::kMillisecond);
 
 // Argument: 0 waits on the text screen, 1 in 320x200x256, 2 in 320x200x256 changing a DAC entry
-// every second (as the main menu's colour cycle changes colours while it waits), 3 in
-// 640x480x16 (the largest screen memory).
+// every second, 3 as the main menu waits: six DAC entries rewritten every 0.6 s (its colour
+// cycle). The window has its default size (960x720), scaler sharp.
 void bm_idle_poll_window(benchmark::State &state) {
   auto window = dos::make_window_host("host_bench");
   if (!window) {
@@ -60,8 +58,6 @@ void bm_idle_poll_window(benchmark::State &state) {
     if (state.range(0) == 0) {
       dos::set_mode(dos::Mode::Text80);
       dos::print_line("Waiting for a key");
-    } else if (state.range(0) == 3) {
-      draw_test_picture(dos::Mode::Vga16);
     } else {
       draw_test_picture();
     }
@@ -79,6 +75,11 @@ void bm_idle_poll_window(benchmark::State &state) {
       if (state.range(0) == 2 && elapsed() > cycled + 1) {
         ++cycled;
         dos::dac_write(8, static_cast<uint8_t>(cycled * 10), 20, 30);
+      }
+      if (state.range(0) == 3 && elapsed() > (cycled + 1) * 0.6) {
+        ++cycled;
+        for (int i = 0; i < 6; ++i)
+          dos::dac_write(8 + 16 * i, static_cast<uint8_t>((cycled + i) % 6 * 10), 20, 30);
       }
     }
     double real = elapsed();

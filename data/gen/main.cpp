@@ -1,7 +1,8 @@
-// Writes the program's own data files and the demo course:
-//   make_data FILES_DIR DEMO_DIR
+// Writes the program's own data files and the demo course, and the desktop icon:
+//   make_data FILES_DIR DEMO_DIR [ICONS_DIR]
 // FILES_DIR gets what lives in the program's home directory (menu art, shift file, templates),
-// DEMO_DIR the sample course for the current directory. Every byte comes from the drawing code
+// DEMO_DIR the sample course for the current directory, ICONS_DIR the icon as tessera-48.png and
+// tessera-256.png. Every byte comes from the drawing code
 // in this folder, so the same sources always give the same files.
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "data/gen/course.h"
+#include "data/gen/icon.h"
 #include "data/gen/menu_art.h"
 #include "data/gen/pcx.h"
 #include "data/gen/templates.h"
@@ -33,8 +35,8 @@ void write_text(const fs::path &path, const std::string &text) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::cerr << "usage: make_data FILES_DIR DEMO_DIR\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: make_data FILES_DIR DEMO_DIR [ICONS_DIR]\n";
     return 2;
   }
   try {
@@ -47,6 +49,7 @@ int main(int argc, char **argv) {
     const gen::Palette course = gen::course_palette();
     write_file(files / "VRAKPAL.PRE", gen::palette_template(course));
     write_file(files / "hole.pre", gen::hole_template());
+    write_file(files / "landplot.pre", gen::land_plot_template());
 
     write_file(demo / "COURSE.PRC", course.bytes());
     write_text(demo / "COURSE.CDT", gen::course_descriptions());
@@ -57,6 +60,12 @@ int main(int argc, char **argv) {
                  gen::encode_pcx(gen::draw_hole(n), course));
     write_file(demo / "landplot.pcx", gen::encode_pcx(gen::draw_land_plot(), course));
     write_file(demo / "landplot.pre", gen::land_plot_template());
+    if (argc == 4) {
+      const fs::path icons = argv[3];
+      fs::create_directories(icons);
+      for (int size : {48, 256})
+        write_file(icons / ("tessera-" + std::to_string(size) + ".png"), gen::icon_png(size));
+    }
   } catch (const std::exception &e) {
     std::cerr << "make_data: " << e.what() << "\n";
     return 1;

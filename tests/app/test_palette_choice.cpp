@@ -1,8 +1,10 @@
 // Menu choice 1 end to end: the palette pick, the description file beside it (read at once, or
 // made from a starter that the user picks), and what the editor then shows on its description row.
 #include <algorithm>
+#include <optional>
 
 #include "tests/app/shell_fixture.h"
+#include "tests/support/faults.h"
 
 using namespace shell_test;
 
@@ -87,6 +89,88 @@ TEST_F(PaletteChoice, EscAtTheStarterKeepsTheDescriptionsOfThePreviousRun) {
   EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
                           [](const std::string &c) { return c.rfind("COPY", 0) == 0; }),
             0);
+}
+
+// A description file that cannot be made (a folder that cannot be written, a full disk) or that a
+// folder stands in the place of: the editor runs with empty descriptions, says why once on its
+// description row and waits for a key; every file stays as it was.
+TEST_F(PaletteChoice, WithoutADescriptionFileTheEditorGoesOnAndSaysWhy) {
+  enum class Fault { ReadOnly, Full, FolderInTheWay };
+  const struct {
+    Fault What;
+    const char *Notice;
+  } cases[] = {
+      {Fault::ReadOnly, "B.CDT not made: Permission denied"},
+      {Fault::Full, "B.CDT not made: Disk full"},
+      {Fault::FolderInTheWay, "B.CDT is a folder"},
+  };
+  std::string skipped;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Notice);
+    fs::remove_all(Home / "B.CDT");
+    e2e::write_file(Home / "B.PRC", palette_file());
+    e2e::write_text(Home / "START.CDT", "first\r\n");
+    std::string pick = keys("enter") + keys("down", 2) + keys("enter") + keys("down", 2) +
+                       keys("enter"); // B.PRC, then the starter START.CDT
+    if (c.What == Fault::FolderInTheWay) {
+      fs::create_directory(Home / "B.CDT");
+      e2e::write_text(Home / "B.CDT" / "KEEP.TXT", "kept");
+      pick = keys("enter") + keys("down", 3) + keys("enter"); // the folder B.CDT comes first
+    }
+    const auto before = faults::files_below(Home);
+    std::optional<faults::ReadOnlyFolder> read_only;
+    std::optional<faults::FullFolder> full;
+    std::string why_not;
+    if (c.What == Fault::ReadOnly)
+      why_not = read_only.emplace(Home).why_not();
+    if (c.What == Fault::Full)
+      why_not = full.emplace(Home).why_not();
+    if (!why_not.empty()) {
+      skipped += " " + why_not;
+      continue;
+    }
+    std::string script = pick;
+    script += dump("notice") + "text x\n";
+    script += dump("editor") + LEAVE_EDITOR + keys("esc");
+    run(script);
+    ASSERT_EQ(Last.Status, 0) << Last.Err;
+    EXPECT_TRUE(no_error(Last.Trace)) << Last.Trace;
+    const std::string notice(c.Notice);
+    EXPECT_TRUE(graphics("notice").shows(25, 1, notice + std::string(40 - notice.size(), ' ')));
+    // The key only ended the notice: the x of the exchange mark did not reach the editor.
+    EXPECT_TRUE(graphics("editor").shows(25, 1, std::string(40, ' ')));
+    // Behind the notice the editor screen is drawn already; only the description row changes.
+    const auto above_row_25 = [](const screen_reader::Graphics &g) {
+      return std::vector<uint8_t>(g.Pixels.begin(), g.Pixels.begin() + 320 * 192);
+    };
+    EXPECT_EQ(above_row_25(graphics("notice")), above_row_25(graphics("editor")));
+    EXPECT_EQ(faults::files_below(Home), before);
+  }
+  if (!skipped.empty())
+    GTEST_SKIP() << "not tried:" << skipped;
+}
+
+// A shift file that is not three 16-bit numbers: the editor says so once and U uses the default
+// shift 2, 1, -1; the file stays as it was.
+TEST_F(PaletteChoice, AShiftFileThatIsNotThreeNumbersKeepsTheDefaultShift) {
+  for (const char *shift : {"12, 99999\r\n", "12, 13\r\n      "}) {
+    SCOPED_TRACE(shift);
+    e2e::write_file(Home / "A.PRC", palette_file());
+    e2e::write_text(Home / "A.CDT", "alpha sky\r\n");
+    e2e::write_text(Home / "rgb.usr", shift);
+    run(keys("enter") + keys("down", 2) + keys("enter") + dump("notice") + "text U\n" +
+        dump("editor") + "text U\n" + dump("shifted") + LEAVE_EDITOR + keys("esc"));
+    ASSERT_EQ(Last.Status, 0) << Last.Err;
+    EXPECT_TRUE(no_error(Last.Trace)) << Last.Trace;
+    EXPECT_TRUE(graphics("notice").shows(25, 1, "RGB.USR not valid: shift 2, 1, -1 used  "));
+    EXPECT_TRUE(graphics("editor").shows(25, 1, "alpha sky "));
+    EXPECT_TRUE(graphics("editor").shows(16, 2, "r  10")) << "the first U only ended the notice";
+    // Colour 0 is 10, 10, 10.
+    EXPECT_TRUE(graphics("shifted").shows(16, 2, "r  12"));
+    EXPECT_TRUE(graphics("shifted").shows(17, 2, "g  11"));
+    EXPECT_TRUE(graphics("shifted").shows(18, 2, "b   9"));
+    EXPECT_EQ(e2e::read_file(Home / "rgb.usr"), bytes(shift));
+  }
 }
 
 TEST_F(PaletteChoice, EscAtThePalettePickRunsNoEditor) {

@@ -82,4 +82,35 @@ TEST_F(PickerScreen, WalksIntoDirectoriesUpAndToTheRoot) {
   EXPECT_EQ(moves, (std::vector<std::string>{"cd MAPS.       ", "CD ..", "cd\\", "cd C:\\HOME"}));
 }
 
+// A folder too deep for the frame's title keeps the end of its path, from a backslash on, behind
+// "..."; one that fits between the corners is shown whole.
+TEST_F(PickerScreen, ATitleTooLongForTheFrameKeepsItsEnd) {
+  const struct {
+    std::vector<std::string> Folders;
+    std::string Title;
+    int Column;
+  } cases[] = {
+      {{"DIR00001", "DIR00002", "DIR00003", "DIR00004", "DIR00005", "DIR00006", "DIR00007",
+        "ABCDE"},
+       "C:\\HOME\\DIR00001\\DIR00002\\DIR00003\\DIR00004\\DIR00005\\DIR00006\\DIR00007\\ABCDE\\",
+       2},
+      {{"DIR00001", "DIR00002", "DIR00003", "DIR00004", "DIR00005", "DIR00006", "DIR00007",
+        "DIR00008"},
+       "...\\DIR00001\\DIR00002\\DIR00003\\DIR00004\\DIR00005\\DIR00006\\DIR00007\\DIR00008\\",
+       2},
+  };
+  for (const auto &c : cases) {
+    fs::path deep = Home;
+    for (const std::string &folder : c.Folders)
+      deep /= folder;
+    fs::create_directories(deep);
+    write_menu_art(deep);
+    run(keys("enter") + dump("deep") + keys("esc") + keys("esc"), deep);
+    ASSERT_EQ(Last.Status, 0) << Last.Err;
+    EXPECT_LE(c.Title.size(), 77u);
+    expect_screen(text("deep"), picker_screen(c.Title, c.Column, {ROOT, PARENT}));
+    fs::remove_all(Home / "DIR00001");
+  }
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 // listing and highlight movement driven by a key script.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "app/menu.h"
 #include "app/program_state.h"
@@ -16,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
+#include "tests/terrain/fixtures.h"
 
 using namespace tessera;
 
@@ -116,45 +119,56 @@ TEST_F(MemoryImage, RefusesMissingForeignAndShortFiles) {
 
 using ScreenStash = Machine;
 
-TEST_F(ScreenStash, RoundTripGivesBackScreenAndPaletteAndLeavesNoFile) {
-  boot("", "WORK");
-  find_home_dir();
-  dos::set_mode(dos::Mode::Vga256);
-  std::vector<uint8_t> picture(64000);
-  for (int i = 0; i < 64000; ++i)
-    picture[i] = static_cast<uint8_t>(i % 251);
-  dos::write_screen(0, picture.data(), picture.size());
-  for (int i = 0; i < 768; ++i)
-    Shared.WorkPalette[i] = static_cast<uint8_t>(i % 64);
-  apply_work_palette();
-  dos::dac_write(130, 1, 2, 3); // a rotated menu colour: not kept
-  auto saved_screen = screen();
-  auto saved_palette = Shared.WorkPalette;
-
-  save_screen_stash();
-  EXPECT_EQ(Stash.StashFile, "C:\\WORK\\TVRAKV.VID");
-  EXPECT_EQ(fs::file_size(Drive.Path / "WORK" / "TVRAKV.VID"), 64007u);
-  dos::set_mode(dos::Mode::Text80);
-  dos::print("a prompt");
-  Shared.WorkPalette.fill(5);
-
-  restore_screen_stash();
-  EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
-  EXPECT_EQ(screen(), saved_screen);
-  EXPECT_EQ(Shared.WorkPalette, saved_palette);
-  EXPECT_TRUE(std::equal(saved_palette.begin(), saved_palette.end(), dos::dac().begin()));
-  EXPECT_FALSE(fs::exists(Drive.Path / "WORK" / "TVRAKV.VID"));
+// The stash is kept in memory: nothing is written, so a home folder that cannot be written costs
+// nothing, and a user's file of the old stash name stays as it was.
+TEST_F(ScreenStash, RoundTripGivesBackScreenAndPaletteAndWritesNothing) {
+  for (const bool full_disk : {false, true}) {
+    boot("", "WORK");
+    find_home_dir();
+    const std::vector<uint8_t> users_file = {'m', 'i', 'n', 'e'};
+    e2e::write_file(Drive.Path / "WORK" / "TVRAKV.VID", users_file);
+    dos::set_mode(dos::Mode::Vga256);
+    std::vector<uint8_t> picture(64000);
+    for (int i = 0; i < 64000; ++i)
+      picture[i] = static_cast<uint8_t>(i % 251);
+    dos::write_screen(0, picture.data(), picture.size());
+    for (int i = 0; i < 768; ++i)
+      Shared.WorkPalette[i] = static_cast<uint8_t>(i % 64);
+    apply_work_palette();
+    dos::dac_write(130, 1, 2, 3); // a rotated menu colour: not kept
+    auto saved_screen = screen();
+    auto saved_palette = Shared.WorkPalette;
+    {
+      // Every write of this process fails while it lives, as on a full disk.
+      std::optional<faults::FileSizeLimit> full;
+      if (full_disk)
+        full.emplace(0);
+      save_screen_stash();
+      dos::set_mode(dos::Mode::Text80);
+      dos::print("a prompt");
+      Shared.WorkPalette.fill(5);
+      restore_screen_stash();
+    }
+    EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
+    EXPECT_EQ(screen(), saved_screen);
+    EXPECT_EQ(Shared.WorkPalette, saved_palette);
+    EXPECT_TRUE(std::equal(saved_palette.begin(), saved_palette.end(), dos::dac().begin()));
+    EXPECT_EQ(fixtures::file_names(Drive.Path), std::vector<std::string>{"WORK/TVRAKV.VID"});
+    EXPECT_EQ(e2e::read_file(Drive.Path / "WORK" / "TVRAKV.VID"), users_file);
+  }
 }
 
-TEST_F(ScreenStash, AtADriveRootAndWithoutASave) {
+TEST_F(ScreenStash, ASecondSaveReplacesTheFirstAndARestoreNeedsASave) {
   boot();
-  find_home_dir();
   dos::set_mode(dos::Mode::Vga256);
+  const uint8_t one = 1, two = 2;
+  dos::write_screen(5, &one, 1);
   save_screen_stash();
-  EXPECT_EQ(Stash.StashFile, "C:\\TVRAKV.VID");
-  EXPECT_TRUE(fs::exists(Drive.Path / "TVRAKV.VID"));
+  dos::write_screen(5, &two, 1);
+  save_screen_stash();
+  dos::set_mode(dos::Mode::Vga256);
   restore_screen_stash();
-  EXPECT_FALSE(fs::exists(Drive.Path / "TVRAKV.VID"));
+  EXPECT_EQ(dos::screen_memory()[5], 2);
   EXPECT_THROW(restore_screen_stash(), dos::DosError);
 }
 
@@ -176,28 +190,45 @@ TEST(ApplyWorkPalette, TurnsComponentsOf255IntoZero) {
 
 using ChoiceOneFiles = Machine;
 
+// A shift file that is not three 16-bit numbers keeps the default shift and says so; the file
+// stays as it was.
 TEST_F(ChoiceOneFiles, UserShiftIsReadOnlyFromAFileOfMoreThanEightBytes) {
+  const std::string invalid = "RGB.USR not valid: shift 2, 1, -1 used";
   struct Case {
     const char *Content; // nullptr: no file
     UserShiftValues Shift;
+    std::string Notice;
   };
   const Case cases[] = {
-      {nullptr, {2, 1, -1}},
-      {"10,20,30", {2, 1, -1}},     // 8 bytes
-      {"10,20,-30", {10, 20, -30}}, // 9 bytes
-      {"5\r\n-6\r\n 7\r\n", {5, -6, 7}},
+      {nullptr, {2, 1, -1}, ""},
+      {"10,20,30", {2, 1, -1}, ""},     // 8 bytes
+      {"10,20,-30", {10, 20, -30}, ""}, // 9 bytes
+      {"5\r\n-6\r\n 7\r\n", {5, -6, 7}, ""},
+      {"2.5, x, 32767.4\r\n", {2, 0, 32767}, ""}, // rounded half to even; no number is 0
+      {"1, 2, 32768\r\n", {2, 1, -1}, invalid},   // out of range
+      {"-40000,1,1\r\n", {2, 1, -1}, invalid},
+      {"1e999,1,1\r\n", {2, 1, -1}, invalid},
+      {"nan,1,1\r\n", {2, 1, -1}, invalid},
+      {"12, 13\r\n    ", {2, 1, -1}, invalid}, // the third number missing
+      {"          ", {2, 1, -1}, invalid},
   };
   for (const Case &c : cases) {
+    const std::string name = c.Content ? c.Content : "none";
     boot("", "HOME");
     find_home_dir();
     if (c.Content)
       e2e::write_text(Drive.Path / "HOME" / "rgb.usr", c.Content);
     Colours.UserShift = {9, 9, 9};
-    read_user_shift();
-    EXPECT_EQ(Colours.UserShift.Red, c.Shift.Red) << (c.Content ? c.Content : "none");
-    EXPECT_EQ(Colours.UserShift.Green, c.Shift.Green);
-    EXPECT_EQ(Colours.UserShift.Blue, c.Shift.Blue);
-    EXPECT_FALSE(fs::exists(Drive.Path / "HOME" / "rgb.usr") && !c.Content);
+    EXPECT_EQ(read_user_shift(), c.Notice) << name;
+    EXPECT_EQ(Colours.UserShift.Red, c.Shift.Red) << name;
+    EXPECT_EQ(Colours.UserShift.Green, c.Shift.Green) << name;
+    EXPECT_EQ(Colours.UserShift.Blue, c.Shift.Blue) << name;
+    EXPECT_EQ(fixtures::file_names(Drive.Path),
+              c.Content ? std::vector<std::string>{"HOME/rgb.usr"} : std::vector<std::string>{});
+    if (c.Content) {
+      EXPECT_EQ(e2e::read_file(Drive.Path / "HOME" / "rgb.usr"),
+                std::vector<uint8_t>(c.Content, c.Content + std::strlen(c.Content)));
+    }
   }
 }
 
@@ -211,12 +242,39 @@ TEST_F(ChoiceOneFiles, ShortDescriptionFilesLeaveTheRestEmpty) {
   read_descriptions("C:\\FULL.CDT");
   EXPECT_EQ(Colours.ColourDescriptions[0], "colour 0");
   EXPECT_EQ(Colours.ColourDescriptions[255], "colour 255");
-  read_descriptions("C:\\SHORT.CDT");
+  EXPECT_EQ(read_descriptions("C:\\SHORT.CDT"), "");
   std::vector<std::string> expected(256);
   expected[0] = "sky";
   expected[2] = "  grass  ";
   expected[3] = "water";
   EXPECT_EQ(Colours.ColourDescriptions, expected);
+}
+
+// A description file is read to its 256th line, each line kept to 255 characters; a longer line is
+// cut and said so, and a huge file is read no further than 256 such lines take.
+TEST_F(ChoiceOneFiles, LongDescriptionLinesAreCutAndHugeFilesReadInPart) {
+  boot();
+  const std::string cut = ": long lines cut to 255";
+  std::string long_line = std::string(300, 'a') + "\r\nnext\r\n";
+  e2e::write_text(Drive.Path / "LONG.CDT", long_line);
+  EXPECT_EQ(read_descriptions("C:\\LONG.CDT"), "LONG.CDT" + cut);
+  EXPECT_EQ(Colours.ColourDescriptions[0], std::string(255, 'a'));
+  EXPECT_EQ(Colours.ColourDescriptions[1], "next");
+
+  // 256 lines of 255 characters and then more: nothing to say, the rest is not read.
+  std::string widest;
+  for (int i = 0; i < 256; ++i)
+    widest += std::string(255, static_cast<char>('A' + i % 26)) + "\r\n";
+  e2e::write_text(Drive.Path / "WIDE.CDT", widest + std::string(100000, 'z'));
+  EXPECT_EQ(read_descriptions("C:\\WIDE.CDT"), "");
+  EXPECT_EQ(Colours.ColourDescriptions[255], std::string(255, 'A' + 255 % 26));
+
+  // A sparse gigabyte: one line of zero bytes, of which 255 are kept.
+  e2e::write_file(Drive.Path / "HUGE.CDT", {});
+  fs::resize_file(Drive.Path / "HUGE.CDT", std::uintmax_t{1} << 30);
+  EXPECT_EQ(read_descriptions("C:\\HUGE.CDT"), "HUGE.CDT" + cut);
+  EXPECT_EQ(Colours.ColourDescriptions[0], std::string(255, '\0'));
+  EXPECT_EQ(Colours.ColourDescriptions[1], "");
 }
 
 using PickerKeys = Machine;

@@ -48,7 +48,7 @@ bool has_prefix(const std::vector<std::string> &texts, const std::string &start)
 void convert_demo(const Course &course) {
   ASSERT_TRUE(convert_holes(2.5f, "C:\\", "C:\\hole.pre").ok());
   ASSERT_TRUE(convert_land_plot("C:\\", "C:\\landplot.pre").ok());
-  ASSERT_TRUE(encode_background("C:\\COURSE.PCX").ok());
+  ASSERT_TRUE(encode_background("C:\\COURSE.PCX", "C:\\COURSE.DZV").ok());
   ASSERT_TRUE(fs::exists(course.at("COURSE.DZV")));
 }
 

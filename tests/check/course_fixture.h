@@ -32,7 +32,8 @@ struct Course {
     if (demo) {
       for (const fs::path &from : {demo_dir(), data_dir()})
         for (const auto &entry : fs::directory_iterator(from))
-          fs::copy_file(entry.path(), Dir.Path / entry.path().filename());
+          fs::copy_file(entry.path(), Dir.Path / entry.path().filename(),
+                        fs::copy_options::skip_existing);
     }
     dos::reset_machine();
     tessera::reset_program_state();

@@ -37,6 +37,13 @@ Palette distinct() {
   return palette_from([](int i) { return std::array<int, 3>{i % 64, i / 64, 5}; });
 }
 
+// A conversion's run with the guard.
+TerrainRun guarded(PaletteGuard *guard) {
+  TerrainRun run;
+  run.Guard = guard;
+  return run;
+}
+
 IndexSet indices(std::initializer_list<int> list) {
   IndexSet s;
   for (int i : list)
@@ -159,11 +166,11 @@ TEST(PaletteGuard, AReorderedPictureRemapsToTheOriginalsBytes) {
   };
   const Conversion conversions[] = {
       {"H7.pcx", "H7.H7",
-       [](PaletteGuard *g) { return convert_holes(2.5f, "C:\\", "C:\\hole.pre", g); }},
+       [](PaletteGuard *g) { return convert_holes(2.5f, "C:\\", "C:\\hole.pre", guarded(g)); }},
       {"landplot.pcx", "landplot.ldm",
-       [](PaletteGuard *g) { return convert_land_plot("C:\\", "C:\\landplot.pre", g); }},
+       [](PaletteGuard *g) { return convert_land_plot("C:\\", "C:\\landplot.pre", guarded(g)); }},
       {"COURSE.PCX", "COURSE.DZV",
-       [](PaletteGuard *g) { return encode_background("C:\\COURSE.PCX", g); }},
+       [](PaletteGuard *g) { return encode_background("C:\\COURSE.PCX", "C:\\COURSE.DZV", g); }},
   };
   Palette prc{};
   const Bytes prc_bytes = e2e::read_file(course.at("COURSE.PRC"));
@@ -214,7 +221,7 @@ TEST(PaletteGuard, APictureWithAColourTheReferenceLacksIsRefusedByTheRemap) {
   Course course;
   // A colour that hole 7 uses becomes one the course palette does not hold.
   PaletteGuard record;
-  ASSERT_TRUE(convert_holes(1.0f, "C:\\", "C:\\hole.pre", &record).ok());
+  ASSERT_TRUE(convert_holes(1.0f, "C:\\", "C:\\hole.pre", guarded(&record)).ok());
   ASSERT_EQ(record.Pictures.size(), 18u);
   int used = 0;
   while (!record.Pictures[6].Used[static_cast<std::size_t>(used)])
@@ -229,7 +236,7 @@ TEST(PaletteGuard, APictureWithAColourTheReferenceLacksIsRefusedByTheRemap) {
   const Bytes prc_bytes = e2e::read_file(course.at("COURSE.PRC"));
   std::copy(prc_bytes.end() - 768, prc_bytes.end(), prc.begin());
   PaletteGuard remap{PaletteRule::Remap, levels_of_palette_file(prc), "COURSE.PRC", {}};
-  const Outcome outcome = convert_holes(1.0f, "C:\\", "C:\\hole.pre", &remap);
+  const Outcome outcome = convert_holes(1.0f, "C:\\", "C:\\hole.pre", guarded(&remap));
   EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
   EXPECT_EQ(outcome.Messages,
             std::vector<std::string>{"C:\\H7.pcx: cannot be mapped onto COURSE.PRC by colour: "
@@ -254,7 +261,7 @@ TEST(PaletteGuard, TheConversionsTakeTheChecksReferencePalette) {
     ASSERT_TRUE(reference.Levels.has_value());
     EXPECT_EQ(reference.Name, with_palette_file ? "COURSE.PRC" : "the palette of H1.pcx");
     PaletteGuard guard = palette_guard(PaletteRule::Refuse, reference);
-    const Outcome outcome = convert_holes(2.5f, "C:\\", "C:\\hole.pre", &guard);
+    const Outcome outcome = convert_holes(2.5f, "C:\\", "C:\\hole.pre", guarded(&guard));
     ASSERT_EQ(outcome.Messages.size(), 1u);
     EXPECT_EQ(outcome.Messages[0].rfind("C:\\H7.pcx: palette differs from " + reference.Name, 0),
               0u)

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/pcx_reader.h"
+#include "common/shared_state.h"
 #include "convert/background.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -22,6 +23,11 @@ namespace fs = std::filesystem;
 using pcx_fixture::PcxFields;
 
 namespace {
+
+// Item 2 as the menu runs it: the background file named after the picture.
+Outcome encode(const std::string &picture) {
+  return encode_background(picture, replace_last_three(picture, "DZV"));
+}
 
 std::vector<uint8_t> expected_background(const std::vector<uint8_t> &pixels) {
   return background_fixture::background_file(pixels);
@@ -57,7 +63,7 @@ TEST_F(BackgroundFiles, EncoderWritesTenLiteralPacketsALine) {
     std::array<uint8_t, 768> tail{};
     put(fs::path(c.Name).stem().string() + ".PCX",
         pcx_fixture::picture(s, pixels, 1200, 47, &tail));
-    const Outcome outcome = encode_background(std::string("C:\\") + c.Name);
+    const Outcome outcome = encode(std::string("C:\\") + c.Name);
     EXPECT_EQ(outcome.Kind, OutcomeKind::Written) << c.Name;
     EXPECT_EQ(outcome.Files, std::vector<std::string>{std::string("C:\\") + c.Dzv});
     EXPECT_TRUE(outcome.Messages.empty());
@@ -75,7 +81,7 @@ TEST_F(BackgroundFiles, EncoderShowsLinesByExclusiveOr) {
   for (int i = 0; i < 768; ++i)
     tail[i] = static_cast<uint8_t>(i * 5);
   put("PIC.PCX", pcx_fixture::picture(PcxFields{}, pixels, 1200, 47, &tail));
-  encode_background("C:\\PIC.PCX");
+  encode("C:\\PIC.PCX");
   ASSERT_EQ(dos::current_mode(), dos::Mode::Vga256);
   for (int n = 0; n < 47; n += 23) {
     for (int x : {0, 1, 160, 318, 319}) {
@@ -119,7 +125,7 @@ TEST_F(BackgroundFiles, EncoderRefusesOtherPicturesAndTakesTheKey) {
     const std::vector<uint8_t> pixels(static_cast<std::size_t>(c.Width) * c.Height, 9);
     s.Version = 3;
     put("PIC.PCX", pcx_fixture::picture(s, pixels, c.Width, c.Height, nullptr));
-    const Outcome outcome = encode_background("C:\\PIC.PCX");
+    const Outcome outcome = encode("C:\\PIC.PCX");
     EXPECT_EQ(outcome.Kind, OutcomeKind::Refused) << c.Width << "x" << c.Height;
     EXPECT_EQ(outcome.Messages, std::vector<std::string>{std::string("C:\\PIC.PCX") + c.Refusal});
     EXPECT_TRUE(outcome.Files.empty());
@@ -144,7 +150,7 @@ TEST_F(BackgroundFiles, EncoderErrorsLeaveNoHalfWrittenFile) {
   put("PIC.PCX", picture);
   fs::create_directory(host("PIC.DZV"));
   const auto before = folder_names(Dir.Path);
-  Outcome outcome = encode_background("C:\\PIC.PCX");
+  Outcome outcome = encode("C:\\PIC.PCX");
   EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
   ASSERT_EQ(outcome.Messages.size(), 1u);
   EXPECT_EQ(outcome.Messages[0], "Path/File access error: C:\\PIC.DZV was not written");
@@ -165,7 +171,7 @@ TEST_F(BackgroundFiles, EncoderErrorsLeaveNoHalfWrittenFile) {
   rlimit small = old;
   small.rlim_cur = 20000;
   setrlimit(RLIMIT_FSIZE, &small);
-  outcome = encode_background("C:\\PIC.PCX");
+  outcome = encode("C:\\PIC.PCX");
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
   EXPECT_EQ(outcome.Messages, std::vector<std::string>{"Disk full: C:\\PIC.DZV was not written"});
@@ -235,6 +241,37 @@ TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
     EXPECT_EQ(dos::read_pixel(x, 195), 0);
 }
 
+// A file of the largest size taken decodes as its first packets say; a larger one, however large,
+// is refused before anything is read or shown, and the buffer keeps what it held.
+TEST_F(Decoder, RefusesAFileTooLargeForABackground) {
+  dos::set_mode(dos::Mode::Vga256);
+  std::vector<uint8_t> largest = {0x62, 0x73, 0x2A, 0xDE};
+  for (int i = 0; i < 500; ++i)
+    largest.insert(largest.end(), {128, static_cast<uint8_t>(i)});
+  largest.resize(MAX_BACKGROUND_FILE_BYTES, 0);
+  put("BACK.DZV", largest);
+  EXPECT_EQ(load_background("C:\\BACK.DZV").Kind, OutcomeKind::Written);
+  EXPECT_EQ(Background.BackgroundBuffer[129 * 300], 300 % 256);
+  EXPECT_EQ(Background.BackgroundBuffer[64001], 496 % 256);
+
+  for (const std::uintmax_t size :
+       {std::uintmax_t(MAX_BACKGROUND_FILE_BYTES) + 1, std::uintmax_t{3} << 30}) {
+    std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55);
+    put("HUGE.DZV", {0x62, 0x73, 0x2A, 0xDE, 128, 9});
+    fs::resize_file(host("HUGE.DZV"), size); // sparse: costs no disk
+    dos::fill_box(0, 192, 319, 199, 0);
+    const Outcome outcome = load_background("C:\\HUGE.DZV");
+    EXPECT_EQ(outcome.Kind, OutcomeKind::Refused) << size;
+    EXPECT_EQ(outcome.Messages, std::vector<std::string>{"HUGE.DZV too large for a background"});
+    EXPECT_EQ(
+        std::count(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55),
+        64002);
+    EXPECT_EQ(screen_text(25, 1, 7), "       ") << "no loading text";
+    EXPECT_EQ(fs::file_size(host("HUGE.DZV")), size);
+    EXPECT_FALSE(dos::is_open(1));
+  }
+}
+
 TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
   dos::set_mode(dos::Mode::Vga256);
   auto &b = Background.BackgroundBuffer;
@@ -289,7 +326,7 @@ protected:
 TEST_F(Writer, PictureBytes) {
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 13);
   make_inputs(pixels);
-  const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC");
+  const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
   EXPECT_EQ(outcome.Kind, OutcomeKind::Written);
   EXPECT_EQ(outcome.Files, std::vector<std::string>{"C:\\HOLE1.PCX"});
   EXPECT_TRUE(outcome.Messages.empty());
@@ -299,14 +336,14 @@ TEST_F(Writer, PictureBytes) {
   EXPECT_TRUE(std::equal(Palette6.begin(), Palette6.end(), Shared.WorkPalette.begin()));
   EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
   // A second run gives the same file.
-  write_background_pcx("C:\\HOLE1.PRC");
+  write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
   EXPECT_TRUE(get("HOLE1.PCX") == first);
 
   // All pixels below 192: 128 + 56,400 + 1 + 768 bytes; 191 stays one byte, 192 takes two.
   std::vector<uint8_t> low(56400, 191);
   low[5] = 192;
   make_inputs(low);
-  write_background_pcx("C:\\HOLE1.PRC");
+  write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
   EXPECT_EQ(get("HOLE1.PCX").size(), 57297u + 1);
 }
 
@@ -319,7 +356,7 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
       put("HOLE1.DZV", {});
     put("HOLE1.PCX", {1, 2, 3});
     std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 77);
-    const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC");
+    const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
     EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
     EXPECT_EQ(outcome.Messages, std::vector<std::string>{
                                     "No background C:\\HOLE1.DZV: C:\\HOLE1.PCX was not written"});
@@ -335,12 +372,30 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
   }
 }
 
+TEST_F(Writer, ABackgroundTooLargeWritesNothing) {
+  start("key esc\n");
+  make_inputs(std::vector<uint8_t>(56400, 3));
+  fs::resize_file(host("HOLE1.DZV"), std::uintmax_t{3} << 30);
+  put("HOLE1.PCX", {1, 2, 3});
+  const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
+  EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
+  EXPECT_EQ(outcome.Messages, std::vector<std::string>{"HOLE1.DZV too large for a background: "
+                                                       "C:\\HOLE1.PCX was not written"});
+  EXPECT_EQ(screen_text(20, 2, 36), "HOLE1.DZV too large for a background");
+  EXPECT_EQ(screen_text(21, 2, 28), "C:\\HOLE1.PCX was not written");
+  EXPECT_EQ(screen_text(23, 2, 14), "Press any key ");
+  EXPECT_EQ(dos::keys_waiting(), 0);
+  EXPECT_EQ(get("HOLE1.PCX"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(std::equal(Palette6.begin(), Palette6.end(), Shared.WorkPalette.begin()));
+  EXPECT_EQ(Shared.SavedPalette, Shared.WorkPalette);
+}
+
 TEST_F(Writer, PictureThatCannotBeWrittenIsReported) {
   start("key esc\n");
   make_inputs(std::vector<uint8_t>(56400, 200));
   fs::create_directory(host("HOLE1.PCX"));
   const auto before = folder_names(Dir.Path);
-  Outcome outcome = write_background_pcx("C:\\HOLE1.PRC");
+  Outcome outcome = write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
   EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
   ASSERT_EQ(outcome.Messages.size(), 1u);
   EXPECT_EQ(outcome.Messages[0], "Path/File access error: C:\\HOLE1.PCX was not written");

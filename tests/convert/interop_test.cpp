@@ -157,7 +157,7 @@ TEST_F(Interop, BackgroundPicturesAreReadByPillowAndImageMagick) {
                pixels.begin() + static_cast<long>(i) + 100);
   }
   put("ART.DZV", dzv);
-  write_background_pcx("C:\\ART.PRC");
+  write_background_pcx("C:\\ART.PRC", "C:\\ART.DZV", "C:\\ART.PCX");
 
   std::vector<uint8_t> levels;
   for (uint8_t c : prc)

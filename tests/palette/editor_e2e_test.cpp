@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "tests/palette/editor_fixture.h"
+#include "tests/support/faults.h"
 #include "tests/support/pcx_fixture.h"
 
 namespace palette_test {
@@ -131,6 +133,97 @@ TEST(PaletteEditor, HelpPanelGivesBackTheIdenticalScreenAndPalette) {
   // Identical pixels and DAC; the R that closed the panel did not reach the loop either.
   EXPECT_EQ(ws.file("before.bin"), ws.file("after.bin"));
   EXPECT_FALSE(fs::exists(ws.Dir.Path / "TVRAKV.VID"));
+}
+
+// The commands that only show another screen meanwhile (help, the pickers of F3, F4 and L, the
+// shift prompts of D, the drive change) write nothing, so they work in a home folder that cannot
+// be written, and a user's files of the names the screen stash and the land plot's scratch file
+// once had stay as they were.
+TEST(PaletteEditor, CommandsThatOnlyReadNeedNoWritableHome) {
+  enum class Fault { ReadOnly, Full };
+  std::string skipped;
+  for (const Fault fault : {Fault::ReadOnly, Fault::Full}) {
+    SCOPED_TRACE(fault == Fault::ReadOnly ? "read-only home" : "full home");
+    Workspace ws;
+    e2e::TempDir dumps;
+    Bytes background = {'b', 's', 0x2A, 0xDE};
+    for (int p = 0; p < 440; ++p) // 129 copies of 77 each: the whole strip
+      background.insert(background.end(), {128, 77});
+    e2e::write_file(ws.Dir.Path / "ART.DZV", background);
+    pcx_fixture::write_pcx(ws.Dir.Path / "PIC.PCX",
+                           pcx_fixture::indexed_picture(20, 10, [](int x, int) { return 40 + x; }));
+    e2e::write_text(ws.Dir.Path / "TVRAKV.VID", "the user's own");
+    e2e::write_text(ws.Dir.Path / "tmp.tmp", "also the user's");
+    const auto before = faults::files_below(ws.Dir.Path);
+
+    std::optional<faults::ReadOnlyFolder> read_only;
+    std::optional<faults::FullFolder> full;
+    const std::string why_not = fault == Fault::ReadOnly ? read_only.emplace(ws.Dir.Path).why_not()
+                                                         : full.emplace(ws.Dir.Path).why_not();
+    if (!why_not.empty()) {
+      skipped += " " + why_not;
+      continue;
+    }
+    auto dump = [&](const std::string &name) {
+      return "dump " + (dumps.Path / name).string() + "\n";
+    };
+    // The pickers list ART.DZV, PIC.PCX and PIC.PCX (before TEST.PRC) as entry 2.
+    const auto r = ws.run(
+        open_editor() + "key f1\n" + dump("help") + "key x\n" + "key f3\nkey down 2\nkey enter\n" +
+        dump("f3") + "key f4\nkey down 2\nkey enter\n" + dump("f4") +
+        "text L\nkey down 2\nkey enter\n" + "text D\nline 5\nline 6\nline 7\n" + "text U\n" +
+        dump("u") + close_editor("N") + "key up 2\nkey enter\nline \n" + dump("menu") + leave_menu);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Trace.find("error "), std::string::npos) << r.Trace;
+    EXPECT_EQ(screen_reader::read_graphics(dumps.Path / "help").text(23, 17, 13), "Press any key");
+    const auto f3 = screen_reader::read_graphics(dumps.Path / "f3");
+    EXPECT_EQ(f3.pixel(1, 144), 77);
+    EXPECT_EQ(f3.pixel(318, 190), 77);
+    const auto f4 = screen_reader::read_graphics(dumps.Path / "f4");
+    EXPECT_EQ(f4.pixel(117, 1), 40);
+    EXPECT_EQ(f4.pixel(136, 10), 59);
+    // L took the picture's palette (entry 0: 0, 255, 3 in 8 bits), U added the shift D set.
+    const auto u = screen_reader::read_graphics(dumps.Path / "u");
+    EXPECT_EQ(u.text(16, 2, 5), "r   5");
+    EXPECT_EQ(u.text(17, 2, 5), "g  63");
+    EXPECT_EQ(u.text(18, 2, 5), "b   7");
+    EXPECT_EQ(u.text(25, 1, 8), "colour 0");
+    EXPECT_TRUE(screen_reader::read_graphics(dumps.Path / "menu").valid());
+    EXPECT_EQ(faults::files_below(ws.Dir.Path), before);
+  }
+  if (!skipped.empty())
+    GTEST_SKIP() << "not tried:" << skipped;
+}
+
+// F3 on a file too large for a background says so on the description row until a key; the strip
+// and its scroll offset stay as they were.
+TEST(PaletteEditor, F3RefusesAFileTooLargeForABackground) {
+  Workspace ws;
+  Bytes background = {'b', 's', 0x2A, 0xDE};
+  for (int line = 0; line < 47; ++line)
+    for (int k = 0; k < 10; ++k) { // a line of 1200 bytes, each its column's value
+      const int size = k < 9 ? 127 : 57;
+      background.push_back(static_cast<uint8_t>(size));
+      for (int i = 0; i < size; ++i)
+        background.push_back(static_cast<uint8_t>((127 * k + i) % 256));
+    }
+  e2e::write_file(ws.Dir.Path / "ART.DZV", background);
+  e2e::write_file(ws.Dir.Path / "HUGE.DZV", {'b', 's', 0x2A, 0xDE, 128, 9});
+  fs::resize_file(ws.Dir.Path / "HUGE.DZV", std::uintmax_t{3} << 30); // sparse
+  // The DZV picker lists ART.DZV (entry 2) and HUGE.DZV (entry 3).
+  const auto r = ws.run(open_editor() + "key f3\nkey down 2\nkey enter\nkey f10\n" +
+                        "dump strip.bin\nkey f3\nkey down 3\nkey enter\ndump refused.bin\n" +
+                        "text x\ndump after.bin\n" + close_editor("N") + leave_menu);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const screen_reader::Graphics strip(ws.file("strip.bin")), refused(ws.file("refused.bin")),
+      after(ws.file("after.bin"));
+  EXPECT_EQ(strip.pixel(1, 144), 318 % 256) << "F10 moved the strip on by 318 columns";
+  EXPECT_TRUE(refused.shows(25, 1, "HUGE.DZV too large for a background    "));
+  EXPECT_TRUE(after.shows(25, 1, "colour 0"));
+  for (int y = 144; y <= 190; ++y)
+    for (int x = 1; x <= 318; ++x)
+      ASSERT_EQ(after.pixel(x, y), strip.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(fs::file_size(ws.Dir.Path / "HUGE.DZV"), std::uintmax_t{3} << 30);
 }
 
 TEST(PaletteEditor, ShowPixelsEndsOnlyOnAKeyWhichTheLoopNeverSees) {

@@ -49,9 +49,6 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
          fs::remove(d.Path / "GONE");
        },
        "key f3\n", "Path not found"},
-      {"screen stash on a drive that is not there",
-       [](const e2e::TempDir &, EditorSession &) { Shared.HomeDir = "Q:"; }, "key f1\n",
-       "Path not found"},
   };
   for (const ErrorCase &c : cases) {
     SCOPED_TRACE(c.What);

@@ -130,6 +130,9 @@ TEST(PictorFiles, NamesThatGiveNoPicture) {
       {"", "OUT.QSP", 0, ""},
       {"NONE.PCX", "OUT.QSP", 1, "File not found"},
       {"IN.PCX", "NODIR\\OUT.QSP", 1, "Path not found"},
+      // Names that are no DOS names are refused as such, not looked for.
+      {"LONGNAME1.PCX", "OUT.QSP", 1, "Bad file name"},
+      {"IN.X.PCX", "OUT.QSP", 1, "Bad file name"},
   };
   for (const auto &c : cases) {
     Folder f;

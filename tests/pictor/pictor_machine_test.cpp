@@ -248,7 +248,7 @@ TEST(Pictor, AFullDiskLeavesTheOlderFile) {
       std::string error;
       Outcome outcome;
       {
-        fixtures::FileSizeLimit full(limit);
+        faults::FileSizeLimit full(limit);
         try {
           outcome = program ? convert_pcx_to_qsp() : convert_pcx_to_qsp("IN.PCX", "OUT.QSP");
         } catch (const dos::DosError &e) {

@@ -176,6 +176,7 @@ TEST_F(Command, CopyKeepsSourceAndReportsUnlessRedirected) {
   stamp("Starter.cdt", 2026, 5, 6, 7, 8);
   fs::create_directories(Root / "pal");
   dos::run_command("COPY C:\\STARTER.CDT pal\\green.cdt > NUL");
+  EXPECT_EQ(dos::last_command_error(), "");
   EXPECT_EQ(get("pal/green.cdt"), "red\r\ngreen\r\n");
   EXPECT_EQ(fs::last_write_time(Root / "pal/green.cdt"), fs::last_write_time(Root / "Starter.cdt"));
   EXPECT_EQ(screen(), std::string(25, '\n'));
@@ -185,6 +186,10 @@ TEST_F(Command, CopyKeepsSourceAndReportsUnlessRedirected) {
   dos::run_command("COPY nothere.cdt x.cdt > NUL");
   EXPECT_FALSE(has("x.cdt"));
   EXPECT_NE(screen().find("File not found - nothere.cdt"), std::string::npos) << screen();
+  // The first error stays to be asked for until the next command line.
+  EXPECT_EQ(dos::last_command_error(), "File not found - nothere.cdt");
+  dos::run_command("cd");
+  EXPECT_EQ(dos::last_command_error(), "");
 }
 
 TEST_F(Command, ArbitraryLinesNeverEndTheProgram) {

@@ -79,10 +79,11 @@ RunResult run(const std::string &exe, const RunOptions &options) {
       continue;
     env[key] = kv.substr(eq + 1);
   }
-  env["TESSERA_KEYS"] = script.string();
+  if (options.KeyScript)
+    env["TESSERA_KEYS"] = script.string();
   env["TESSERA_TRACE"] = trace.string();
   fs::path cwd = options.Cwd.empty() ? fs::current_path() : options.Cwd;
-  if (options.Drives.empty()) {
+  if (options.KeyScript && options.Drives.empty()) {
     env["TESSERA_DRIVE_C"] = cwd.string();
   } else {
     for (auto &[letter, folder] : options.Drives)
@@ -114,8 +115,12 @@ RunResult run(const std::string &exe, const RunOptions &options) {
     dup2(out, 1);
     dup2(err, 2);
     std::string path = exe;
-    char *argv[] = {path.data(), nullptr};
-    execve(path.c_str(), argv, envp.data());
+    std::vector<std::string> args = options.Args;
+    std::vector<char *> argv = {path.data()};
+    for (std::string &a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   RunResult r;

@@ -29,6 +29,8 @@ struct RunResult {
 };
 
 struct RunOptions {
+  std::vector<std::string> Args;          // the program's arguments
+  bool KeyScript = true;                  // false: no key script, no drive variables set
   std::string Script;                     // key script text
   fs::path Cwd;                           // host folder to start in
   std::map<char, fs::path> Drives;        // drive letter -> host folder (default: C -> cwd)

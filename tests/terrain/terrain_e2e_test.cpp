@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/support/e2e.h"
@@ -151,14 +153,15 @@ uint8_t land_pattern(int x, int y) {
   return x == 7 && y == 3 ? 200 : static_cast<uint8_t>(x ^ y);
 }
 
-TEST(LandPlot, ByteLayoutAndStaging) {
+// Files of the user's named tmp.tmp and TMP1.TMP stay as they were: the rows are read in memory.
+TEST(LandPlot, ByteLayoutAndNoScratchFile) {
   Workspace w;
   Bytes header = fixtures::template_bytes(900);
   e2e::write_file(w.at("landplot.pre"), header);
   pcx_fixture::write_pcx(w.at("landplot.pcx"), indexed_picture(240, 120, land_pattern));
   Bytes scratch = {'m', 'i', 'n', 'e'};
   e2e::write_file(w.at("tmp.tmp"), scratch);
-  fs::create_directory(w.at("tmp1.tmp")); // a directory takes its name too
+  fs::create_directory(w.at("tmp1.tmp"));
   e2e::write_file(w.at("landplot.ldm"), Bytes(40000, 0x33));
   e2e::RunResult r = w.run(std::string(LAND_PLOT) + "key esc\n");
   ASSERT_EQ(r.Status, 0) << r.Err;
@@ -209,7 +212,7 @@ TEST(LandPlot, APictureFromPillow) {
   for (int i = 0; i < 240 * 120; ++i)
     wrong += written[835 + i + i / 120 + 1] != land_pattern(i % 240, i / 240);
   EXPECT_EQ(wrong, 0);
-  // The scratch file (tmp.tmp, free here) is gone again.
+  // No scratch file is made.
   EXPECT_EQ(
       fixtures::file_names(w.Dir.Path),
       (std::vector<std::string>{"landplot.ldm", "landplot.pcx", "landplot.pre", "plomvark.bl"}));
@@ -258,6 +261,67 @@ TEST(LandPlot, RefusalsLeaveEverythingAsItWas) {
     fs::remove(dump);
     EXPECT_EQ(fixtures::file_names(w.Dir.Path), before) << c.Name;
   }
+}
+
+// A terrain file that cannot be written (a folder of its name, a folder that cannot be written):
+// items 4 and 5 show the error and the file's name, wait for a key and return to the menu; every
+// file stays as it was.
+TEST(WriteFailure, ItemsFourAndFiveShowItAndReturnToTheMenu) {
+  const struct {
+    bool Holes;
+    bool ReadOnly; // else a folder in the way
+    const char *Error;
+  } cases[] = {
+      {true, false, "Path/File access error"},
+      {true, true, "Permission denied"},
+      {false, false, "Path/File access error"},
+      {false, true, "Permission denied"},
+  };
+  std::string skipped;
+  for (const auto &c : cases) {
+    const std::string target = c.Holes ? "H1.H1" : "landplot.ldm";
+    SCOPED_TRACE(target + ": " + c.Error);
+    Workspace w;
+    e2e::TempDir dumps;
+    if (c.Holes) {
+      e2e::write_file(w.at("hole.pre"), fixtures::template_bytes(783));
+      pcx_fixture::write_pcx(w.at("H1.pcx"), indexed_picture(240, 80, pattern_a));
+    } else {
+      e2e::write_file(w.at("landplot.pre"), fixtures::template_bytes(835));
+      pcx_fixture::write_pcx(w.at("landplot.pcx"), indexed_picture(240, 120, pattern_a));
+    }
+    if (c.ReadOnly) {
+      e2e::write_file(w.at(target), {1, 2, 3});
+    } else {
+      fs::create_directory(w.at(target));
+      e2e::write_file(w.at(target + "/KEEP"), {4, 5});
+    }
+    const auto before = faults::files_below(w.Dir.Path);
+    std::optional<faults::ReadOnlyFolder> read_only;
+    if (c.ReadOnly && !read_only.emplace(w.Dir.Path).why_not().empty()) {
+      skipped = read_only->why_not();
+      continue;
+    }
+    const std::string failure = (dumps.Path / "failure").string();
+    const std::string menu = (dumps.Path / "menu").string();
+    std::string script = c.Holes ? std::string(HOLES) + "line 1\n" : std::string(LAND_PLOT);
+    script += "dump " + failure + "\nkey x\n";
+    script += "dump " + menu + "\nkey esc\n";
+    e2e::RunResult r = w.run(script);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const screen_reader::Graphics shown = screen_reader::read_graphics(failure);
+    std::string shown_target = target;
+    for (char &ch : shown_target)
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_TRUE(shown.shows(21, 2, c.Error));
+    EXPECT_TRUE(shown.shows(22, 2, shown_target + " was not written"));
+    EXPECT_TRUE(shown.shows(24, 2, "Press any key "));
+    // Back in the menu: its own palette (entry 15 grey) instead of the default colours.
+    EXPECT_EQ(screen_reader::read_graphics(menu).dac(15), (screen_reader::Rgb{15, 15, 15}));
+    EXPECT_EQ(faults::files_below(w.Dir.Path), before);
+  }
+  if (!skipped.empty())
+    GTEST_SKIP() << "read-only folder not tried: " << skipped;
 }
 
 // A palette whose colours differ from the sample palette's at every entry.

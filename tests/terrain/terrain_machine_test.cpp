@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/program_state.h"
@@ -232,60 +233,85 @@ TEST(LandPlotOnScreen, RefusalsShowTheirMessage) {
 
 } // namespace
 
-// A full disk leaves the files as they were: no scratch file, no half-written terrain file in
-// place of the older one. From the menu it ends the program with "Disk full"; a conversion
-// called with its inputs gives it as its failure.
-TEST(FullDisk, EveryFileStaysAsItWas) {
+// A file that cannot be written (a full disk, a read-only folder, a folder of its name) leaves
+// every file as it was: no scratch file, no half-written terrain file in place of the older one.
+// From the menu the error is shown with the file's name and a key wait, and the conversion
+// returns; called with its inputs it gives the same failure without the wait. After the first
+// hole that fails, the next is not tried.
+TEST(WriteFailures, EveryFileStaysAsItWas) {
+  enum class Fault { FullDisk, ReadOnly, FolderInTheWay };
   const struct {
-    const char *Name;
-    bool Holes;
-    std::size_t Limit;
-  } cases[] = {
-      {"land plot, while staging", false, 20000},
-      {"land plot, while writing", false, 29500},
-      {"hole", true, 30000},
+    Fault What;
+    const char *Error;
+  } faults[] = {
+      {Fault::FullDisk, "Disk full"},
+      {Fault::ReadOnly, "Permission denied"},
+      {Fault::FolderInTheWay, "Path/File access error"},
   };
-  for (const auto &c : cases) {
-    for (const bool menu : {true, false}) {
-      Machine m("line 1\n");
-      const std::string older_name = c.Holes ? "H1.H1" : "landplot.ldm";
-      e2e::write_file(m.at(older_name), {1, 2, 3});
-      if (c.Holes) {
-        e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
-        pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
-        pcx_fixture::write_pcx(m.at("H2.pcx"), indexed_picture(240, 80, hole_pixel));
-      } else {
-        e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
-        pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, hole_pixel));
-      }
-      std::vector<std::string> before = fixtures::file_names(m.Dir.Path);
-      std::string error;
-      Outcome outcome;
-      {
-        fixtures::FileSizeLimit full(c.Limit);
-        try {
-          if (menu)
-            outcome = c.Holes ? convert_holes() : convert_land_plot();
-          else
-            outcome = c.Holes ? convert_holes(1.0f, "", "C:\\hole.pre")
-                              : convert_land_plot("", "landplot.pre");
-        } catch (const dos::DosError &e) {
-          error = e.what();
+  std::string skipped;
+  for (const auto &f : faults) {
+    for (const bool holes : {false, true}) {
+      for (const bool menu : {true, false}) {
+        const std::string older_name = holes ? "H1.H1" : "landplot.ldm";
+        SCOPED_TRACE(older_name + ", " + f.Error + (menu ? ", from the menu" : ", with inputs"));
+        // From the menu: the factor, then the key that ends the message.
+        Machine m(menu ? (holes ? "line 1\nkey x\n" : "key x\n") : "");
+        if (f.What == Fault::FolderInTheWay) {
+          fs::create_directory(m.at(older_name));
+          e2e::write_file(m.at(older_name + "/keep"), {4, 5});
+        } else {
+          e2e::write_file(m.at(older_name), {1, 2, 3});
         }
-      }
-      if (menu) {
-        EXPECT_EQ(error, "Disk full") << c.Name;
-      } else {
-        EXPECT_EQ(error, "") << c.Name;
-        EXPECT_EQ(outcome.Kind, OutcomeKind::Failed) << c.Name;
-        EXPECT_EQ(outcome.Messages,
-                  std::vector<std::string>{"Disk full: " + older_name + " was not written"});
+        if (holes) {
+          e2e::write_file(m.at("hole.pre"), fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
+          pcx_fixture::write_pcx(m.at("H1.pcx"), indexed_picture(240, 80, hole_pixel));
+          pcx_fixture::write_pcx(m.at("H2.pcx"), indexed_picture(240, 80, hole_pixel));
+        } else {
+          e2e::write_file(m.at("landplot.pre"), fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
+          pcx_fixture::write_pcx(m.at("landplot.pcx"), indexed_picture(240, 120, hole_pixel));
+        }
+        const std::vector<std::string> before = fixtures::file_names(m.Dir.Path);
+        Outcome outcome;
+        {
+          std::optional<faults::FileSizeLimit> full;
+          std::optional<faults::ReadOnlyFolder> read_only;
+          if (f.What == Fault::FullDisk)
+            full.emplace(20000);
+          if (f.What == Fault::ReadOnly) {
+            read_only.emplace(m.Dir.Path);
+            if (!read_only->why_not().empty()) {
+              skipped = read_only->why_not();
+              continue;
+            }
+          }
+          if (menu)
+            outcome = holes ? convert_holes() : convert_land_plot();
+          else
+            outcome = holes ? convert_holes(1.0f, "", "C:\\hole.pre")
+                            : convert_land_plot("", "landplot.pre");
+        }
+        EXPECT_EQ(outcome.Kind, OutcomeKind::Failed);
+        EXPECT_EQ(outcome.Messages, std::vector<std::string>{std::string(f.Error) + ": " +
+                                                             older_name + " was not written"});
         EXPECT_TRUE(outcome.Files.empty()) << "H2 is not tried after H1 failed";
+        if (menu) {
+          const screen_reader::Graphics shown = screen_reader::graphics_now();
+          EXPECT_TRUE(shown.shows(21, 2, f.Error));
+          EXPECT_TRUE(shown.shows(22, 2, shown_name(older_name) + " was not written"));
+          EXPECT_TRUE(shown.shows(24, 2, "Press any key "));
+          EXPECT_EQ(shown.dac(15), (screen_reader::Rgb{63, 63, 63})) << "default colours";
+          EXPECT_THROW(dos::inkey(), dos::ScriptEnded) << "the key wait took the last key";
+        }
+        if (f.What == Fault::FolderInTheWay)
+          EXPECT_EQ(e2e::read_file(m.at(older_name + "/keep")), (std::vector<uint8_t>{4, 5}));
+        else
+          EXPECT_EQ(e2e::read_file(m.at(older_name)), (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_EQ(fixtures::file_names(m.Dir.Path), before);
       }
-      EXPECT_EQ(e2e::read_file(m.at(older_name)), (std::vector<uint8_t>{1, 2, 3})) << c.Name;
-      EXPECT_EQ(fixtures::file_names(m.Dir.Path), before) << c.Name;
     }
   }
+  if (!skipped.empty())
+    GTEST_SKIP() << "read-only folder not tried: " << skipped;
 }
 
 // Called with their inputs, the conversions work on the folder and template given, without the

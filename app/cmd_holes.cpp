@@ -1,0 +1,71 @@
+// tessera holes [FOLDER] --factor F [--template FILE]: menu item 5, with the factor given instead
+// of asked for. A hole file that cannot be written does not keep the other holes from being
+// converted.
+#include <cstdlib>
+
+#include "app/commands.h"
+#include "platform/terminal.h"
+#include "terrain/terrain.h"
+
+namespace tessera {
+
+namespace {
+
+// The factor as the menu reads a reply: the decimal number rounded to single precision. The
+// whole text must be a number, within the 0..8 the conversion takes.
+std::string check_factor(const std::string &text) {
+  char *end = nullptr;
+  const float factor = std::strtof(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(factor >= 0.0f && factor <= 8.0f))
+    return "the elevation factor must be a number from 0 to 8, not " + text;
+  return "";
+}
+
+class HolesCommand final : public Command {
+public:
+  void define(CLI::App &parser) override {
+    parser
+        .add_option("FOLDER", Folder,
+                    "the folder of the hole pictures H1.pcx .. H18.pcx (default: the "
+                    "current one)")
+        ->type_name("");
+    parser.add_option("-f,--factor", Factor, "the elevation factor, 0 to 8")
+        ->type_name("F")
+        ->required()
+        ->check(CLI::Validator(check_factor, "0..8", "factor"));
+    Template = parser
+                   .add_option("--template", TemplatePath,
+                               "the template (default: hole.pre in FOLDER, else the program's own)")
+                   ->type_name("FILE");
+  }
+  Outcome run(CommandRun &run, const CommandOptions &options) override {
+    const std::string folder = run.folder(Folder);
+    std::optional<dos::ProgressBar> bar;
+    if (!options.Quiet)
+      bar.emplace("holes", HOLE_COUNT);
+    TerrainRun rules;
+    rules.KeepGoing = true;
+    rules.KeepEmptyPictures = true;
+    rules.Progress = [&](int hole) {
+      if (bar)
+        bar->show(hole - 1);
+    };
+    return convert_holes(std::strtof(Factor.c_str(), nullptr), folder,
+                         run.template_file(given(Template, TemplatePath), folder, "hole.pre"),
+                         rules);
+  }
+
+private:
+  std::string Folder = ".";
+  std::string Factor;
+  std::string TemplatePath;
+  CLI::Option *Template = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Command> make_holes_command() {
+  return std::make_unique<HolesCommand>();
+}
+
+} // namespace tessera

@@ -1,0 +1,110 @@
+// tessera's command line, parsed with CLI11. The table below holds every subcommand; each
+// command's arguments and its run are in its own file (cmd_<name>.cpp). A usage error of any kind
+// ends with status 2; a command's run ends with 0 when all it was to write was written, else 1.
+#include "app/command_line.h"
+
+#include <iostream>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/program_state.h"
+
+#ifndef TESSERA_VERSION
+#define TESSERA_VERSION "unknown"
+#endif
+
+namespace tessera {
+
+namespace {
+
+const CommandEntry COMMANDS[] = {
+    {"background", "a 1200x47 PCX picture to a background file (menu item 2)",
+     make_background_command},
+    {"background-pcx", "a background file to a PCX picture in a palette's colours (menu item 3)",
+     make_background_pcx_command},
+    {"landplot", "landplot.pcx to landplot.ldm (menu item 4)", make_landplot_command},
+    {"holes", "the hole pictures H1.pcx .. H18.pcx to hole files (menu item 5)",
+     make_holes_command},
+    {"palette-chart", "a palette's picture VRAKPAL.PCX (the palette editor's K)",
+     make_palette_chart_command},
+    {"palette-list", "a palette's listing on standard output (the palette editor's F6)",
+     make_palette_list_command},
+};
+
+constexpr const char *DESCRIPTION =
+    "tessera: the course art toolkit.\n"
+    "  tessera                 the main menu in a window (or a key script: TESSERA_KEYS)\n"
+    "  tessera FOLDER          the same with FOLDER as drive C: and the start folder\n"
+    "  tessera COMMAND ...     one conversion, without the window\n"
+    "A folder that has a command's name is given as ./NAME.";
+
+constexpr const char *FOOTER =
+    "Exit status: 0 all written, 1 refused or failed (the message on standard error),\n"
+    "2 a usage error. See tessera COMMAND --help and the manual page tessera(1).";
+
+} // namespace
+
+bool starts_command_line(std::string_view first_argument) {
+  if (first_argument.starts_with("-"))
+    return true;
+  for (const CommandEntry &entry : COMMANDS)
+    if (first_argument == entry.Name)
+      return true;
+  return false;
+}
+
+int run_command_line(int argc, char **argv) {
+  CLI::App app(DESCRIPTION, "tessera");
+  app.set_version_flag("--version", "tessera " TESSERA_VERSION);
+  app.footer(FOOTER);
+  app.require_subcommand(0, 1);
+  CommandOptions options;
+  app.add_flag("-q,--quiet", options.Quiet, "no \"wrote\" lines and no progress bar");
+
+  std::vector<std::unique_ptr<Command>> commands;
+  std::vector<CLI::App *> parsers;
+  for (const CommandEntry &entry : COMMANDS) {
+    CLI::App *parser = app.add_subcommand(entry.Name, entry.Summary);
+    parser->add_flag("-q,--quiet", options.Quiet, "no \"wrote\" lines and no progress bar");
+    commands.push_back(entry.Make());
+    commands.back()->define(*parser);
+    parsers.push_back(parser);
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp &) {
+    // tessera --help shows every command with its arguments; tessera COMMAND --help one.
+    if (app.get_subcommands().empty())
+      std::cout << app.help("", CLI::AppFormatMode::All);
+    else
+      std::cout << app.get_subcommands().front()->help("tessera");
+    return 0;
+  } catch (const CLI::CallForVersion &e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError &e) {
+    // One line, and the status of every usage error (CLI11's own codes are 106 and up).
+    const std::vector<CLI::App *> chosen = app.get_subcommands();
+    const std::string help =
+        chosen.empty() ? "tessera --help" : "tessera " + chosen.front()->get_name() + " --help";
+    std::cerr << "tessera: " << e.what() << " (see " << help << ")\n";
+    return EXIT_USAGE;
+  }
+
+  if (app.get_subcommands().empty()) {
+    std::cerr << "tessera: a command is wanted after the options (see tessera --help)\n";
+    return EXIT_USAGE;
+  }
+  for (std::size_t i = 0; i < parsers.size(); ++i) {
+    if (!parsers[i]->parsed())
+      continue;
+    Command &command = *commands[i];
+    return run_command("tessera", options.Quiet, [&](CommandRun &run) {
+      reset_program_state();
+      return command.run(run, options);
+    });
+  }
+  return EXIT_USAGE;
+}
+
+} // namespace tessera

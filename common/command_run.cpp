@@ -1,0 +1,233 @@
+#include "common/command_run.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace tessera {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The full DOS form of a path, as the outcome's paths are compared ("" when it cannot be had).
+std::string full_form(const std::string &dos_path) {
+  const dos::PathInfo info = dos::inspect(dos_path);
+  return info.Error.empty() ? info.Dos : "";
+}
+
+std::string folder_of(const std::string &host) {
+  const std::string parent = fs::path(host).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+// A folder as the user wrote it, without "." parts: "course/." is "course/", "./art" is "art".
+std::string tidy_folder(const std::string &host_folder) {
+  const std::string tidy = fs::path(host_folder).lexically_normal().string();
+  return tidy.empty() ? "." : tidy;
+}
+
+bool has_capital(const std::string &text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](unsigned char c) { return std::isupper(c) != 0; });
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+} // namespace
+
+std::string derived_host_name(const std::string &path, const std::string &extension) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot < name || path.size() - dot - 1 != 3)
+    return path + "." + extension;
+  const std::string old = path.substr(dot + 1);
+  return path.substr(0, dot + 1) + (has_capital(old) ? extension : lower(extension));
+}
+
+std::string beside(const std::string &path, const std::string &name) {
+  const std::string folder = fs::path(path).parent_path().string();
+  return folder.empty() ? name : (fs::path(folder) / name).string();
+}
+
+void CommandRun::spell_folder(char drive, const std::string &host_folder) {
+  if (FolderPrefix.count(drive) != 0)
+    return;
+  const std::string tidy = tidy_folder(host_folder);
+  std::string prefix = tidy == "." ? "" : tidy;
+  if (!prefix.empty() && prefix.back() != '/')
+    prefix += '/';
+  FolderPrefix[drive] = prefix;
+}
+
+void CommandRun::spell(const dos::CommandFile &file, const std::string &host) {
+  const std::string full = full_form(file.Dos);
+  if (full.empty())
+    return;
+  spell_folder(full[0], folder_of(host));
+  // A file DOS found under another spelling (other capitals) is shown as it is on the host.
+  if (!file.Staged.empty() || fs::path(host).filename() == file.Host.filename())
+    Spelled[full] = host;
+}
+
+std::string CommandRun::input(const std::string &host) {
+  const dos::CommandFile file = dos::command_input(host);
+  if (!file.Error.empty())
+    throw CommandError(file.Error + ": " + host);
+  spell(file, host);
+  if (Subject.empty())
+    Subject = file.Dos;
+  return file.Dos;
+}
+
+std::string CommandRun::optional_input(const std::string &host) {
+  const dos::CommandFile file = dos::command_output(host);
+  if (!file.Error.empty())
+    throw CommandError(file.Error + ": " + host);
+  spell(file, host);
+  return file.Dos;
+}
+
+std::string CommandRun::output(const std::string &host) {
+  const dos::CommandFile file = dos::command_output(host);
+  if (!file.Error.empty())
+    throw CommandError(file.Error + ": " + host);
+  spell(file, host);
+  Outputs.push_back(file);
+  return file.Dos;
+}
+
+std::string CommandRun::folder(const std::string &host) {
+  if (!dos::is_host_folder(host))
+    throw CommandError("Path not found: " + host);
+  std::string root = dos::map_host_folder(host);
+  spell_folder(root[0], host);
+  if (FolderPrefix.size() == 1)
+    dos::set_current_host_folder(host);
+  return root;
+}
+
+std::string CommandRun::template_file(const std::optional<std::string> &given,
+                                      const std::string &folder_dos, const std::string &name) {
+  if (given)
+    return optional_input(*given);
+  std::string beside = folder_dos + name;
+  if (dos::file_exists(beside))
+    return beside;
+  const std::string data = program_data_folder();
+  if (!data.empty()) {
+    std::string installed = folder(data) + name;
+    if (dos::file_exists(installed))
+      return installed;
+  }
+  return beside;
+}
+
+std::string CommandRun::shown(const std::string &dos_path) const {
+  const dos::PathInfo info = dos::inspect(dos_path);
+  if (!info.Error.empty())
+    return dos_path;
+  if (auto it = Spelled.find(info.Dos); it != Spelled.end())
+    return it->second;
+  auto prefix = FolderPrefix.find(info.Drive);
+  if (prefix == FolderPrefix.end())
+    return info.Host.string();
+  return prefix->second + info.Host.lexically_relative(dos::drive_root(info.Drive)).string();
+}
+
+std::string CommandRun::host_text(const std::string &text) const {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const bool starts = i == 0 || text[i - 1] == ' ';
+    const char drive = text[i];
+    if (starts && i + 2 < text.size() && text[i + 1] == ':' && text[i + 2] == '\\' &&
+        FolderPrefix.count(drive) != 0) {
+      std::size_t end = text.find(' ', i);
+      if (end == std::string::npos)
+        end = text.size();
+      // The punctuation after a path is no part of it.
+      std::size_t stop = end;
+      while (stop > i + 3 && std::string_view(":.,;").find(text[stop - 1]) != std::string::npos)
+        --stop;
+      out += shown(text.substr(i, stop - i));
+      out += text.substr(stop, end - stop);
+      i = end;
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+int CommandRun::report(const Outcome &outcome, bool quiet) {
+  std::vector<std::string> written;
+  for (const std::string &file : outcome.Files)
+    written.push_back(full_form(file));
+  Outcome finished = outcome;
+  std::vector<std::string> lines;
+  for (const std::string &file : outcome.Files)
+    lines.push_back(shown(file)); // before a staged file moves to its name
+  for (const dos::CommandFile &file : Outputs) {
+    const bool was_written =
+        std::find(written.begin(), written.end(), full_form(file.Dos)) != written.end();
+    const std::string error = dos::finish_command_output(file, was_written);
+    if (!error.empty())
+      finished.fail(error + ": " + file.Dos + " was not written");
+  }
+  if (!quiet)
+    for (const std::string &line : lines)
+      std::cout << "wrote " << line << '\n';
+  std::cout.flush();
+  for (const std::string &message : finished.Messages)
+    std::cerr << Program << ": " << host_text(message) << '\n';
+  return finished.ok() ? EXIT_WRITTEN : EXIT_NOT_WRITTEN;
+}
+
+int CommandRun::report_error(const std::string &message) {
+  for (const dos::CommandFile &file : Outputs)
+    dos::finish_command_output(file, false);
+  std::cerr << Program << ": " << host_text(message) << '\n';
+  return EXIT_NOT_WRITTEN;
+}
+
+int run_command(const std::string &program, bool quiet,
+                const std::function<Outcome(CommandRun &)> &conversion) {
+  return dos::run_batch([&] {
+    CommandRun run(program);
+    try {
+      const Outcome outcome = conversion(run);
+      dos::close_all();
+      return run.report(outcome, quiet);
+    } catch (const CommandError &e) {
+      return run.report_error(e.what());
+    } catch (const dos::DosError &e) {
+      dos::abandon_all_files();
+      const std::string &subject = run.subject();
+      return run.report_error(std::string(e.what()) + (subject.empty() ? "" : ": " + subject));
+    }
+  });
+}
+
+std::string program_data_folder() {
+  const fs::path bin = dos::program_folder();
+  if (bin.empty())
+    return "";
+  for (const fs::path &candidate :
+       {bin / ".." / "share" / "tessera", bin / ".." / "data" / "files"})
+    if (dos::is_host_folder(candidate))
+      return candidate.lexically_normal().string();
+  return "";
+}
+
+} // namespace tessera

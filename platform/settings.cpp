@@ -1,0 +1,356 @@
+// The settings file (see settings.h), read with inih; the window's values are written back by
+// editing the file's lines, so that comments, drives and order stay as the user wrote them.
+#include "platform/settings.h"
+
+#include "platform/host.h"
+
+#include <ini.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace dos {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char *WINDOW_KEYS[] = {"scaler", "fullscreen", "width", "height", "x", "y"};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// "~" and "~/..." stand for the home folder; anything else must be a full path.
+std::optional<fs::path> folder_value(std::string_view value) {
+  if (value == "~" || value.substr(0, 2) == "~/") {
+    const char *home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+      return std::nullopt;
+    return fs::path(home) / std::string(value.substr(value.size() > 1 ? 2 : 1));
+  }
+  fs::path p{std::string(value)};
+  if (!p.is_absolute())
+    return std::nullopt;
+  return p;
+}
+
+std::optional<int> int_value(std::string_view value, int low, int high) {
+  int n = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size() || n < low || n > high)
+    return std::nullopt;
+  return n;
+}
+
+std::optional<bool> bool_value(std::string_view value) {
+  std::string v = lower(value);
+  if (v == "yes" || v == "true" || v == "on" || v == "1")
+    return true;
+  if (v == "no" || v == "false" || v == "off" || v == "0")
+    return false;
+  return std::nullopt;
+}
+
+struct Reading {
+  const std::string *Text = nullptr;
+  std::size_t Pos = 0;
+  int Line = 0;
+  Settings Result;
+  int ErrorLine = 0;
+  std::string Error;
+};
+
+// Hands inih one line at a time, counting them, with the leading blanks taken off: an indented
+// line is just a line (inih would take it as the continuation of the value before).
+char *read_line(char *buffer, int size, void *stream) {
+  auto *r = static_cast<Reading *>(stream);
+  const std::string &text = *r->Text;
+  if (r->Pos >= text.size())
+    return nullptr;
+  std::size_t end = text.find('\n', r->Pos);
+  end = end == std::string::npos ? text.size() : end + 1;
+  std::string_view line(text.data() + r->Pos, end - r->Pos);
+  r->Pos = end;
+  ++r->Line;
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+    line.remove_prefix(1);
+  std::size_t n = std::min(line.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, line.data(), n);
+  buffer[n] = '\0';
+  return buffer;
+}
+
+bool fail_at(Reading &r, std::string message) {
+  if (r.ErrorLine == 0) {
+    r.ErrorLine = r.Line;
+    r.Error = std::move(message);
+  }
+  return false;
+}
+
+int take_value(void *user, const char *section_c, const char *name_c, const char *value_c) {
+  auto &r = *static_cast<Reading *>(user);
+  std::string section = lower(section_c), name = lower(name_c);
+  std::string_view value = trim(value_c);
+  WindowSettings &w = r.Result.Window;
+  if (section == "drives") {
+    if (name.size() != 1 || name[0] < 'c' || name[0] > 'z')
+      return fail_at(r, "drives are C to Z, not " + std::string(name_c));
+    std::optional<fs::path> folder = folder_value(value);
+    if (!folder)
+      return fail_at(r, "drive " + std::string(name_c) + ": a full folder name is needed");
+    r.Result.Drives[static_cast<char>(name[0] - 'a' + 'A')] = *folder;
+    return 1;
+  }
+  if (section.empty())
+    return fail_at(r, std::string(name_c) + " stands before any [section]");
+  if (section != "window")
+    return fail_at(r, "unknown section [" + std::string(section_c) + "]");
+  if (name == "screenshots") {
+    std::optional<fs::path> folder = folder_value(value);
+    if (!folder)
+      return fail_at(r, "screenshots: a full folder name is needed");
+    w.Screenshots = *folder;
+    return 1;
+  }
+  if (name == "scaler") {
+    std::optional<Scaler> s = parse_scaler(lower(value));
+    if (!s)
+      return fail_at(r, "scaler is sharp, integer or nearest");
+    w.ScalerKind = *s;
+  } else if (name == "fullscreen") {
+    std::optional<bool> b = bool_value(value);
+    if (!b)
+      return fail_at(r, "fullscreen is yes or no");
+    w.Fullscreen = *b;
+  } else if (name == "width" || name == "height") {
+    std::optional<int> n = int_value(value, 320, 16384);
+    if (!n)
+      return fail_at(r, name + " is a number of pixels from 320 to 16384");
+    (name == "width" ? w.Width : w.Height) = n;
+  } else if (name == "x" || name == "y") {
+    std::optional<int> n = int_value(value, -32768, 32767);
+    if (!n)
+      return fail_at(r, name + " is a number of pixels");
+    (name == "x" ? w.X : w.Y) = n;
+  } else {
+    return fail_at(r, "unknown key " + std::string(name_c) + " in [window]");
+  }
+  w.InFile.insert(name);
+  return 1;
+}
+
+std::string window_value(const WindowSettings &w, const std::string &key) {
+  auto number = [](const std::optional<int> &n) { return n ? std::to_string(*n) : std::string(); };
+  if (key == "scaler")
+    return std::string(scaler_name(w.ScalerKind));
+  if (key == "fullscreen")
+    return w.Fullscreen ? "yes" : "no";
+  if (key == "width")
+    return number(w.Width);
+  if (key == "height")
+    return number(w.Height);
+  if (key == "x")
+    return number(w.X);
+  return number(w.Y);
+}
+
+// The section a line opens ("" when it opens none) and the key a line sets ("" when none).
+std::optional<std::string> section_of(std::string_view line) {
+  line = trim(line);
+  if (line.empty() || line.front() != '[')
+    return std::nullopt;
+  std::size_t close = line.find(']');
+  if (close == std::string_view::npos)
+    return std::nullopt;
+  return lower(trim(line.substr(1, close - 1)));
+}
+
+std::string key_of(std::string_view line) {
+  line = trim(line);
+  if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[')
+    return "";
+  std::size_t sep = line.find_first_of("=:");
+  if (sep == std::string_view::npos)
+    return "";
+  return lower(trim(line.substr(0, sep)));
+}
+
+} // namespace
+
+fs::path settings_file() {
+  const char *config = std::getenv("XDG_CONFIG_HOME");
+  fs::path base;
+  if (config != nullptr && *config != '\0' && fs::path(config).is_absolute()) {
+    base = config;
+  } else {
+    const char *home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+      return {};
+    base = fs::path(home) / ".config";
+  }
+  return base / "tessera" / "tessera.conf";
+}
+
+Settings read_settings(const fs::path &file) {
+  Reading r;
+  std::string text;
+  std::error_code ec;
+  if (!file.empty() && fs::exists(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (!in && !in.eof())
+      throw SetupError("cannot read the settings file " + file.string());
+    text = buffer.str();
+  }
+  r.Text = &text;
+  int first_error = ini_parse_stream(read_line, &r, take_value, &r);
+  if (first_error != 0) {
+    std::string why = first_error == r.ErrorLine ? r.Error : "line not understood";
+    throw SetupError(file.string() + " line " + std::to_string(first_error) + ": " + why);
+  }
+  Settings settings = std::move(r.Result);
+  settings.Window.File = file;
+  if (const char *scaler = std::getenv("TESSERA_SCALER"); scaler != nullptr && *scaler != '\0') {
+    std::optional<Scaler> s = parse_scaler(lower(scaler));
+    if (!s)
+      throw SetupError("TESSERA_SCALER is sharp, integer or nearest, not " + std::string(scaler));
+    settings.Window.ScalerKind = *s;
+    settings.Window.FromEnvironment.insert("scaler");
+  }
+  return settings;
+}
+
+std::map<std::string, std::string> window_values_to_keep(const WindowSettings &start,
+                                                         const WindowSettings &now) {
+  std::map<std::string, std::string> keep;
+  for (const char *key_c : WINDOW_KEYS) {
+    std::string key = key_c;
+    std::string value = window_value(now, key);
+    if (value.empty())
+      continue;
+    bool changed = value != window_value(start, key);
+    bool new_here = start.InFile.count(key) == 0 && start.FromEnvironment.count(key) == 0;
+    if (changed || new_here)
+      keep[key] = value;
+  }
+  return keep;
+}
+
+std::string write_window_values(const fs::path &file,
+                                const std::map<std::string, std::string> &values) {
+  if (values.empty())
+    return "";
+  std::vector<std::string> lines;
+  std::string eol = "\n";
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+      lines.push_back(line + "\n");
+    if (in.bad())
+      return "cannot read it";
+    if (!lines.empty() && lines[0].size() >= 2 && lines[0][lines[0].size() - 2] == '\r')
+      eol = "\r\n";
+  }
+
+  // Where each key was set last in a [window] section, and where the last such section ends.
+  std::map<std::string, std::size_t> last_line;
+  std::optional<std::size_t> section_end; // index after the section's last non-blank line
+  bool in_window = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (std::optional<std::string> s = section_of(lines[i])) {
+      in_window = *s == "window";
+      if (in_window)
+        section_end = i + 1;
+      continue;
+    }
+    if (!in_window)
+      continue;
+    if (!trim(lines[i]).empty())
+      section_end = i + 1;
+    std::string key = key_of(lines[i]);
+    if (!key.empty())
+      last_line[key] = i;
+  }
+
+  std::vector<std::string> added;
+  for (const auto &[key, value] : values) {
+    std::string line = key + " = " + value + eol;
+    if (auto it = last_line.find(key); it != last_line.end())
+      lines[it->second] = line;
+    else
+      added.push_back(line);
+  }
+  if (!added.empty()) {
+    if (section_end) {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*section_end), added.begin(),
+                   added.end());
+    } else {
+      if (!lines.empty() && !trim(lines.back()).empty())
+        lines.push_back(eol);
+      lines.push_back("[window]" + eol);
+      lines.insert(lines.end(), added.begin(), added.end());
+    }
+  }
+
+  // A settings file that is a link (kept with other dotfiles) stays one: its target is replaced.
+  fs::path target = file;
+  if (fs::is_symlink(fs::symlink_status(file, ec))) {
+    target = fs::canonical(file, ec);
+    if (ec)
+      return ec.message();
+  }
+  fs::create_directories(target.parent_path(), ec);
+  if (ec)
+    return "cannot make the folder " + target.parent_path().string() + ": " + ec.message();
+  fs::path scratch = target;
+  scratch += ".new-" + std::to_string(getpid());
+  {
+    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+    for (const std::string &line : lines)
+      out << line;
+    out.flush();
+    if (!out) {
+      int e = errno;
+      out.close();
+      fs::remove(scratch, ec);
+      return std::strerror(e != 0 ? e : EIO);
+    }
+  }
+  if (fs::exists(target, ec))
+    fs::permissions(scratch, fs::status(target, ec).permissions(), ec);
+  fs::rename(scratch, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(scratch, ignored);
+    return ec.message();
+  }
+  return "";
+}
+
+} // namespace dos

@@ -1,0 +1,65 @@
+// The settings file: $XDG_CONFIG_HOME/tessera/tessera.conf (~/.config/tessera/ without it), INI
+// style, read by window runs of both programs:
+//
+//   [drives]              host folders of the drives, as TESSERA_DRIVE_x gives them
+//   C = ~/golf/course
+//   [window]
+//   scaler = sharp        sharp, integer or nearest
+//   fullscreen = no       yes or no
+//   width = 960           the window's size and position (in a window, not full screen)
+//   height = 720
+//   x = 480
+//   y = 180
+//   screenshots = ~/Pictures   where F12 saves (default: the folder the program started in)
+//
+// "~/" stands for the home folder. The environment wins over the file: TESSERA_DRIVE_x for
+// drive x, TESSERA_SCALER for the scaler. At a normal end the window writes back only its own
+// values (scaler, fullscreen, width, height, x, y) and only those that are new or changed, each
+// on its own line, every other line left as the user wrote it.
+#pragma once
+
+#include "platform/scaler.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace dos {
+
+struct WindowSettings {
+  Scaler ScalerKind = Scaler::Sharp;
+  bool Fullscreen = false;
+  std::optional<int> Width, Height;      // the size in a window
+  std::optional<int> X, Y;               // the position in a window
+  std::filesystem::path Screenshots;     // empty: the folder the program started in
+  std::filesystem::path File;            // where the window's values go back (empty: nowhere)
+  std::set<std::string> InFile;          // window keys the file holds
+  std::set<std::string> FromEnvironment; // window keys a variable set for this run
+};
+
+struct Settings {
+  std::map<char, std::filesystem::path> Drives;
+  WindowSettings Window;
+};
+
+// The settings file's place; empty when neither XDG_CONFIG_HOME nor HOME is set.
+std::filesystem::path settings_file();
+
+// Reads the file (a missing file gives the defaults), then applies TESSERA_SCALER. A value it
+// cannot use, an unknown key or a file it cannot read: SetupError naming the file and the line.
+Settings read_settings(const std::filesystem::path &file);
+
+// The window's values worth writing back: those changed during the run, and those the file does
+// not hold yet that no variable set (a one-run choice such as TESSERA_SCALER is not kept).
+std::map<std::string, std::string> window_values_to_keep(const WindowSettings &start,
+                                                         const WindowSettings &now);
+
+// Writes `values` into the [window] section of the file: a key's last line is replaced, a new
+// key goes at the end of the section, a missing section (or file, or folder) is made. Written as
+// a new file that replaces the old one whole. Returns an empty string, or why it failed.
+std::string write_window_values(const std::filesystem::path &file,
+                                const std::map<std::string, std::string> &values);
+
+} // namespace dos

@@ -1,0 +1,87 @@
+// The window's scaler arithmetic: where each mode goes in a window of a given size, and by what
+// whole multiples it is enlarged first.
+#include "platform/scaler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dos::PictureLayout;
+using dos::Rect;
+using dos::Scaler;
+
+struct Case {
+  Scaler Kind;
+  int SourceW, SourceH; // 320x200, 640x480, or the text screen's 720x400
+  int OutW, OutH;
+  PictureLayout Expected;
+};
+
+TEST(Scaler, LayoutOfEachModeInEachWindow) {
+  const Case cases[] = {
+      // sharp: the whole 4:3 area, whole multiples first, one linear step to the area
+      {Scaler::Sharp, 320, 200, 960, 720, {{0, 0, 960, 720}, 3, 3, true}},
+      {Scaler::Sharp, 320, 200, 1920, 1080, {{240, 0, 1440, 1080}, 4, 5, true}},
+      {Scaler::Sharp, 320, 200, 1600, 1200, {{0, 0, 1600, 1200}, 5, 6, false}},
+      {Scaler::Sharp, 720, 400, 960, 720, {{0, 0, 960, 720}, 1, 1, true}},
+      {Scaler::Sharp, 720, 400, 1920, 1080, {{240, 0, 1440, 1080}, 2, 2, true}},
+      {Scaler::Sharp, 640, 480, 1280, 960, {{0, 0, 1280, 960}, 2, 2, false}},
+      {Scaler::Sharp, 640, 480, 1920, 1080, {{240, 0, 1440, 1080}, 2, 2, true}},
+      {Scaler::Sharp, 320, 200, 2000, 600, {{600, 0, 800, 600}, 2, 3, true}},
+      {Scaler::Sharp, 320, 200, 800, 1000, {{0, 200, 800, 600}, 2, 3, true}},
+      {Scaler::Sharp, 720, 400, 640, 480, {{0, 0, 640, 480}, 1, 1, true}}, // shrunk across
+      // integer: whole multiples nearest 4:3, 5:6 for 320x200 where 1200 rows fit
+      {Scaler::Integer, 320, 200, 960, 720, {{0, 60, 960, 600}, 3, 3, false}},
+      {Scaler::Integer, 320, 200, 1600, 1200, {{0, 0, 1600, 1200}, 5, 6, false}},
+      {Scaler::Integer, 320, 200, 1920, 1200, {{160, 0, 1600, 1200}, 5, 6, false}},
+      {Scaler::Integer, 320, 200, 1920, 1080, {{320, 40, 1280, 1000}, 4, 5, false}},
+      {Scaler::Integer, 640, 480, 960, 720, {{160, 120, 640, 480}, 1, 1, false}},
+      {Scaler::Integer, 640, 480, 1920, 1080, {{320, 60, 1280, 960}, 2, 2, false}},
+      {Scaler::Integer, 720, 400, 960, 720, {{120, 160, 720, 400}, 1, 1, false}},
+      {Scaler::Integer, 720, 400, 1920, 1080, {{240, 140, 1440, 800}, 2, 2, false}},
+      {Scaler::Integer, 320, 200, 300, 200, {{17, 0, 266, 200}, 1, 1, true}}, // too small
+      // nearest: the largest whole multiple of 320x240, every mode filling it
+      {Scaler::Nearest, 320, 200, 960, 720, {{0, 0, 960, 720}, 1, 1, false}},
+      {Scaler::Nearest, 320, 200, 1920, 1080, {{320, 60, 1280, 960}, 1, 1, false}},
+      {Scaler::Nearest, 720, 400, 960, 720, {{0, 0, 960, 720}, 1, 1, false}},
+      {Scaler::Nearest, 640, 480, 1920, 1080, {{320, 60, 1280, 960}, 1, 1, false}},
+      {Scaler::Nearest, 720, 400, 640, 480, {{0, 0, 640, 480}, 1, 1, true}}, // shrunk across
+      {Scaler::Nearest, 320, 200, 300, 200, {{17, 0, 266, 200}, 1, 1, true}},
+  };
+  for (const Case &c : cases) {
+    PictureLayout got = dos::layout_picture(c.Kind, c.SourceW, c.SourceH, c.OutW, c.OutH);
+    const Rect &d = got.Dest;
+    EXPECT_EQ(got, c.Expected) << dos::scaler_name(c.Kind) << " " << c.SourceW << "x" << c.SourceH
+                               << " in " << c.OutW << "x" << c.OutH << ": got " << d.X << "," << d.Y
+                               << " " << d.W << "x" << d.H << " x" << got.PrescaleX << "/"
+                               << got.PrescaleY << (got.Linear ? " linear" : "");
+  }
+}
+
+// The text screens are no smaller than the pictures: with sharp and nearest they take the very
+// area the 320x200 modes take, whatever the window.
+TEST(Scaler, TextScreenFillsTheGraphicsArea) {
+  const int sizes[][2] = {{640, 480},   {960, 720},   {1024, 768},  {1280, 1024},
+                          {1920, 1080}, {2560, 1440}, {3840, 2160}, {700, 900}};
+  for (Scaler s : {Scaler::Sharp, Scaler::Nearest}) {
+    for (const auto &size : sizes) {
+      Rect graphics = dos::layout_picture(s, 320, 200, size[0], size[1]).Dest;
+      Rect text = dos::layout_picture(s, 720, 400, size[0], size[1]).Dest;
+      EXPECT_EQ(text, graphics) << dos::scaler_name(s) << " " << size[0] << "x" << size[1];
+      // and the picture is 4:3 to the pixel the sizes allow
+      EXPECT_NEAR(graphics.W * 3.0, graphics.H * 4.0, 4.0) << size[0] << "x" << size[1];
+    }
+  }
+}
+
+TEST(Scaler, NamesAndOrder) {
+  EXPECT_EQ(dos::next_scaler(Scaler::Sharp), Scaler::Integer);
+  EXPECT_EQ(dos::next_scaler(Scaler::Integer), Scaler::Nearest);
+  EXPECT_EQ(dos::next_scaler(Scaler::Nearest), Scaler::Sharp);
+  for (Scaler s : {Scaler::Sharp, Scaler::Integer, Scaler::Nearest})
+    EXPECT_EQ(dos::parse_scaler(dos::scaler_name(s)), s);
+  EXPECT_EQ(dos::parse_scaler("bilinear"), std::nullopt);
+  EXPECT_EQ(dos::parse_scaler(""), std::nullopt);
+}
+
+} // namespace

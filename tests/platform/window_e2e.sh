@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Drives tessera's real window under Xvfb for the window tests, as a user would:
+#   xvfb-run -a -n N -s "-screen 0 1280x1024x24" bash window_e2e.sh CASE PROGRAM WORK X11_CLOSE
+# WORK/c is drive C: and the current folder, WORK/config the XDG_CONFIG_HOME. What happened goes
+# to WORK/outcome, a line each: "dialog", "error box", "running", "stash", "title TEXT", and
+# last "status N" (or "still running" when the program had to be killed).
+set -u
+case_name=$1 program=$2 work=$3 x11_close=$4
+out=$work/outcome
+: >"$out"
+note() { echo "$*" >>"$out"; }
+
+unset TESSERA_KEYS TESSERA_TRACE TESSERA_SCALER
+cd "$work/c"
+XDG_CONFIG_HOME="$work/config" TESSERA_DRIVE_C="$work/c" SDL_AUDIODRIVER=dummy \
+  "$program" >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+win=$(timeout 30 xdotool search --sync --name '^tessera$' | head -1)
+if [ -z "$win" ]; then
+  note "no window"
+  kill -9 "$pid"
+  exit 0
+fi
+sleep 1
+
+keys() { xdotool key --window "$win" "$@"; sleep 1; }
+running() { kill -0 "$pid" 2>/dev/null; }
+# Waits for a top-level window named $1 and sets box, box_x, box_y, box_w, box_h.
+find_box() {
+  box=""
+  for _ in $(seq 100); do
+    line=$(xwininfo -root -tree | grep -F "\"$1\":" | head -1)
+    if [ -n "$line" ]; then
+      box=$(awk '{print $1}' <<<"$line")
+      read -r box_w box_h box_x box_y < <(grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' <<<"$line" |
+        head -1 | tr 'x+' '  ')
+      sleep 0.5
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+# The dialog's keys: Return picks Save (or the error box's OK), Escape picks Go back.
+answer() { xdotool key --window "$box" "$1"; sleep 1; }
+# Discard has no key: a click on the middle one of the three buttons.
+click_discard() {
+  xdotool mousemove --sync $((box_x + box_w / 2)) $((box_y + box_h - 26)) click 1
+  sleep 1
+}
+ask_to_close() { "$x11_close" "$win"; }
+open_editor_and_edit() {
+  keys Return               # the palette editor's item: the picker of palette files
+  keys Down Down Return     # COURSE.PRC
+  keys R R                  # red of colour 0 two steps up
+}
+finish() {
+  for _ in $(seq 150); do
+    running || break
+    sleep 0.1
+  done
+  if running; then
+    note "still running"
+    kill -9 "$pid"
+  fi
+  wait "$pid"
+  note "status $?"
+}
+
+case $case_name in
+close-request)
+  ask_to_close
+  ;;
+destroyed-in-prompt)
+  keys Up Up Return # Change drive: its prompt keeps the screen in the stash (in memory)
+  [ -e TVRAKV.VID ] && note "stash file"
+  xdotool windowclose "$win"
+  ;;
+unsaved-save)
+  open_editor_and_edit
+  ask_to_close
+  find_box "tessera: close" && note "dialog" && answer Return
+  ;;
+unsaved-back-then-discard)
+  open_editor_and_edit
+  ask_to_close
+  find_box "tessera: close" && note "dialog" && answer Escape
+  running && note "running"
+  ask_to_close
+  find_box "tessera: close" && note "dialog" && click_discard
+  ;;
+unsaved-save-fails)
+  open_editor_and_edit
+  rm COURSE.PRC # the save has nothing to write into
+  ask_to_close
+  find_box "tessera: close" && note "dialog" && answer Return
+  find_box "tessera: not saved" && note "error box" && answer Return
+  running && note "running"
+  ask_to_close
+  find_box "tessera: close" && note "dialog" && click_discard
+  ;;
+screenshot-and-scaler)
+  keys F12
+  note "title $(xdotool getwindowname "$win")"
+  keys shift+F12
+  note "title $(xdotool getwindowname "$win")"
+  sleep 4.5 # the notes go again
+  note "title $(xdotool getwindowname "$win")"
+  ask_to_close
+  ;;
+esac
+finish

@@ -1,0 +1,166 @@
+// tessera's real window under Xvfb, driven with xdotool as a user would: the ways of ending it
+// from outside (close request, window destroyed), the dialog that guards unsaved palette changes
+// answered each way, the title's notes for F12 and the scaler key, and the settings the window
+// writes back. The steps are in window_e2e.sh; skipped where xvfb-run or xdotool is missing.
+#include "tests/support/e2e.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build looks for memory errors only: the X, desktop bus and OpenGL libraries that
+// SDL loads (and unloads) keep allocations the leak check would report as the program's.
+#define SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=0 "
+#else
+#define SANITIZER_ENV ""
+#endif
+
+std::string slurp(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+bool tools_present() {
+  return std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && "
+                     "command -v xwininfo >/dev/null") == 0;
+}
+
+class WindowEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!tools_present())
+      GTEST_SKIP() << "xvfb-run, xdotool or xwininfo missing";
+    fs::create_directories(drive());
+    fs::create_directories(config());
+    e2e::install_data_files(drive());
+    for (const auto &entry : fs::directory_iterator(fs::path(BUILD_DIR) / "data" / "demo"))
+      fs::copy_file(entry.path(), drive() / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+    PaletteBefore = e2e::read_file(drive() / "COURSE.PRC");
+  }
+
+  fs::path drive() const { return Work.Path / "c"; }
+  fs::path config() const { return Work.Path / "config" / "tessera"; }
+  fs::path config_file() const { return config() / "tessera.conf"; }
+
+  // Runs one case of window_e2e.sh on its own X server; returns the outcome's lines.
+  std::vector<std::string> run(const std::string &name) {
+    std::random_device rd;
+    int server = 200 + static_cast<int>(rd() % 700); // xvfb-run -a goes up from there
+    std::string command =
+        std::string(SANITIZER_ENV) + "timeout 180 xvfb-run -a -n " + std::to_string(server) +
+        " -s '-screen 0 1280x1024x24' bash '" SOURCE_DIR "/tests/platform/window_e2e.sh' " + name +
+        " '" TESSERA_BIN "' '" + Work.Path.string() + "' '" X11_CLOSE_BIN "' >'" +
+        (Work.Path / "xvfb.log").string() + "' 2>&1";
+    int rc = std::system(command.c_str());
+    EXPECT_EQ(rc, 0) << slurp(Work.Path / "xvfb.log");
+    Err = slurp(Work.Path / "stderr");
+    return lines_of(slurp(Work.Path / "outcome"));
+  }
+
+  e2e::TempDir Work;
+  std::vector<uint8_t> PaletteBefore;
+  std::string Err;
+};
+
+TEST_F(WindowEnd, CloseRequestIsANormalEndThatKeepsTheWindowSettings) {
+  fs::create_directories(Work.Path / "d");
+  const std::string user = "# kept as written\n[drives]\nD = " + (Work.Path / "d").string() +
+                           "  ; art\n[window]\nscaler = sharp\n";
+  e2e::write_text(config_file(), user);
+  EXPECT_EQ(run("close-request"), std::vector<std::string>{"status 0"});
+  EXPECT_EQ(Err, "");
+  // The user's lines stay; the window's size and place are added to its section (the scaler,
+  // unchanged, is not written again).
+  std::string kept = slurp(config_file());
+  EXPECT_EQ(kept.substr(0, user.size()), user);
+  EXPECT_EQ(kept.substr(user.size()), "fullscreen = no\nheight = 720\nwidth = 960\nx = 160\n"
+                                      "y = 152\n");
+  EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), PaletteBefore);
+}
+
+TEST_F(WindowEnd, DestroyedWindowIsANormalEndThatLeavesNoStash) {
+  // The stash is kept in memory: no stash file appears while the prompt is up, or after.
+  EXPECT_EQ(run("destroyed-in-prompt"), std::vector<std::string>{"status 0"});
+  EXPECT_EQ(Err, "");
+  EXPECT_FALSE(fs::exists(drive() / "TVRAKV.VID"));
+}
+
+// The palette file's last 768 bytes, with colour 0's red two steps up, as R R leaves it.
+std::vector<uint8_t> edited(std::vector<uint8_t> palette_file) {
+  uint8_t &red = palette_file[palette_file.size() - 768];
+  for (int i = 0; i < 2; ++i)
+    red = red >= 63 ? 0 : red + 1;
+  return palette_file;
+}
+
+TEST_F(WindowEnd, UnsavedPaletteAnsweredSaveIsSavedThenEnds) {
+  EXPECT_EQ(run("unsaved-save"), (std::vector<std::string>{"dialog", "status 0"}));
+  EXPECT_EQ(Err, "");
+  EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), edited(PaletteBefore));
+}
+
+TEST_F(WindowEnd, UnsavedPaletteGoBackKeepsTheEditorAndDiscardEnds) {
+  EXPECT_EQ(run("unsaved-back-then-discard"),
+            (std::vector<std::string>{"dialog", "running", "dialog", "status 0"}));
+  EXPECT_EQ(Err, "");
+  EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), PaletteBefore);
+}
+
+TEST_F(WindowEnd, SaveThatFailsSaysWhyAndGoesBack) {
+  EXPECT_EQ(run("unsaved-save-fails"),
+            (std::vector<std::string>{"dialog", "error box", "running", "dialog", "status 0"}));
+  EXPECT_EQ(Err, "");
+  // The palette file was gone: nothing made in its place.
+  EXPECT_FALSE(fs::exists(drive() / "COURSE.PRC"));
+}
+
+TEST_F(WindowEnd, TitleNamesTheScreenshotAndTheScaler) {
+  fs::path shots = Work.Path / "shots";
+  fs::create_directories(shots);
+  e2e::write_text(config_file(), "[window]\nscreenshots = " + shots.string() + "\n");
+  fs::path snap = shots / "SNAP0001.PNG";
+  EXPECT_EQ(
+      run("screenshot-and-scaler"),
+      (std::vector<std::string>{"title tessera - saved " + snap.string(),
+                                "title tessera - scaler integer", "title tessera", "status 0"}));
+  // The screen's own pixels, whatever the scaler: a 320x200 picture.
+  std::vector<uint8_t> png = e2e::read_file(snap);
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  EXPECT_EQ((png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19]), 320);
+  EXPECT_EQ((png[20] << 24 | png[21] << 16 | png[22] << 8 | png[23]), 200);
+  // The scaler stepped during the run is kept.
+  EXPECT_NE(slurp(config_file()).find("\nscaler = integer\n"), std::string::npos);
+
+  // A screenshot folder that is not there: the title says so, nothing is written.
+  fs::path missing = Work.Path / "no-such-folder";
+  e2e::write_text(config_file(), "[window]\nscreenshots = " + missing.string() + "\n");
+  std::vector<std::string> outcome = run("screenshot-and-scaler");
+  ASSERT_EQ(outcome.size(), 4u);
+  EXPECT_EQ(outcome[0], "title tessera - screenshot not saved: no folder " + missing.string());
+  EXPECT_EQ(outcome[3], "status 0");
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+} // namespace
