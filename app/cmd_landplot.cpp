@@ -1,5 +1,7 @@
-// tessera landplot [FOLDER] [--template FILE]: menu item 4.
+// tessera landplot [FOLDER] [--template FILE] [--palette FILE] [--remap | --any-palette]: menu
+// item 4, the picture's palette checked (app/palette_options.h).
 #include "app/commands.h"
+#include "app/palette_options.h"
 #include "terrain/terrain.h"
 
 namespace tessera {
@@ -16,12 +18,15 @@ public:
                                "the template (default: landplot.pre in FOLDER, else the "
                                "program's own)")
                    ->type_name("FILE");
+    Palettes.define(parser);
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     const std::string folder = run.folder(Folder);
     run.set_subject(folder + "landplot.pcx");
     TerrainRun rules;
     rules.KeepEmptyPictures = true;
+    std::optional<PaletteGuard> guard = Palettes.guard(run, folder);
+    rules.Guard = guard ? &*guard : nullptr;
     return convert_land_plot(
         folder, run.template_file(given(Template, TemplatePath), folder, "landplot.pre"), rules);
   }
@@ -30,6 +35,7 @@ private:
   std::string Folder = ".";
   std::string TemplatePath;
   CLI::Option *Template = nullptr;
+  PaletteOptions Palettes;
 };
 
 } // namespace

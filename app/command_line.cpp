@@ -29,6 +29,8 @@ const CommandEntry COMMANDS[] = {
      make_palette_chart_command},
     {"palette-list", "a palette's listing on standard output (the palette editor's F6)",
      make_palette_list_command},
+    {"check", "the files of a course folder checked, their palettes against the course's",
+     make_check_command},
 };
 
 constexpr const char *DESCRIPTION =

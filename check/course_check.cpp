@@ -922,7 +922,11 @@ ReferencePalette find_reference_palette(const CheckOptions &options) {
 }
 
 PaletteGuard palette_guard(PaletteRule rule, const ReferencePalette &reference) {
-  return PaletteGuard{rule, reference.Levels, reference.Name, {}};
+  PaletteGuard guard;
+  guard.Rule = rule;
+  guard.Reference = reference.Levels;
+  guard.ReferenceName = reference.Name;
+  return guard;
 }
 
 } // namespace tessera

@@ -119,7 +119,8 @@ std::string course_table(const CourseReport &report) {
   out += "Reference palette: " + report.Reference + "\n\n";
   std::size_t file_width = 4, role_width = 4;
   for (const FileReport &f : report.Files) {
-    file_width = std::max(file_width, std::min(f.File.size(), FILE_WIDTH_MOST));
+    if (f.File.size() <= FILE_WIDTH_MOST) // a longer name has a line of its own
+      file_width = std::max(file_width, f.File.size());
     role_width = std::max(role_width, f.Role.size());
   }
   const auto row = [&](const std::string &file, const std::string &role, const std::string &right,

@@ -34,6 +34,8 @@ std::optional<std::string> PaletteGuard::admit(const std::string &path, const Pa
   if (Rule != PaletteRule::Record && Reference && !agrees_on(levels, *Reference, seen.Used)) {
     if (Rule == PaletteRule::Refuse) {
       refusal = palette_refusal(path, levels, seen.Used, *Reference, ReferenceName);
+      if (!DiffersHint.empty())
+        *refusal += "; " + DiffersHint;
     } else {
       const PaletteRemap remap = remap_by_colour(levels, seen.Used, *Reference);
       if (remap.ok()) {
@@ -41,6 +43,8 @@ std::optional<std::string> PaletteGuard::admit(const std::string &path, const Pa
         seen.Remapped = true;
       } else {
         refusal = remap_refusal(path, levels, remap, *Reference, ReferenceName);
+        if (!RemapHint.empty())
+          *refusal += "; " + RemapHint;
       }
     }
   }

@@ -38,6 +38,10 @@ struct PaletteGuard {
   std::optional<Palette> Reference;
   std::string ReferenceName;
   std::vector<GuardedPicture> Pictures; // in the order the conversion offered them
+  // Words added to a refusal after "; " (what the user can do about it), when not empty: one for
+  // a picture that differs, one for a picture that cannot be remapped.
+  std::string DiffersHint;
+  std::string RemapHint;
 
   // Called by a conversion before it writes from `pixels` (which it then writes as they are
   // left: remapped under Remap). Gives the refusal, naming the picture, when the picture must
