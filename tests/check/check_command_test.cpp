@@ -26,7 +26,7 @@ const fs::path DATA = fs::path(BUILD_DIR) / "data";
 struct Work {
   // A copy of the demo course named `name`.
   fs::path course(const std::string &name) const {
-    const fs::path folder = Dir.Path / name;
+    fs::path folder = Dir.Path / name;
     fs::create_directory(folder);
     for (const auto &entry : fs::directory_iterator(DATA / "demo"))
       fs::copy_file(entry.path(), folder / entry.path().filename());
