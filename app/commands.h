@@ -41,6 +41,8 @@ std::unique_ptr<Command> make_landplot_command();
 std::unique_ptr<Command> make_holes_command();
 std::unique_ptr<Command> make_palette_chart_command();
 std::unique_ptr<Command> make_palette_list_command();
+std::unique_ptr<Command> make_palette_command();
+std::unique_ptr<Command> make_render_command();
 std::unique_ptr<Command> make_check_command();
 
 // The value of an option that was given, nullopt for one that was not.

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/palette_levels.h"
+
 namespace tessera {
 
 namespace {
@@ -32,7 +34,7 @@ std::unordered_map<uint32_t, std::vector<int>> entries_by_colour(const Palette &
 Palette levels_of_pcx_palette(const std::array<uint8_t, 768> &pcx) {
   Palette levels{};
   for (std::size_t k = 0; k < pcx.size(); ++k)
-    levels[k] = static_cast<uint8_t>(pcx[k] / 4);
+    levels[k] = level_6_from_8(pcx[k]);
   return levels;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,7 @@
 
 #include <sys/statvfs.h>
 
+#include "platform/beneath.h"
 #include "platform/display.h"
 #include "platform/dos_internal.h"
 #include "platform/dos_names.h"
@@ -130,17 +132,47 @@ std::string count_line(std::size_t files, uint64_t bytes) {
   return right(std::to_string(files), 9) + " file(s)" + right(thousands(bytes), 15) + " bytes";
 }
 
-uint64_t bytes_free(const fs::path &folder) {
+uint64_t bytes_free(const PathInfo &folder) {
+  HostFd fd(open_beneath(drive_beneath(folder.Drive), folder.Relative, O_PATH | O_DIRECTORY));
   struct statvfs st;
-  if (::statvfs(folder.c_str(), &st) != 0)
+  if (!fd.valid() || ::fstatvfs(fd.get(), &st) != 0)
     return 0;
   return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
 }
 
-fs::file_time_type modified(const fs::path &p) {
-  std::error_code ec;
-  auto t = fs::last_write_time(p, ec);
-  return ec ? fs::file_time_type{} : t;
+// The modification time of the folder `rel` of drive `drive`.
+fs::file_time_type modified(char drive, std::string_view rel) {
+  struct stat st {};
+  if (!stat_beneath(drive_beneath(drive), rel, st))
+    return fs::file_time_type{};
+  return std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+}
+
+// Whether two paths below a drive name the same file.
+bool same_file(char drive, std::string_view a, std::string_view b) {
+  struct stat sa {};
+  struct stat sb {};
+  Beneath below = drive_beneath(drive);
+  return stat_beneath(below, a, sa) && stat_beneath(below, b, sb) && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Gives the file `rel` of drive `drive` (the file a link there leads to) the modification time
+// `time`.
+void set_modified(char drive, std::string_view rel, fs::file_time_type time) {
+  Place place;
+  if (!open_final_place(drive_beneath(drive), rel, place))
+    return;
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::file_clock::to_sys(time).time_since_epoch())
+                .count();
+  timespec times[2] = {{0, UTIME_OMIT}, {time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)}};
+  if (times[1].tv_nsec < 0) {
+    times[1].tv_nsec += 1'000'000'000;
+    --times[1].tv_sec;
+  }
+  ::utimensat(place.Dir.get(), place.Name.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 // The folder and the pattern fields a dir, del or copy argument names.
@@ -258,9 +290,9 @@ void copy_command(const std::vector<std::string> &args, Output &o) {
     std::string host_name = e.Host.filename().string();
     std::string name = normalize_83(host_name) == e.Name ? host_name : e.Name;
     std::string to = t.IsDirectory ? join(t, name) : target;
-    fs::path to_host = inspect(to).Host;
-    std::error_code ec;
-    if (fs::exists(to_host, ec) && fs::equivalent(e.Host, to_host, ec)) {
+    PathInfo to_info = inspect(to);
+    if (to_info.Exists && to_info.Drive == e.Drive &&
+        same_file(e.Drive, e.Relative, to_info.Relative)) {
       o.error("File cannot be copied onto itself");
       continue;
     }
@@ -283,7 +315,7 @@ void copy_command(const std::vector<std::string> &args, Output &o) {
       }
       close_file(in);
       close_file(out);
-      fs::last_write_time(to_host, e.Modified, ec);
+      set_modified(to_info.Drive, to_info.Relative, e.Modified);
       ++count;
     } catch (const DosError &error) {
       o.error(error.what());
@@ -319,6 +351,30 @@ void run(std::string_view text, Output &o) {
     copy_command(words(rest), o);
   else
     o.error("Bad command or file name");
+}
+
+// Opens the file a redirection names for writing, below its drive's folder: an existing one
+// emptied (or appended to), a missing one created. Invalid when it cannot be, or is not a file.
+HostFd open_redirection_target(const PathInfo &info, bool append) {
+  Beneath below = drive_beneath(info.Drive);
+  int mode = O_WRONLY | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
+  HostFd fd;
+  if (info.Exists) {
+    fd = HostFd(open_beneath(below, info.Relative, mode));
+  } else {
+    Place place;
+    if (open_parent_beneath(below, info.Relative, place)) {
+      sweep_temporaries(place.Dir.get());
+      fd = HostFd(::openat(place.Dir.get(), place.Name.c_str(),
+                           mode | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (fd.valid())
+        folder_changed(place.Dir.get());
+    }
+  }
+  struct stat st {};
+  if (fd.valid() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+    fd.reset();
+  return fd;
 }
 
 // Host folders carry no volume label: dir says the drive "has no label".
@@ -361,8 +417,9 @@ std::string dir_listing(std::string_view path_arg) {
         std::string fields = std::string(dot) + std::string(11 - std::strlen(dot), ' ');
         if (!fields_match(s.Fields, fields))
           continue;
-        fs::path host = std::string(dot) == "." ? s.Dir.Host : s.Dir.Host.parent_path();
-        o.line(entry_line(dot, true, 0, modified(host)));
+        std::string_view rel =
+            std::string(dot) == "." ? s.Dir.Relative : split_rel(s.Dir.Relative).first;
+        o.line(entry_line(dot, true, 0, modified(s.Dir.Drive, rel)));
         ++count;
       }
     for (const DirEntry &e : list_directory(s.Dir.Dos, s.Fields)) {
@@ -376,7 +433,7 @@ std::string dir_listing(std::string_view path_arg) {
     return o.Out;
   }
   o.line(count_line(count, bytes));
-  o.line(right(thousands(bytes_free(s.Dir.Host)), 32) + " bytes free");
+  o.line(right(thousands(bytes_free(s.Dir)), 32) + " bytes free");
   return o.Out;
 }
 
@@ -410,25 +467,21 @@ void run_command(std::string_view line) {
   }
   std::string upper_target = ascii_upper(target);
   bool to_nul = upper_target == "NUL" || upper_target == "NUL:";
-  int fd = -1;
-  if (redirected && !to_nul) {
+  HostFd fd;
+  PrinterOutput printer;
+  bool to_printer = redirected && !to_nul && is_printer_name(target);
+  if (to_printer) {
+    // The printer file is created only when the output is written.
+    if (!printer.prepare()) {
+      print_line("File creation error");
+      return;
+    }
+  } else if (redirected && !to_nul) {
     // The target exists (empty) before the command runs, so a listing shows it.
-    std::string host;
-    if (is_printer_name(target)) {
-      host = printer_file();
-      append = true;
-    } else {
-      PathInfo info = inspect(target);
-      if (info.Error.empty() && !info.IsDirectory)
-        host = info.Host.string();
-    }
-    if (!host.empty()) {
-      fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC),
-                  0666);
-      if (fd >= 0)
-        folder_changed(fs::path(host).parent_path());
-    }
-    if (fd < 0) {
+    PathInfo info = inspect(target);
+    if (info.Error.empty() && !info.IsDirectory)
+      fd = open_redirection_target(info, append);
+    if (!fd.valid()) {
       print_line("File creation error");
       last_error = "File creation error";
       return;
@@ -446,11 +499,15 @@ void run_command(std::string_view line) {
   last_error = o.Err.substr(0, o.Err.find("\r\n"));
   if (!redirected) {
     print_lines(o.Out);
-  } else if (fd >= 0) {
+  } else if (to_printer) {
+    if (!o.Out.empty() &&
+        printer.write(reinterpret_cast<const uint8_t *>(o.Out.data()), o.Out.size()) != 0)
+      print_line("Insufficient disk space");
+  } else if (fd.valid()) {
     std::size_t done = 0;
     bool ok = true;
     while (done < o.Out.size()) {
-      ssize_t n = ::write(fd, o.Out.data() + done, o.Out.size() - done);
+      ssize_t n = ::write(fd.get(), o.Out.data() + done, o.Out.size() - done);
       if (n < 0 && errno == EINTR)
         continue;
       if (n <= 0) {
@@ -459,7 +516,7 @@ void run_command(std::string_view line) {
       }
       done += std::size_t(n);
     }
-    if (::close(fd) != 0 || !ok)
+    if (::close(fd.release()) != 0 || !ok)
       print_line("Insufficient disk space");
   }
 }

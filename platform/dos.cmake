@@ -1,8 +1,11 @@
 # DOS side of the platform: names, drives, files, the printer and the command interpreter, and
 # the host paths of a command line.
 target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/beneath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/temporaries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_paths.cpp)

@@ -3,6 +3,7 @@
 // printer device. The programs use drives.h and files.h.
 #pragma once
 
+#include "platform/beneath.h"
 #include "platform/drives.h"
 
 #include <cstdint>
@@ -19,24 +20,38 @@ namespace dos {
 void unmap_all_drives();
 // The DOS message for a host error number ("Disk full", "Permission denied", ...).
 std::string host_error_message(int error_number);
-// Sets up the drives from the environment and makes the host's current folder current.
-// A folder outside every drive: "Path not found". Drives no variable names are taken from
+// Sets up the drives from the environment and makes the host's current folder current; then
+// removes the temporaries that ended runs left in that folder (sweep_temporaries). A folder
+// outside every drive: "Path not found". Drives no variable names are taken from
 // `from_settings` (the settings file's [drives]), when it has them.
 void init_drives_from_environment(const std::map<char, std::filesystem::path> &from_settings = {});
 
 // Tells the DOS name tables that this process created, deleted, renamed or replaced something
-// in a host folder, so the next lookup there lists it afresh. (Changes made by others are seen
-// through the folder's modification time.)
-void folder_changed(const std::filesystem::path &folder);
-// Makes a change to a host folder that leaves its DOS names as they were (a hidden file created
-// or removed, a file replaced by a new version under its own host name); a table that was up
-// to date before the change is kept rather than listed again.
-void keep_names_across(const std::filesystem::path &folder, const std::function<void()> &change);
+// in the host folder open as `folder`, so the next lookup there lists it afresh. (Changes made
+// by others are seen through the folder's modification time.)
+void folder_changed(int folder);
+// Makes a change to the host folder open as `folder` that leaves its DOS names as they were (a
+// hidden file created or removed, a file replaced by a new version under its own host name); a
+// table that was up to date before the change is kept rather than listed again.
+void keep_names_across(int folder, const std::function<void()> &change);
+
+// The folder drive `letter` resolves its paths below (Dir is -1 when the drive is unmapped).
+Beneath drive_beneath(char letter);
+// The drive whose folder holds the host path `path` (made absolute against the start folder and
+// taken as written, lexically), and the host path below that folder; Drive is 0 when the path
+// lies outside every drive. The innermost drive wins.
+struct HostPlace {
+  char Drive = 0;
+  std::string Relative;
+};
+HostPlace place_of_host_path(const std::filesystem::path &path);
 
 // One directory entry as DOS shows it.
 struct DirEntry {
   std::string Name; // 8.3 name as shown, "NAME.EXT" (upper case)
   std::filesystem::path Host;
+  char Drive = 'C';
+  std::string Relative; // host path below the drive's folder
   bool IsDirectory = false;
   uint64_t Size = 0;
   std::filesystem::file_time_type Modified;
@@ -69,5 +84,45 @@ std::filesystem::path start_folder();
 bool is_printer_name(std::string_view path);
 // The host file the printer appends to: TESSERA_PRINTER, or LPT1.PRN in the start folder.
 std::string printer_file();
+
+// Output appended to the printer file. The file's place is found first (prepare); the file is
+// opened, or created, only when the first bytes are written; a write that fails leaves the file
+// as it was before (removed when this output created it, cut back to its former length
+// otherwise). Inside a drive the printer file is reached only below the drive's folder: a link
+// that leads out is refused. A TESSERA_PRINTER outside every drive is the user's own choice of
+// file and is opened as named.
+class PrinterOutput {
+public:
+  // Finds where the printer file goes; false (with errno) when it cannot be reached.
+  bool prepare();
+  // Appends `bytes`; 0 or the host error number.
+  int write(const uint8_t *bytes, std::size_t count);
+  bool started() const { return Fd.valid(); }
+  void close() { Fd.reset(); }
+
+private:
+  bool Prepared = false;
+  bool InDrive = false;
+  std::filesystem::path Outside; // the file, when outside every drive
+  Place Where;                   // the file's folder and name, inside a drive
+  HostFd Fd;
+  bool Created = false;
+  bool Regular = false;
+  int64_t SizeBefore = 0;
+
+  int open_file();
+  void undo();
+};
+
+// The hidden name the new version of the file `name` takes while this process writes it:
+// ".tessera-<process id>-<n>-<name>" (the name shortened to keep within the host's limit).
+std::string temporary_name(std::string_view name);
+// Removes, in the host folder open as `folder`, the temporaries named as temporary_name makes
+// them whose process no longer exists and which no process holds (each temporary is locked by
+// its writer while it is open), once per folder and run; nothing else is touched. Called at
+// start for the start folder and before the program first creates anything in a folder.
+void sweep_temporaries(int folder);
+// Forgets which folders were swept (reset_dos).
+void forget_swept_folders();
 
 } // namespace dos

@@ -1,13 +1,18 @@
-// DOS drives over host folders. Each mapped drive keeps its canonical host root and its current
-// directory as host names below that root; the DOS names are worked out from the folders'
-// listings, so aliases follow the files that are there. Each folder's table of names is kept
-// until the folder changes (through this process, or as its times show), so a lookup costs a
-// stat per folder on its path rather than a listing. ".." is taken on the DOS names and never
-// handed to the host, and a symbolic link that leads out of its drive (or nowhere) is not
-// shown, so no DOS path reaches outside its drive's folder.
+// DOS drives over host folders. Each mapped drive keeps a handle of its host folder, its
+// canonical path and its current directory as host names below that folder; the DOS names are
+// worked out from the folders' listings, so aliases follow the files that are there. Each
+// folder's table of names is kept until the folder changes (through this process, or as its
+// times show), so a lookup costs a stat per folder on its path rather than a listing. ".." is
+// taken on the DOS names and never handed to the host, and every host path is opened below the
+// drive's handle (beneath.h), so no file operation reaches outside the drive's folder, whatever
+// links lie in it or appear there while the program runs. A symbolic link that leads out of the
+// drive (or nowhere) is not shown.
 #include "platform/drives.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +22,7 @@
 #include <map>
 #include <system_error>
 
+#include "platform/beneath.h"
 #include "platform/dos_internal.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
@@ -32,7 +38,10 @@ namespace {
 struct Drive {
   bool Mapped = false;
   fs::path Root;                // canonical host folder
+  HostFd RootFd;                // a handle of it (O_PATH): every path is resolved below it
   std::vector<std::string> Cwd; // host names of the current directory below root
+
+  Beneath below() const { return {RootFd.get(), Root.string()}; }
 };
 
 struct Drives {
@@ -59,6 +68,13 @@ fs::path host_of(const Drive &d, const std::vector<std::string> &parts) {
   return p;
 }
 
+std::string rel_of(const std::vector<std::string> &parts) {
+  std::string rel;
+  for (const std::string &part : parts)
+    rel = join_rel(rel, part);
+  return rel;
+}
+
 bool inside(const fs::path &p, const fs::path &root) {
   fs::path rel = p.lexically_relative(root);
   return !rel.empty() && *rel.begin() != "..";
@@ -68,6 +84,7 @@ struct Listed {
   std::string Host;
   std::string Dos;
   bool IsDirectory = false;
+  bool IsLink = false; // to a file or folder inside the drive
 };
 
 // What a folder looked like when its table was made; any change to its entries changes these.
@@ -128,57 +145,98 @@ bool up_to_date(const FolderTable &table, const FolderStamp &stamp, int64_t now)
   return table.Keep && same(table.Stamp, stamp) && (settled || now - last_change <= SETTLE_NS);
 }
 
-// Lists a host folder into `table`; false when it cannot be read.
-bool list_host(const fs::path &folder, const fs::path &root, FolderTable &table) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec)
+enum class Kind { Hidden, File, Folder };
+
+Kind kind_of(const struct stat &st) {
+  if (S_ISREG(st.st_mode))
+    return Kind::File;
+  return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Hidden;
+}
+
+// What a symbolic link in a drive leads to, resolved below the drive's folder: a link that
+// leads out of it, nowhere, or to something else than a file or folder is hidden.
+Kind kind_of_link(const Drive &d, std::string_view rel) {
+  struct stat st {};
+  return stat_beneath(d.below(), rel, st) ? kind_of(st) : Kind::Hidden;
+}
+
+// Lists the host folder `rel` of drive `d`, open as `dir`, into `table`; false when it cannot
+// be read.
+bool list_host(const Drive &d, std::string_view rel, int dir, FolderTable &table) {
+  DIR *listing = ::fdopendir(dir);
+  if (listing == nullptr) {
+    ::close(dir);
     return false;
+  }
   table.Keep = true;
   std::vector<std::string> names;
-  std::vector<std::pair<std::string, bool>> kinds;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    const fs::directory_entry &e = *it;
-    std::string name = e.path().filename().string();
+  struct Entry {
+    std::string Name;
+    bool IsDirectory;
+    bool IsLink;
+    bool operator<(const Entry &other) const { return Name < other.Name; }
+  };
+  std::vector<Entry> kinds;
+  bool failed = false;
+  for (;;) {
+    errno = 0;
+    const dirent *e = ::readdir(listing);
+    if (e == nullptr) {
+      failed = errno != 0;
+      break;
+    }
+    std::string_view name = e->d_name;
     if (name.empty() || name[0] == '.')
       continue;
-    std::error_code ec2;
-    bool is_directory = false;
-    if (e.is_symlink(ec2)) {
-      table.Keep = false;
-      fs::path target = fs::canonical(e.path(), ec2);
-      if (ec2 || !(target == root || inside(target, root)))
+    // The entry's type as the listing gave it: no system call per entry.
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) { // file systems that do not give it: ask
+      struct stat st {};
+      if (::fstatat(::dirfd(listing), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         continue;
-      fs::file_status st = fs::status(target, ec2);
-      if (ec2 || !(fs::is_regular_file(st) || fs::is_directory(st)))
-        continue;
-      is_directory = fs::is_directory(st);
-    } else {
-      // The entry's type as the listing gave it: no system call per entry.
-      is_directory = e.is_directory(ec2);
-      bool regular = !ec2 && !is_directory && e.is_regular_file(ec2);
-      if (ec2 || !(is_directory || regular))
-        continue;
+      if (S_ISLNK(st.st_mode))
+        type = DT_LNK;
+      else if (S_ISDIR(st.st_mode))
+        type = DT_DIR;
+      else if (S_ISREG(st.st_mode))
+        type = DT_REG;
     }
-    names.push_back(name);
-    kinds.emplace_back(name, is_directory);
+    Kind kind = Kind::Hidden;
+    bool is_link = type == DT_LNK;
+    if (is_link) {
+      table.Keep = false;
+      kind = kind_of_link(d, join_rel(rel, name));
+    } else if (type == DT_DIR || type == DT_REG) {
+      kind = type == DT_DIR ? Kind::Folder : Kind::File;
+    }
+    if (kind == Kind::Hidden)
+      continue;
+    names.emplace_back(name);
+    kinds.push_back({std::string(name), kind == Kind::Folder, is_link});
   }
-  if (ec)
+  ::closedir(listing);
+  if (failed)
     return false;
   std::sort(kinds.begin(), kinds.end());
   table.Entries.clear();
   for (NameAssignment &a : assign_dos_names(std::move(names))) {
-    auto k = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(a.Host, false));
-    table.Entries.push_back({a.Host, a.Dos, k != kinds.end() && k->second});
+    auto k = std::lower_bound(kinds.begin(), kinds.end(), Entry{a.Host, false, false});
+    bool found = k != kinds.end() && k->Name == a.Host;
+    table.Entries.push_back({a.Host, a.Dos, found && k->IsDirectory, found && k->IsLink});
   }
   return true;
 }
 
-// The name table of a host folder, listed only when the kept one may be out of date; nullptr
-// when the folder cannot be read. The table stays valid until the next call.
-const FolderTable *folder_table(const fs::path &folder, const fs::path &root) {
+// The name table of the host folder `rel` of drive `d`, listed only when the kept one may be
+// out of date; nullptr when the folder cannot be read (or leads out of the drive). The table
+// stays valid until the next call. Only names are looked up this way: the kept table is found by
+// a stat of the folder (one system call, as cheap as a lookup must be), which may follow a link
+// that leads out of the drive; but every table is made from a listing of a folder opened below
+// the drive's root, and every file is opened there, so such a link finds no table and no file.
+const FolderTable *folder_table(const Drive &d, const std::string &rel) {
   struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  if (::fstatat(d.RootFd.get(), rel.c_str(), &st, rel.empty() ? AT_EMPTY_PATH : 0) != 0 ||
+      !S_ISDIR(st.st_mode))
     return nullptr;
   FolderStamp stamp = stamp_of(st);
   FolderTable &table = folder_tables[key_of(st)];
@@ -187,7 +245,10 @@ const FolderTable *folder_table(const fs::path &folder, const fs::path &root) {
     return &table;
   table.Stamp = stamp;
   table.ListedAt = now;
-  if (!list_host(folder, root, table)) {
+  HostFd readable(open_beneath(d.below(), rel, O_RDONLY | O_DIRECTORY));
+  struct stat listed {};
+  if (!readable.valid() || ::fstat(readable.get(), &listed) != 0 || key_of(listed) != key_of(st) ||
+      !list_host(d, rel, readable.release(), table)) {
     table.Keep = false;
     return nullptr;
   }
@@ -197,17 +258,17 @@ const FolderTable *folder_table(const fs::path &folder, const fs::path &root) {
 // DOS names of the host parts below a drive's root (an entry that vanished shows upper-cased).
 std::vector<std::string> dos_names_of(const Drive &d, const std::vector<std::string> &parts) {
   std::vector<std::string> out;
-  fs::path folder = d.Root;
+  std::string folder;
   for (const std::string &part : parts) {
     std::string shown;
-    if (const FolderTable *table = folder_table(folder, d.Root))
+    if (const FolderTable *table = folder_table(d, folder))
       for (const Listed &l : table->Entries)
         if (l.Host == part)
           shown = l.Dos;
     if (shown.empty())
       shown = ascii_upper(part);
     out.push_back(shown);
-    folder /= part;
+    folder = join_rel(folder, part);
   }
   return out;
 }
@@ -284,7 +345,7 @@ PathInfo resolve_path(std::string_view dos_path, std::vector<std::string> *host_
       info.Error = last ? "Bad file name" : "Path not found";
       return info;
     }
-    const FolderTable *table = folder_table(host_of(*d, parts), d->Root);
+    const FolderTable *table = folder_table(*d, rel_of(parts));
     if (!table) {
       info.Error = "Path not found";
       return info;
@@ -309,15 +370,16 @@ PathInfo resolve_path(std::string_view dos_path, std::vector<std::string> *host_
     listed_directory = found->IsDirectory;
   }
   info.Host = host_of(*d, parts);
+  info.Relative = rel_of(parts);
   if (missing.empty()) {
     if (listed) {
       info.Exists = true;
       info.IsDirectory = listed_directory;
     } else {
-      std::error_code ec;
-      fs::file_status st = fs::status(info.Host, ec);
-      info.Exists = !ec && (fs::is_directory(st) || fs::is_regular_file(st));
-      info.IsDirectory = info.Exists && fs::is_directory(st);
+      struct stat st {};
+      Kind kind = stat_beneath(d->below(), info.Relative, st) ? kind_of(st) : Kind::Hidden;
+      info.Exists = kind != Kind::Hidden;
+      info.IsDirectory = kind == Kind::Folder;
     }
     if (!info.Exists) {
       info.Error = "Path not found";
@@ -325,8 +387,8 @@ PathInfo resolve_path(std::string_view dos_path, std::vector<std::string> *host_
     }
   } else {
     // A name the listing hides (a link out of the drive, a device) must not be created through.
-    std::error_code ec;
-    if (fs::symlink_status(info.Host / missing, ec).type() != fs::file_type::not_found && !ec) {
+    info.Relative = join_rel(info.Relative, missing);
+    if (HostFd(open_beneath(d->below(), info.Relative, O_PATH | O_NOFOLLOW)).valid()) {
       info.Error = "Path/File access error";
       return info;
     }
@@ -358,8 +420,13 @@ void map_drive(char letter, const fs::path &folder) {
   if (ec || !fs::is_directory(root, ec))
     throw SetupError("drive " + std::string(1, ascii_upper(letter)) +
                      ": folder does not exist: " + folder.string());
+  HostFd handle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!handle.valid())
+    throw SetupError("drive " + std::string(1, ascii_upper(letter)) +
+                     ": folder cannot be opened: " + folder.string());
   d->Mapped = true;
   d->Root = root;
+  d->RootFd = std::move(handle);
   d->Cwd.clear();
 }
 
@@ -449,6 +516,10 @@ void init_drives_from_environment(const std::map<char, fs::path> &from_settings)
     fail("Path not found");
   drives_state.StartFolder = here;
   set_current_host_folder(here);
+  const Drive &d = *drive_of(drives_state.Current);
+  HostFd start(open_beneath(d.below(), rel_of(d.Cwd), O_PATH | O_DIRECTORY));
+  if (start.valid())
+    sweep_temporaries(start.get());
 }
 
 void set_current_host_folder(const fs::path &folder) {
@@ -475,25 +546,25 @@ void set_current_host_folder(const fs::path &folder) {
   drives_state.Current = char('A' + (best - drives_state.Letters.data()));
 }
 
-void folder_changed(const fs::path &folder) {
+void folder_changed(int folder) {
   struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0)
+  if (::fstat(folder, &st) == 0)
     folder_tables.erase(key_of(st));
   else
     folder_tables.clear();
 }
 
-void keep_names_across(const fs::path &folder, const std::function<void()> &change) {
+void keep_names_across(int folder, const std::function<void()> &change) {
   struct stat before {};
   FolderTable *table = nullptr;
-  if (::stat(folder.c_str(), &before) == 0) {
+  if (::fstat(folder, &before) == 0) {
     auto it = folder_tables.find(key_of(before));
     if (it != folder_tables.end() && up_to_date(it->second, stamp_of(before), host_now()))
       table = &it->second;
   }
   change();
   struct stat after {};
-  if (!table || ::stat(folder.c_str(), &after) != 0 || key_of(after) != key_of(before)) {
+  if (!table || ::fstat(folder, &after) != 0 || key_of(after) != key_of(before)) {
     folder_changed(folder);
     return;
   }
@@ -542,9 +613,16 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
   PathInfo info = resolve_path(dos_dir);
   if (!info.Error.empty() || !info.IsDirectory)
     fail("Path not found");
-  const FolderTable *table = folder_table(info.Host, drive_of(info.Drive)->Root);
+  const Drive &d = *drive_of(info.Drive);
+  const FolderTable *table = folder_table(d, info.Relative);
   if (!table)
     fail("Path not found");
+  HostFd opened;
+  int dir = d.RootFd.get();
+  if (!info.Relative.empty()) {
+    opened = HostFd(open_beneath(d.below(), info.Relative, O_PATH | O_DIRECTORY));
+    dir = opened.get();
+  }
   std::vector<DirEntry> out;
   for (const Listed &l : table->Entries) {
     if (!pattern11.empty() && !fields_match(pattern11, name_fields(l.Dos)))
@@ -552,9 +630,14 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
     DirEntry e;
     e.Name = l.Dos;
     e.Host = info.Host / l.Host;
+    e.Drive = info.Drive;
+    e.Relative = join_rel(info.Relative, l.Host);
     e.IsDirectory = l.IsDirectory;
     struct stat st {};
-    if (::stat(e.Host.c_str(), &st) == 0) {
+    bool found = l.IsLink
+                     ? stat_beneath(d.below(), e.Relative, st)
+                     : dir >= 0 && ::fstatat(dir, l.Host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found) {
       e.Size = e.IsDirectory ? 0 : uint64_t(st.st_size);
       e.Modified =
           std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(
@@ -594,6 +677,35 @@ PathParts split_dos_path(std::string_view dos_path) {
   return {std::string(dos_path.substr(0, cut)), std::string(dos_path.substr(cut))};
 }
 
+Beneath drive_beneath(char letter) {
+  Drive *d = drive_of(letter);
+  return d && d->Mapped ? d->below() : Beneath{};
+}
+
+HostPlace place_of_host_path(const fs::path &path) {
+  fs::path p = path;
+  if (p.is_relative()) {
+    fs::path base = drives_state.StartFolder;
+    if (base.empty()) {
+      std::error_code ec;
+      base = fs::current_path(ec);
+    }
+    p = base / p;
+  }
+  p = p.lexically_normal();
+  HostPlace place;
+  std::size_t best = 0;
+  for (std::size_t i = 0; i < drives_state.Letters.size(); ++i) {
+    const Drive &d = drives_state.Letters[i];
+    if (!d.Mapped || !(p == d.Root || inside(p, d.Root)) || d.Root.string().size() < best)
+      continue;
+    best = d.Root.string().size();
+    place.Drive = char('A' + i);
+    place.Relative = p == d.Root ? "" : p.lexically_relative(d.Root).generic_string();
+  }
+  return place;
+}
+
 fs::path drive_root(char letter) {
   Drive *d = drive_of(letter);
   return d && d->Mapped ? d->Root : fs::path{};
@@ -605,6 +717,7 @@ fs::path start_folder() {
 
 void reset_dos() {
   abandon_all_files();
+  forget_swept_folders();
   unmap_all_drives();
   drives_state.StartFolder.clear();
 }

@@ -44,7 +44,8 @@ struct PathInfo {
   char Drive = 'C';
   bool Exists = false;
   bool IsDirectory = false;
-  std::filesystem::path Host; // as resolve() gives it
+  std::filesystem::path Host; // as resolve() gives it, for messages and tests
+  std::string Relative;       // the host path below the drive's folder ("" for its root)
   std::string Dos;            // full DOS form, "C:\DIR\NAME.EXT"
   std::string Error;          // empty when resolved
 };

@@ -1,14 +1,16 @@
 // Numbered DOS files over host files. Every open file reads and writes through one 64 KiB
-// buffer, so byte-at-a-time access costs no system call per byte. Byte access opens (and
-// creates) the file in place; a new version (open_binary_replace, open_output, the copy
-// command) is written to a hidden temporary beside its target and renamed over it only when it
-// is closed without an error, so an older file is never replaced by a half-written one. The
-// printer appends to a host file, opened at the first byte printed, so a program that opens the
-// printer and prints nothing leaves no file behind. Every change to a folder's entries is told
-// to the drives' name tables (folder_changed).
+// buffer, so byte-at-a-time access costs no system call per byte. Every host file is opened
+// below its drive's folder (beneath.h). Byte access opens (and creates) the file in place; a
+// new version (open_binary_replace, open_output, the copy command) is written to a hidden
+// temporary beside its target and renamed over it only when it is closed without an error, so an
+// older file is never replaced by a half-written one. The printer appends to a host file, opened
+// (or created) when the first bytes are actually written, so a program that opens the printer
+// and prints nothing, or whose printing fails at once, leaves no file behind. Every change to a
+// folder's entries is told to the drives' name tables (folder_changed).
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,8 +64,10 @@ struct OpenFile {
 
   Access Kind = Access::Binary;
   int Fd = -1;
-  fs::path Target; // the host file
-  fs::path Temp;   // non-empty: the new version being written, renamed over target at close
+  HostFd Dir;             // a new version: the folder it is written in
+  std::string TargetName; // a new version: the name it takes in that folder
+  std::string Temp;       // non-empty: the temporary being written, renamed over the target
+  PrinterOutput Printer;  // the printer: where it appends
   bool Writable = true;
   std::vector<uint8_t> Buf = take_buffer(); // holds only the bytes buf_len and dirty_* say
   int64_t BufStart = 0;                     // file offset of buf[0]
@@ -87,10 +91,15 @@ struct Files {
 };
 Files files_state;
 
+// A printer file that cannot be opened, in place of a host error number.
+constexpr int NO_PRINTER = -1;
+
 } // namespace
 
 std::string host_error_message(int error_number) {
   switch (error_number) {
+  case NO_PRINTER:
+    return "Device timeout";
   case ENOENT:
     return "File not found";
   case ENOTDIR:
@@ -120,13 +129,28 @@ std::string host_error_message(int error_number) {
 
 namespace {
 
+// The DOS message for a host error in opening a file: a path that a link would lead out of the
+// drive, or that a link took meanwhile, cannot be opened.
+std::string open_error_message(int error_number) {
+  return error_number == EXDEV || error_number == ELOOP ? "Path/File access error"
+                                                        : host_error_message(error_number);
+}
+
 // Writes out the dirty part of the buffer; returns 0 or the host error number.
 int flush(OpenFile &f) {
+  if (f.Kind == Access::Printer) {
+    if (f.DirtyHi > f.DirtyLo)
+      if (int err = f.Printer.write(f.Buf.data() + f.DirtyLo, f.DirtyHi - f.DirtyLo))
+        return err;
+    f.DirtyLo = f.DirtyHi = 0;
+    f.BufStart = f.Pos;
+    f.BufLen = 0;
+    return 0;
+  }
   std::size_t done = f.DirtyLo;
   while (done < f.DirtyHi) {
-    ssize_t n = f.Kind == Access::Printer ? ::write(f.Fd, f.Buf.data() + done, f.DirtyHi - done)
-                                          : ::pwrite(f.Fd, f.Buf.data() + done, f.DirtyHi - done,
-                                                     off_t(f.BufStart + int64_t(done)));
+    ssize_t n =
+        ::pwrite(f.Fd, f.Buf.data() + done, f.DirtyHi - done, off_t(f.BufStart + int64_t(done)));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -134,10 +158,6 @@ int flush(OpenFile &f) {
     done += std::size_t(n);
   }
   f.DirtyLo = f.DirtyHi = 0;
-  if (f.Kind == Access::Printer) {
-    f.BufStart = f.Pos;
-    f.BufLen = 0;
-  }
   return 0;
 }
 
@@ -148,16 +168,18 @@ int finish(OpenFile &f, bool commit) {
   if (f.Fd >= 0 && ::close(f.Fd) != 0 && err == 0 && commit)
     err = errno;
   f.Fd = -1;
+  f.Printer.close();
   if (!f.Temp.empty()) {
-    fs::path folder = f.Target.parent_path();
+    int folder = f.Dir.get();
     if (commit && err == 0) {
       auto move = [&] {
-        if (::rename(f.Temp.c_str(), f.Target.c_str()) != 0)
+        if (::renameat(folder, f.Temp.c_str(), folder, f.TargetName.c_str()) != 0)
           err = errno;
       };
       // A new version of an existing file leaves the folder's DOS names as they were.
       struct stat st;
-      if (::lstat(f.Target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (::fstatat(folder, f.TargetName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(st.st_mode)) {
         keep_names_across(folder, move);
       } else {
         move();
@@ -165,7 +187,7 @@ int finish(OpenFile &f, bool commit) {
       }
     }
     if (!commit || err != 0)
-      keep_names_across(folder, [&] { ::unlink(f.Temp.c_str()); }); // hidden
+      keep_names_across(folder, [&] { ::unlinkat(folder, f.Temp.c_str(), 0); }); // hidden
   }
   return err;
 }
@@ -228,14 +250,16 @@ void install(int number, std::unique_ptr<OpenFile> f) {
   files_state.File[std::size_t(number)] = std::move(f);
 }
 
-// Installs a host file just opened: a regular file starts with its length, anything else (a
-// device, a folder that took the name meanwhile) is refused.
+// Installs a host file just opened (with O_NONBLOCK, so a pipe that took the name does not wait
+// for a writer): a regular file starts with its length, anything else (a device, a folder that
+// took the name meanwhile) is refused.
 void install_host_file(int number, std::unique_ptr<OpenFile> f) {
   struct stat st;
   if (::fstat(f->Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f->Fd);
     fail("Path/File access error");
   }
+  ::fcntl(f->Fd, F_SETFL, ::fcntl(f->Fd, F_GETFL) & ~O_NONBLOCK);
   f->Length = st.st_size;
   install(number, std::move(f));
 }
@@ -250,59 +274,53 @@ PathInfo target_of(std::string_view path) {
   return info;
 }
 
-// Opens a hidden temporary beside `target` for its new version.
-void open_temporary(OpenFile &f, const fs::path &target) {
-  std::error_code ec;
-  f.Target = target;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    f.Target = fs::canonical(target, ec); // the link stays; its file gets the new version
-    if (ec)
-      fail("Path/File access error");
-  }
-  std::string pattern = (f.Target.parent_path() / ".tessera-XXXXXX").string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+mode_t new_file_mode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Opens a hidden temporary beside the file `info` names for its new version. A target that is a
+// link (inside the drive) stays a link: the file it leads to gets the new version.
+void open_temporary(OpenFile &f, const PathInfo &info) {
+  Place place;
+  if (!open_final_place(drive_beneath(info.Drive), info.Relative, place))
+    fail(errno == EISDIR ? "Path/File access error" : open_error_message(errno));
+  int folder = place.Dir.get();
+  struct stat st;
+  bool exists = ::fstatat(folder, place.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && !S_ISREG(st.st_mode))
+    fail("Path/File access error"); // a folder or device has the name
+  sweep_temporaries(folder);
+  std::string name;
   int fd = -1;
   int err = 0;
-  keep_names_across(f.Target.parent_path(), [&] { // the temporary is hidden
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
+  keep_names_across(folder, [&] { // the temporary is hidden
+    for (int tries = 0; tries < 100; ++tries) {
+      name = temporary_name(place.Name);
+      fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd >= 0 || errno != EEXIST)
+        break;
+    }
     err = errno;
   });
   if (fd < 0)
     fail(host_error_message(err));
-  struct stat st;
-  mode_t mode;
-  if (::stat(f.Target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
+  ::flock(fd, LOCK_EX); // held while it is open: another run's sweep leaves it alone
+  ::fchmod(fd, exists ? st.st_mode & 07777 : new_file_mode());
   f.Fd = fd;
-  f.Temp = name.data();
+  f.Dir = std::move(place.Dir);
+  f.TargetName = place.Name;
+  f.Temp = name;
 }
 
-// Opening the printer only takes the file number; the printer file is opened at the first
-// write (start_printing).
+// Opening the printer only takes the file number; the printer file is found at the first byte
+// printed and opened when the bytes are written (PrinterOutput).
 void open_printer(int number) {
   auto f = std::make_unique<OpenFile>();
   f->Kind = Access::Printer;
   f->Width = PRINTER_WIDTH;
   install(number, std::move(f));
-}
-
-// Opens the printer file for appending; one that cannot be opened ends printer file `number`
-// with "Device timeout".
-void start_printing(int number, OpenFile &f) {
-  f.Target = printer_file();
-  f.Fd = ::open(f.Target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (f.Fd < 0) {
-    files_state.File[std::size_t(number)].reset();
-    fail("Device timeout");
-  }
-  folder_changed(f.Target.parent_path());
 }
 
 void open_replacement(int number, std::string_view path, Access access) {
@@ -312,7 +330,7 @@ void open_replacement(int number, std::string_view path, Access access) {
   PathInfo info = target_of(path);
   auto f = std::make_unique<OpenFile>();
   f->Kind = access;
-  open_temporary(*f, info.Host);
+  open_temporary(*f, info);
   install(number, std::move(f));
 }
 
@@ -365,6 +383,120 @@ std::string printer_file() {
   return (folder / "LPT1.PRN").string();
 }
 
+bool PrinterOutput::prepare() {
+  if (Prepared)
+    return true;
+  fs::path file = printer_file();
+  HostPlace place = place_of_host_path(file);
+  InDrive = place.Drive != 0;
+  if (InDrive) {
+    // The file a link named LPT1.PRN leads to, if it lies in the drive; the folder must exist.
+    if (!open_final_place(drive_beneath(place.Drive), place.Relative, Where))
+      return false;
+    struct stat st;
+    if (::fstatat(Where.Dir.get(), Where.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+  } else {
+    Outside = file.is_absolute() ? file : start_folder() / file;
+    struct stat st;
+    if (::stat(Outside.parent_path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return false;
+  }
+  Prepared = true;
+  return true;
+}
+
+// Opens the printer file for appending, creating it when it is missing; 0 or NO_PRINTER.
+int PrinterOutput::open_file() {
+  if (!prepare())
+    return NO_PRINTER;
+  constexpr int append = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
+  Created = false;
+  if (InDrive) {
+    int folder = Where.Dir.get();
+    const char *name = Where.Name.c_str();
+    // Never through a link that took the name since prepare (O_NOFOLLOW); EEXIST: another
+    // program created it in between, so it is opened again.
+    for (int tries = 0; tries < 3 && !Fd.valid(); ++tries) {
+      Fd = HostFd(::openat(folder, name, append | O_NOFOLLOW));
+      if (!Fd.valid() && errno == ENOENT) {
+        sweep_temporaries(folder);
+        Fd = HostFd(::openat(folder, name, append | O_NOFOLLOW | O_CREAT | O_EXCL, 0666));
+        Created = Fd.valid();
+      }
+      if (!Fd.valid() && errno != EEXIST && errno != ENOENT)
+        break;
+    }
+  } else {
+    Fd = HostFd(::open(Outside.c_str(), append));
+    if (!Fd.valid() && errno == ENOENT) {
+      Fd = HostFd(::open(Outside.c_str(), append | O_CREAT | O_EXCL, 0666));
+      Created = Fd.valid();
+      if (!Fd.valid() && errno == EEXIST) // a dangling link the user named: theirs to follow
+        Fd = HostFd(::open(Outside.c_str(), append | O_CREAT, 0666));
+    }
+  }
+  struct stat st;
+  if (!Fd.valid() || ::fstat(Fd.get(), &st) != 0 || (InDrive && !S_ISREG(st.st_mode))) {
+    if (Fd.valid() && Created && InDrive)
+      ::unlinkat(Where.Dir.get(), Where.Name.c_str(), 0);
+    Fd.reset();
+    return NO_PRINTER;
+  }
+  ::fcntl(Fd.get(), F_SETFL, ::fcntl(Fd.get(), F_GETFL) & ~O_NONBLOCK);
+  Regular = S_ISREG(st.st_mode);
+  SizeBefore = st.st_size;
+  if (Created && InDrive)
+    folder_changed(Where.Dir.get());
+  return 0;
+}
+
+int PrinterOutput::write(const uint8_t *bytes, std::size_t count) {
+  if (!Fd.valid())
+    if (int err = open_file())
+      return err;
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(Fd.get(), bytes + done, count - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      undo();
+      return err;
+    }
+    done += std::size_t(n);
+  }
+  return 0;
+}
+
+// After a failed write: the printer file as it was before this output began.
+void PrinterOutput::undo() {
+  if (Fd.valid() && Regular) {
+    if (!Created) {
+      if (::ftruncate(Fd.get(), off_t(SizeBefore)) != 0) {
+        // what was appended stays; the write's own error is what the program reports
+      }
+    } else if (InDrive) {
+      // Only the file this output created, not one that took its name since.
+      struct stat opened, named;
+      if (::fstat(Fd.get(), &opened) == 0 &&
+          ::fstatat(Where.Dir.get(), Where.Name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+        ::unlinkat(Where.Dir.get(), Where.Name.c_str(), 0);
+        folder_changed(Where.Dir.get());
+      }
+    } else {
+      ::unlink(Outside.c_str());
+    }
+  }
+  Fd.reset();
+  Created = false;
+}
+
 int free_file() {
   for (int n = 1; n <= MAX_FILE_NUMBER; ++n)
     if (!files_state.File[std::size_t(n)])
@@ -377,18 +509,27 @@ void open_binary(int number, std::string_view path) {
   if (is_printer_name(path))
     return open_printer(number);
   PathInfo info = target_of(path);
+  Beneath below = drive_beneath(info.Drive);
   auto f = std::make_unique<OpenFile>();
-  f->Target = info.Host;
-  f->Fd = ::open(info.Host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (f->Fd >= 0 && !info.Exists)
-    folder_changed(info.Host.parent_path());
-  if (f->Fd < 0 && info.Exists && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    // A file we may only read still opens; a write to it ends with "Permission denied".
-    f->Fd = ::open(info.Host.c_str(), O_RDONLY | O_CLOEXEC);
-    f->Writable = false;
+  if (info.Exists) {
+    f->Fd = open_beneath(below, info.Relative, O_RDWR | O_NONBLOCK);
+    if (f->Fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      // A file we may only read still opens; a write to it ends with "Permission denied".
+      f->Fd = open_beneath(below, info.Relative, O_RDONLY | O_NONBLOCK);
+      f->Writable = false;
+    }
+  } else {
+    Place place;
+    if (open_parent_beneath(below, info.Relative, place)) {
+      sweep_temporaries(place.Dir.get());
+      f->Fd = ::openat(place.Dir.get(), place.Name.c_str(),
+                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+      if (f->Fd >= 0)
+        folder_changed(place.Dir.get());
+    }
   }
   if (f->Fd < 0)
-    fail(errno == ENOENT ? "Path not found" : host_error_message(errno)); // folder gone
+    fail(errno == ENOENT ? "Path not found" : open_error_message(errno)); // folder gone
   install_host_file(number, std::move(f));
 }
 
@@ -409,11 +550,10 @@ void open_input(int number, std::string_view path) {
     fail("File not found");
   auto f = std::make_unique<OpenFile>();
   f->Kind = Access::Input;
-  f->Target = info.Host;
   f->Writable = false;
-  f->Fd = ::open(info.Host.c_str(), O_RDONLY | O_CLOEXEC);
+  f->Fd = open_beneath(drive_beneath(info.Drive), info.Relative, O_RDONLY | O_NONBLOCK);
   if (f->Fd < 0)
-    fail(host_error_message(errno));
+    fail(open_error_message(errno));
   install_host_file(number, std::move(f));
 }
 
@@ -528,8 +668,10 @@ void put_bytes(int number, const uint8_t *src, std::size_t count) {
   OpenFile &f = slot(number, {Access::Binary, Access::Output, Access::Printer});
   if (!f.Writable)
     fail("Permission denied");
-  if (f.Kind == Access::Printer && f.Fd < 0 && count > 0)
-    start_printing(number, f);
+  if (f.Kind == Access::Printer && count > 0 && !f.Printer.prepare()) {
+    files_state.File[std::size_t(number)].reset();
+    fail("Device timeout");
+  }
   while (count > 0) {
     int64_t end = f.BufStart + int64_t(f.BufLen);
     if (f.Pos < f.BufStart || f.Pos > end || f.Pos - f.BufStart >= int64_t(BUFFER_SIZE)) {
@@ -638,12 +780,16 @@ void kill_files(std::string_view pattern) {
   if (!fields)
     fail(parts.Name.empty() ? "File not found" : "Bad file name");
   bool any = false;
+  Place place; // the folder, opened for the first file
   for (const DirEntry &e : list_directory(parts.Dir.empty() ? "." : parts.Dir, *fields)) {
     if (e.IsDirectory)
       continue;
-    if (::unlink(e.Host.c_str()) != 0)
+    std::string_view name = split_rel(e.Relative).second;
+    if (!place.Dir.valid() && !open_parent_beneath(drive_beneath(e.Drive), e.Relative, place))
+      fail(open_error_message(errno));
+    if (::unlinkat(place.Dir.get(), std::string(name).c_str(), 0) != 0)
       fail(host_error_message(errno));
-    folder_changed(e.Host.parent_path());
+    folder_changed(place.Dir.get());
     any = true;
   }
   if (!any)
@@ -659,10 +805,17 @@ void replace_file(std::string_view from, std::string_view to) {
   PathInfo target = target_of(to);
   if (target.Drive != source.Drive)
     fail("Rename across disks");
-  if (::rename(source.Host.c_str(), target.Host.c_str()) != 0)
+  Place from_place, to_place;
+  Beneath below = drive_beneath(source.Drive);
+  if (!open_parent_beneath(below, source.Relative, from_place) ||
+      !open_parent_beneath(below, target.Relative, to_place))
+    fail(open_error_message(errno));
+  sweep_temporaries(to_place.Dir.get());
+  if (::renameat(from_place.Dir.get(), from_place.Name.c_str(), to_place.Dir.get(),
+                 to_place.Name.c_str()) != 0)
     fail(host_error_message(errno));
-  folder_changed(source.Host.parent_path());
-  folder_changed(target.Host.parent_path());
+  folder_changed(from_place.Dir.get());
+  folder_changed(to_place.Dir.get());
 }
 
 int open_existing(std::string_view path) {

@@ -3,7 +3,10 @@
 // folder's listing shows it: no folder name on the way needs to be an 8.3 name, and a folder
 // hidden from DOS (its name beginning with ".") can still be worked in.
 #include "platform/host_paths.h"
+#include "platform/beneath.h"
 #include "platform/dos_internal.h"
+
+#include <fcntl.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -142,7 +145,10 @@ std::string finish_command_output(const CommandFile &file, bool written) {
     error = host_error_message(errno);
   if (fs::symlink_status(file.Staged, ec).type() != fs::file_type::not_found)
     fs::remove(file.Staged, ec);
-  folder_changed(file.Staged.parent_path());
+  // The name tables learn of the change through a handle of the folder.
+  if (HostFd dir(::open(file.Staged.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      dir.valid())
+    folder_changed(dir.get());
   return error;
 }
 

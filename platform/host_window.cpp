@@ -20,8 +20,8 @@
 // SIGTERM (SDL's quit event) too.
 #include "platform/display.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
-#include "platform/png_writer.h"
 #include "platform/scaler.h"
 #include "platform/settings.h"
 
@@ -721,11 +721,13 @@ private:
       if (fs::exists(file, ec))
         continue;
       errno = 0;
-      if (write_png(file, render_frame())) {
+      NewFile written = write_new_png(file, render_frame());
+      if (written == NewFile::NameTaken)
+        continue;
+      if (written == NewFile::Written) {
         note_in_title("saved " + file.string(), TITLE_NOTE_MS);
       } else {
         int e = errno;
-        fs::remove(file, ec); // no half-written picture stays
         note_in_title("screenshot not saved: " + std::string(std::strerror(e != 0 ? e : EIO)) +
                           " (" + file.string() + ")",
                       TITLE_FAILURE_MS);

@@ -39,7 +39,7 @@ bool write_rows(std::FILE *out, int width, int height, png_bytep *rows) {
 
 } // namespace
 
-bool write_png(const std::filesystem::path &file, const Frame &frame) {
+bool write_png(std::FILE *out, const Frame &frame) {
   if (frame.Width <= 0 || frame.Height <= 0 ||
       frame.Rgb.size() < static_cast<std::size_t>(frame.Width) * frame.Height * 3)
     return false;
@@ -47,10 +47,14 @@ bool write_png(const std::filesystem::path &file, const Frame &frame) {
   auto *pixels = const_cast<png_bytep>(frame.Rgb.data());
   for (int y = 0; y < frame.Height; ++y)
     rows[static_cast<std::size_t>(y)] = pixels + static_cast<std::size_t>(y) * frame.Width * 3;
+  return write_rows(out, frame.Width, frame.Height, rows.data());
+}
+
+bool write_png(const std::filesystem::path &file, const Frame &frame) {
   std::FILE *out = std::fopen(file.c_str(), "wb");
   if (out == nullptr)
     return false;
-  bool ok = write_rows(out, frame.Width, frame.Height, rows.data());
+  bool ok = write_png(out, frame);
   ok = std::fclose(out) == 0 && ok;
   return ok;
 }

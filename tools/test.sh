@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what a fresh Debian machine lacks, builds, and runs every test: once as built and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzzing run.
+# Sets up what a fresh Debian machine lacks, builds, and runs every test: once as built (with the
+# layer, format and lint checks) and once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -9,6 +10,10 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.log
+
+# The folder graph has no circle; every file is formatted and passes the lint checks.
+bash tools/layers.sh >/dev/null
+bash tools/lint.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSERA_SANITIZE=ON -DTESSERA_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"

@@ -1,6 +1,6 @@
-// Byte-by-byte reading through the file services, as the PCX and terrain readers do it, and DOS
-// name lookups in a folder like a course's: 18 hole pictures, their terrain files, a template
-// and a few long names that need aliases.
+// Byte-by-byte reading through the file services, as the PCX and terrain readers do it, DOS
+// name lookups and directory listings in a folder like a course's: 18 hole pictures, their
+// terrain files, a template and a few long names that need aliases.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 
@@ -71,7 +72,7 @@ BENCHMARK(get_bytes_of768)->Unit(benchmark::kMillisecond);
 
 struct CourseFolder {
   fs::path Path;
-  CourseFolder() {
+  explicit CourseFolder(bool with_link = false) {
     std::string pattern = (fs::temp_directory_path() / "dos-bench-XXXXXX").string();
     Path = ::mkdtemp(pattern.data());
     std::vector<std::string> names = {"hole.pre", "Course notes.txt", "landplot.pcx",
@@ -82,6 +83,8 @@ struct CourseFolder {
     }
     for (const std::string &name : names)
       std::ofstream(Path / name) << name;
+    if (with_link)
+      fs::create_symlink("H1.pcx", Path / "first hole.pcx");
     dos::reset_dos();
     dos::map_drive('C', Path);
     dos::set_current_host_folder(Path);
@@ -100,6 +103,20 @@ void look_up_name(benchmark::State &state) {
 }
 BENCHMARK(look_up_name)->Unit(benchmark::kMicrosecond);
 
+// A lookup in a course folder three folders below the drive's root: each folder on the way is
+// checked.
+void look_up_name_three_deep(benchmark::State &state) {
+  CourseFolder folder;
+  fs::create_directories(folder.Path / "games" / "golf" / "course");
+  for (const auto &e : fs::directory_iterator(folder.Path))
+    if (e.is_regular_file())
+      fs::copy_file(e.path(), folder.Path / "games" / "golf" / "course" / e.path().filename());
+  dos::change_directory("games\\golf\\course");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dos::file_exists("H17.PCX"));
+}
+BENCHMARK(look_up_name_three_deep)->Unit(benchmark::kMicrosecond);
+
 // A new file created and deleted again through the platform, each followed by a lookup: the
 // folder's names are worked out afresh each time.
 void create_and_delete(benchmark::State &state) {
@@ -113,5 +130,21 @@ void create_and_delete(benchmark::State &state) {
   }
 }
 BENCHMARK(create_and_delete)->Unit(benchmark::kMicrosecond);
+
+// The listing the dir command prints, from a kept name table: a stat per entry.
+void dir_listing(benchmark::State &state) {
+  CourseFolder folder;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dos::dir_listing(""));
+}
+BENCHMARK(dir_listing)->Unit(benchmark::kMicrosecond);
+
+// A lookup in a folder that holds a symbolic link: its names are listed afresh every time.
+void look_up_in_folder_with_link(benchmark::State &state) {
+  CourseFolder folder(true);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dos::file_exists("H17.PCX"));
+}
+BENCHMARK(look_up_in_folder_with_link)->Unit(benchmark::kMicrosecond);
 
 } // namespace

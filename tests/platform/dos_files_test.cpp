@@ -221,8 +221,9 @@ TEST_F(DriveC, PrinterFileIsOpenedAtTheFirstWrite) {
   dos::write_text(5, "", false);
   EXPECT_FALSE(fs::exists(printer));
   dos::write_text(5, "line");
-  EXPECT_TRUE(fs::exists(printer));
+  EXPECT_FALSE(fs::exists(printer)) << "created when the bytes are written, not when buffered";
   dos::close_file(5);
+  EXPECT_TRUE(fs::exists(printer));
   ::unsetenv("TESSERA_PRINTER");
   EXPECT_EQ(get("out/printer.out"), "line\r\n");
 }

@@ -18,6 +18,11 @@ namespace dostest {
 
 namespace fs = std::filesystem;
 
+inline std::string read_host_file(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 inline fs::path make_temp_folder() {
   std::string pattern = (fs::temp_directory_path() / "dos-test-XXXXXX").string();
   if (!::mkdtemp(pattern.data()))
@@ -44,10 +49,7 @@ struct DriveC : ::testing::Test {
     fs::create_directories((Root / rel).parent_path());
     std::ofstream(Root / rel, std::ios::binary) << bytes;
   }
-  std::string get(const fs::path &rel) const {
-    std::ifstream in(Root / rel, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string get(const fs::path &rel) const { return read_host_file(Root / rel); }
   bool has(const fs::path &rel) const { return fs::exists(Root / rel); }
 };
 

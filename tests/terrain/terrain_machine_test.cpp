@@ -283,6 +283,9 @@ TEST(WriteFailures, EveryFileStaysAsItWas) {
               skipped = read_only->why_not();
               continue;
             }
+            // The drive keeps a handle of its folder: map it again so that the handle is taken
+            // through the read-only mount, as for a folder that was read-only from the start.
+            dos::map_drive('C', m.Dir.Path);
           }
           if (menu)
             outcome = holes ? convert_holes() : convert_land_plot();

@@ -1,0 +1,130 @@
+// Indexed PNG output. libpng writes through a callback that appends to a byte vector, so the
+// picture reaches its file through the DOS file layer like every other output of the program.
+#include "common/png_indexed.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <new>
+
+namespace tessera {
+
+namespace {
+
+struct Sink {
+  std::vector<uint8_t> *Bytes = nullptr;
+  char Error[128] = {}; // libpng's message, copied: its own buffer goes with the write struct
+};
+
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto *sink = static_cast<Sink *>(png_get_io_ptr(png));
+  try {
+    sink->Bytes->insert(sink->Bytes->end(), data, data + length);
+  } catch (const std::bad_alloc &) {
+    png_error(png, "out of memory");
+  }
+}
+
+void no_flush(png_structp) {}
+
+void keep_error(png_structp png, png_const_charp message) {
+  auto *sink = static_cast<Sink *>(png_get_error_ptr(png));
+  std::snprintf(sink->Error, sizeof sink->Error, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void ignore_warning(png_structp, png_const_charp) {}
+
+int bit_depth_for(std::size_t entries) {
+  if (entries <= 2)
+    return 1;
+  if (entries <= 4)
+    return 2;
+  if (entries <= 16)
+    return 4;
+  return 8;
+}
+
+// libpng reports errors by longjmp; nothing with a destructor lives in this function, and the
+// rows (packed to the bit depth) are prepared by the caller.
+bool write_png(Sink &sink, const IndexedImage &image, const png_color *palette, int depth,
+               png_bytep *rows) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, keep_error, ignore_warning);
+  if (png == nullptr)
+    return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &sink, append_bytes, no_flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width),
+               static_cast<png_uint_32>(image.Height), depth, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, static_cast<int>(image.Palette.size()));
+  if (image.AspectX > 0 && image.AspectY > 0)
+    png_set_pHYs(png, info, static_cast<png_uint_32>(image.AspectX),
+                 static_cast<png_uint_32>(image.AspectY), PNG_RESOLUTION_UNKNOWN);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> encode_indexed_png(const IndexedImage &image, std::string &error) {
+  std::vector<uint8_t> out;
+  const std::size_t entries = image.Palette.size();
+  if (image.Width <= 0 || image.Height <= 0 ||
+      image.Pixels.size() != static_cast<std::size_t>(image.Width) * image.Height) {
+    error = "the picture has no pixels";
+    return out;
+  }
+  if (entries == 0 || entries > 256) {
+    error = "an indexed PNG holds 1 to 256 colours";
+    return out;
+  }
+  for (uint8_t index : image.Pixels)
+    if (index >= entries) {
+      error = "a pixel names colour " + std::to_string(index) + " of a palette of " +
+              std::to_string(entries);
+      return out;
+    }
+
+  const int depth = bit_depth_for(entries);
+  const int per_byte = 8 / depth;
+  const std::size_t row_bytes = (static_cast<std::size_t>(image.Width) + per_byte - 1) / per_byte;
+  std::vector<uint8_t> packed(row_bytes * image.Height, 0);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(image.Height));
+  for (int y = 0; y < image.Height; ++y) {
+    uint8_t *row = packed.data() + row_bytes * y;
+    rows[static_cast<std::size_t>(y)] = row;
+    const uint8_t *src = image.Pixels.data() + static_cast<std::size_t>(image.Width) * y;
+    for (int x = 0; x < image.Width; ++x) {
+      // The leftmost pixel goes into the high bits of its byte.
+      const int shift = 8 - depth * (x % per_byte + 1);
+      row[x / per_byte] |= static_cast<uint8_t>(src[x] << shift);
+    }
+  }
+  std::vector<png_color> palette(entries);
+  for (std::size_t i = 0; i < entries; ++i)
+    palette[i] = {image.Palette[i][0], image.Palette[i][1], image.Palette[i][2]};
+
+  Sink sink;
+  sink.Bytes = &out;
+  if (!write_png(sink, image, palette.data(), depth, rows.data())) {
+    error = sink.Error[0] != 0 ? sink.Error : "libpng could not be started";
+    out.clear();
+  }
+  return out;
+}
+
+} // namespace tessera

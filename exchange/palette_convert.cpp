@@ -1,0 +1,192 @@
+// Palette conversion between the program's PRC files and the exchange formats.
+#include "exchange/palette_convert.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace tessera {
+
+namespace {
+
+// Description files: 256 lines; the editor shows and keeps 40 characters of each. A line
+// longer than DESCRIPTION_LINE_LIMIT is not a description, so at most 256 such lines are read.
+constexpr int DESCRIPTION_LINES = 256;
+constexpr std::size_t DESCRIPTION_WIDTH = 40;
+constexpr std::size_t DESCRIPTION_LINE_LIMIT = 255;
+
+std::optional<ExchangePalette> read_palette_file(const std::string &path, Outcome &outcome) {
+  PaletteReading reading;
+  try {
+    DosFileSource source(path);
+    reading = read_palette(source, lower_extension(path));
+  } catch (const dos::DosError &e) {
+    outcome.refuse(path + ": " + e.what());
+    return std::nullopt;
+  }
+  if (!reading.Palette) {
+    outcome.refuse(path + ": " + reading.Problem);
+    return std::nullopt;
+  }
+  return reading.Palette;
+}
+
+std::array<Rgb8, PALETTE_ENTRIES> filled(const ExchangePalette &palette, const std::string &path,
+                                         Outcome &outcome) {
+  std::array<Rgb8, PALETTE_ENTRIES> colours{};
+  std::copy(palette.Colours.begin(), palette.Colours.end(), colours.begin());
+  const std::size_t n = palette.Colours.size();
+  if (n < PALETTE_ENTRIES)
+    outcome.Messages.push_back(path + ": the " + format_description(palette.Format) + " holds " +
+                               std::to_string(n) + (n == 1 ? " colour" : " colours") +
+                               "; entries " + std::to_string(n) + " to 255 are black");
+  return colours;
+}
+
+// The base name of a path without its extension ("C:\ART\DEMO.PRC" gives "DEMO").
+std::string base_name(const std::string &path) {
+  const std::size_t slash = path.find_last_of("\\/:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The lines of a description file, at most 256 (missing ones empty), read no further than 256
+// lines of the longest description allowed.
+std::optional<std::vector<std::string>> read_descriptions_file(const std::string &path,
+                                                               Outcome &outcome) {
+  std::vector<uint8_t> bytes;
+  try {
+    DosFileSource source(path);
+    bytes = source.read(0, DESCRIPTION_LINES * (DESCRIPTION_LINE_LIMIT + 2));
+  } catch (const dos::DosError &e) {
+    outcome.refuse(path + ": " + e.what());
+    return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size() && lines.size() < DESCRIPTION_LINES) {
+    const auto end = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(),
+                               static_cast<uint8_t>('\n'));
+    std::string line(bytes.begin() + static_cast<std::ptrdiff_t>(start), end);
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.size() > DESCRIPTION_LINE_LIMIT ||
+        std::find(line.begin(), line.end(), '\0') != line.end()) {
+      outcome.refuse(path + ": line " + std::to_string(lines.size() + 1) +
+                     " is not a colour description (" +
+                     (line.size() > DESCRIPTION_LINE_LIMIT ? "longer than 255 characters"
+                                                           : "it holds binary data") +
+                     ")");
+      return std::nullopt;
+    }
+    lines.push_back(std::move(line));
+    start = static_cast<std::size_t>(end - bytes.begin()) + 1;
+  }
+  lines.resize(DESCRIPTION_LINES);
+  return lines;
+}
+
+// A new version of `path` with `bytes`: the old file stays until the new one is complete.
+void write_new_file(const std::string &path, const std::vector<uint8_t> &bytes) {
+  const int f = dos::free_file();
+  dos::open_binary_replace(f, path);
+  dos::put_bytes(f, bytes.data(), bytes.size());
+  dos::close_file(f);
+}
+
+bool write_or_fail(const std::string &path, const std::vector<uint8_t> &bytes, Outcome &outcome) {
+  try {
+    write_new_file(path, bytes);
+  } catch (const dos::DosError &e) {
+    // The file layer has discarded the unfinished new version; the old file is untouched.
+    outcome.fail(std::string(e.what()) + ": " + path + " was not written");
+    return false;
+  }
+  outcome.wrote(path);
+  return true;
+}
+
+// The description file of the names: code page 437, at most 40 characters, no trailing blanks,
+// one CR LF line each.
+std::vector<uint8_t> description_file(const std::vector<std::string> &names,
+                                      const std::string &path, Outcome &outcome) {
+  std::vector<uint8_t> out;
+  int cut = 0;
+  for (int i = 0; i < DESCRIPTION_LINES; ++i) {
+    std::string line =
+        static_cast<std::size_t>(i) < names.size() ? cp437_from_utf8(names[i]) : std::string();
+    if (line.size() > DESCRIPTION_WIDTH) {
+      line.resize(DESCRIPTION_WIDTH);
+      ++cut;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out.insert(out.end(), line.begin(), line.end());
+    out.push_back('\r');
+    out.push_back('\n');
+  }
+  if (cut > 0)
+    outcome.Messages.push_back(path + ": " + std::to_string(cut) +
+                               (cut == 1 ? " name was" : " names were") +
+                               " cut to the 40 characters of a description");
+  return out;
+}
+
+} // namespace
+
+std::optional<std::array<Rgb8, PALETTE_ENTRIES>> load_palette_file(const std::string &path,
+                                                                   Outcome &outcome) {
+  const std::optional<ExchangePalette> palette = read_palette_file(path, outcome);
+  if (!palette)
+    return std::nullopt;
+  return filled(*palette, path, outcome);
+}
+
+Outcome convert_palette(const std::string &input, const std::string &output,
+                        const PaletteConvertOptions &options) {
+  Outcome outcome;
+  const std::optional<PaletteFormat> format =
+      options.Format ? options.Format : output_format_for(lower_extension(output));
+  if (!format) {
+    outcome.refuse(output + ": tessera writes palettes as .prc, .gpl, .pal (JASC-PAL), .act or "
+                            ".hex files; --format names one for another extension");
+    return outcome;
+  }
+  const std::optional<ExchangePalette> palette = read_palette_file(input, outcome);
+  if (!palette)
+    return outcome;
+  const bool names_into_output = options.NamesPath && *format == PaletteFormat::Gpl;
+  const bool names_from_input =
+      options.NamesPath && !names_into_output && palette->Format == PaletteFormat::Gpl;
+  if (options.NamesPath && !names_into_output && !names_from_input) {
+    outcome.refuse(*options.NamesPath +
+                   ": colour descriptions go into a GIMP palette (.gpl) "
+                   "or come from one; neither " +
+                   input + " nor " + output + " is one");
+    return outcome;
+  }
+
+  std::vector<std::string> names = palette->Names;
+  if (names_into_output) {
+    const std::optional<std::vector<std::string>> lines =
+        read_descriptions_file(*options.NamesPath, outcome);
+    if (!lines)
+      return outcome;
+    names.clear();
+    for (const std::string &line : *lines)
+      names.push_back(utf8_from_cp437(line));
+  }
+  const std::array<Rgb8, PALETTE_ENTRIES> colours = filled(*palette, input, outcome);
+  const std::string title = palette->Title.empty() ? base_name(input) : palette->Title;
+  const std::vector<uint8_t> bytes = write_palette(colours, names, title, *format);
+  if (!write_or_fail(output, bytes, outcome))
+    return outcome;
+  if (names_from_input)
+    write_or_fail(*options.NamesPath, description_file(names, *options.NamesPath, outcome),
+                  outcome);
+  return outcome;
+}
+
+} // namespace tessera
