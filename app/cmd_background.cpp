@@ -1,5 +1,5 @@
-// tessera background PICTURE.PCX [-o OUT.DZV] [--palette FILE] [--remap | --any-palette]: menu
-// item 2, the picture's palette checked (app/palette_options.h).
+// tessera background PICTURE [-o OUT.DZV] [--palette FILE] [--remap | --any-palette]: menu item
+// 2, from a PCX or an indexed PNG picture, its palette checked (app/palette_options.h).
 #include "app/commands.h"
 #include "app/palette_options.h"
 #include "convert/background.h"
@@ -11,7 +11,7 @@ namespace {
 class BackgroundCommand final : public Command {
 public:
   void define(CLI::App &parser) override {
-    parser.add_option("PICTURE", Picture, "the 1200x47 PCX picture, 256 colours")
+    parser.add_option("PICTURE", Picture, "the 1200x47 picture, 256 colours: PCX or indexed PNG")
         ->type_name("")
         ->required();
     parser.add_option("-o,--output", Output, "the background file (default: PICTURE.DZV)")
@@ -25,7 +25,8 @@ public:
         Palettes.guard(run, picture.substr(0, picture.find_last_of("\\:") + 1));
     const std::string background =
         run.output(Output.empty() ? derived_host_name(Picture, "DZV") : Output);
-    return encode_background(picture, background, guard ? &*guard : nullptr);
+    return encode_background(picture, background, PictureFormats::PcxOrPng,
+                             guard ? &*guard : nullptr);
   }
 
 private:

@@ -1,7 +1,7 @@
 // tessera holes [FOLDER] --factor F [--template FILE] [--palette FILE] [--remap | --any-palette]:
-// menu item 5, with the factor given instead of asked for and each picture's palette checked
-// (app/palette_options.h). A hole that cannot be written or is refused does not keep the other
-// holes from being converted.
+// menu item 5, with the factor given instead of asked for; a hole's picture is Hn.pcx or, where
+// there is none, Hn.png, its palette checked (app/palette_options.h). A hole that cannot be
+// written or is refused does not keep the other holes from being converted.
 #include <cstdlib>
 
 #include "app/commands.h"
@@ -28,8 +28,8 @@ public:
   void define(CLI::App &parser) override {
     parser
         .add_option("FOLDER", Folder,
-                    "the folder of the hole pictures H1.pcx .. H18.pcx (default: the "
-                    "current one)")
+                    "the folder of the hole pictures H1.pcx .. H18.pcx or H1.png .. "
+                    "H18.png (default: the current one)")
         ->type_name("");
     parser.add_option("-f,--factor", Factor, "the elevation factor, 0 to 8")
         ->type_name("F")
@@ -57,7 +57,7 @@ public:
     rules.Guard = guard ? &*guard : nullptr;
     return convert_holes(std::strtof(Factor.c_str(), nullptr), folder,
                          run.template_file(given(Template, TemplatePath), folder, "hole.pre"),
-                         rules);
+                         PictureFormats::PcxOrPng, rules);
   }
 
 private:

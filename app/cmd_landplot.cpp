@@ -1,7 +1,9 @@
 // tessera landplot [FOLDER] [--template FILE] [--palette FILE] [--remap | --any-palette]: menu
-// item 4, the picture's palette checked (app/palette_options.h).
+// item 4, from landplot.pcx or, where there is none, landplot.png, its palette checked
+// (app/palette_options.h).
 #include "app/commands.h"
 #include "app/palette_options.h"
+#include "platform/files.h"
 #include "terrain/terrain.h"
 
 namespace tessera {
@@ -11,7 +13,9 @@ namespace {
 class LandPlotCommand final : public Command {
 public:
   void define(CLI::App &parser) override {
-    parser.add_option("FOLDER", Folder, "the folder of landplot.pcx (default: the current one)")
+    parser
+        .add_option("FOLDER", Folder,
+                    "the folder of landplot.pcx or landplot.png (default: the current one)")
         ->type_name("");
     Template = parser
                    .add_option("--template", TemplatePath,
@@ -22,13 +26,16 @@ public:
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     const std::string folder = run.folder(Folder);
-    run.set_subject(folder + "landplot.pcx");
+    const bool png_only =
+        !dos::file_exists(folder + "landplot.pcx") && dos::file_exists(folder + "landplot.png");
+    run.set_subject(folder + (png_only ? "landplot.png" : "landplot.pcx"));
     TerrainRun rules;
     rules.KeepEmptyPictures = true;
     std::optional<PaletteGuard> guard = Palettes.guard(run, folder);
     rules.Guard = guard ? &*guard : nullptr;
     return convert_land_plot(
-        folder, run.template_file(given(Template, TemplatePath), folder, "landplot.pre"), rules);
+        folder, run.template_file(given(Template, TemplatePath), folder, "landplot.pre"),
+        PictureFormats::PcxOrPng, rules);
   }
 
 private:

@@ -18,12 +18,12 @@ namespace tessera {
 namespace {
 
 const CommandEntry COMMANDS[] = {
-    {"background", "a 1200x47 PCX picture to a background file (menu item 2)",
+    {"background", "a 1200x47 PCX or indexed PNG picture to a background file (menu item 2)",
      make_background_command},
     {"background-pcx", "a background file to a PCX picture in a palette's colours (menu item 3)",
      make_background_pcx_command},
-    {"landplot", "landplot.pcx to landplot.ldm (menu item 4)", make_landplot_command},
-    {"holes", "the hole pictures H1.pcx .. H18.pcx to hole files (menu item 5)",
+    {"landplot", "landplot.pcx (or .png) to landplot.ldm (menu item 4)", make_landplot_command},
+    {"holes", "the hole pictures H1.pcx .. H18.pcx (or .png) to hole files (menu item 5)",
      make_holes_command},
     {"palette-chart", "a palette's picture VRAKPAL.PCX (the palette editor's K)",
      make_palette_chart_command},

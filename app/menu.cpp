@@ -213,7 +213,9 @@ void run_item(int item) {
     break;
   case 2:
     if (const std::optional<std::string> picture = pick_file("PCX")) {
-      if (encode_background(*picture, replace_last_three(*picture, "DZV"), &guard).ok())
+      if (encode_background(*picture, replace_last_three(*picture, "DZV"), PictureFormats::PcxOnly,
+                            &guard)
+              .ok())
         show_palette_notes(guard, false);
     }
     break;

@@ -14,14 +14,14 @@ namespace tessera::check_detail {
 enum class Role {
   PaletteFile,       // *.PRC
   Descriptions,      // *.CDT
-  HolePicture,       // H1.pcx .. H18.pcx
+  HolePicture,       // H1.pcx .. H18.pcx (or .png)
   HoleFile,          // H1.H1 .. H18.H18
-  LandPlotPicture,   // landplot.pcx
+  LandPlotPicture,   // landplot.pcx (or .png)
   LandPlotFile,      // landplot.ldm
   BackgroundPicture, // another PCX picture of 1200x47, or of the name of a background file
   Background,        // *.DZV
   PaletteChart,      // VRAKPAL.PCX, written by the editor's K
-  OtherPicture,      // any other PCX picture
+  OtherPicture,      // any other PCX or PNG picture
   HoleTemplate,      // hole.pre
   LandPlotTemplate,  // landplot.pre
   PaletteTemplate,   // VRAKPAL.PRE
@@ -30,7 +30,9 @@ enum class Role {
 // A PCX picture as the reader sees it: its header, its palette in DAC levels, and (for an 8-bit
 // picture of one plane) its pixels decoded from a fresh run state.
 struct PictureData {
-  bool Pcx = false; // at least a header, whose first byte is 10
+  bool Png = false;    // an indexed PNG, read as the PCX of its indices and palette
+  std::string Refusal; // a PNG that cannot be read or is not indexed: the reader's message
+  bool Pcx = false;    // a picture the reader takes: a PCX header (first byte 10), or a PNG read
   int Version = 0, Bits = 0, Planes = 0;
   int Width = 0, Height = 0, LineBytes = 0;
   bool TooShortForPalette = false; // version 5 and 768 bytes or fewer: the reader stops
@@ -42,8 +44,10 @@ struct PictureData {
   IndexSet Used;
 };
 
-// Reads a picture from the bytes of its file.
+// Reads a PCX picture from the bytes of its file.
 PictureData read_picture(const std::vector<uint8_t> &bytes);
+// Reads an indexed PNG from the bytes of its file; messages name it `name`.
+PictureData read_png_picture(const std::vector<uint8_t> &bytes, const std::string &name);
 
 // A file of the course folder (or a template found elsewhere) with its role and what was read of
 // it: all of it, or the part its role needs (the last 768 bytes of a palette file, the bytes a

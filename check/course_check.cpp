@@ -63,11 +63,11 @@ bool is_course_picture(Role kind) {
 }
 
 // The sizes a course picture must have.
-struct PictureSize {
+struct RequiredSize {
   int Width, Height;
   const char *What;
 };
-PictureSize required_size(Role kind) {
+RequiredSize required_size(Role kind) {
   switch (kind) {
   case Role::HolePicture:
     return {HOLE_WIDTH, HOLE_HEIGHT, "a hole picture"};
@@ -551,9 +551,13 @@ private:
   }
 
   // What is wrong with a picture as a picture of its kind; true when its pixels can be used.
-  static bool picture_shape(const CourseFile &f, const PictureSize &want, FileReport &r) {
+  static bool picture_shape(const CourseFile &f, const RequiredSize &want, FileReport &r) {
     if (f.Unread) {
       r.Wrong.push_back(bytes_text(f.Size) + ", too large for " + want.What + "; not read");
+      return false;
+    }
+    if (f.Picture->Png && !f.Picture->Refusal.empty()) {
+      r.Wrong.push_back(f.Picture->Refusal);
       return false;
     }
     if (f.Size == 0) {
@@ -600,6 +604,15 @@ private:
   }
 
   void check_course_picture(const CourseFile &f, FileReport &r) const {
+    // A PCX and a PNG of one hole (or of the land plot): the conversions take neither.
+    if (f.Kind != Role::BackgroundPicture) {
+      for (const CourseFile &other : Files)
+        if (&other != &f && other.Kind == f.Kind && other.Base == f.Base) {
+          const bool png = f.Picture && f.Picture->Png;
+          r.Wrong.push_back((png ? other.Shown : f.Shown) + " and " +
+                            (png ? f.Shown : other.Shown) + " are both there; keep one of them");
+        }
+    }
     if (!picture_shape(f, required_size(f.Kind), r))
       return;
     const PictureData &p = *f.Picture;
@@ -644,6 +657,10 @@ private:
       return;
     }
     const PictureData &p = *f.Picture;
+    if (p.Png && !p.Refusal.empty()) {
+      r.Wrong.push_back(p.Refusal);
+      return;
+    }
     if (!p.Pcx) {
       r.Wrong.emplace_back("not a PCX picture");
       return;

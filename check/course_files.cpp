@@ -1,9 +1,11 @@
 // The files of a course folder by their role, each read once into memory (never more of it than
-// its role can use), and PCX pictures decoded from memory as the program's reader decodes them.
+// its role can use), PCX pictures decoded from memory as the program's reader decodes them, and
+// indexed PNGs by the program's PNG reader, from memory too.
 #include <algorithm>
 #include <cstring>
 
 #include "check/check_internal.h"
+#include "common/png_reader.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -22,6 +24,7 @@ constexpr uint64_t LAND_PLOT_FILE_READ = 30323;
 // and its lines decode to at most MAX_DECODED_BYTES: larger ones are wrong for a course anyway,
 // and the pixels of a small file claiming a large size would be only zeros from past its end.
 constexpr int64_t MAX_DECODED_PIXELS = 1200 * 120;
+constexpr PictureSize LARGEST_DECODED = {1200, 120};
 constexpr int64_t MAX_DECODED_BYTES = 4 << 20;
 
 std::string upper(std::string text) {
@@ -47,12 +50,12 @@ int hole_number(const std::string &base) {
 // The role of a DOS name, if the check knows it.
 std::optional<Role> role_of(const std::string &base, const std::string &ext, int &hole) {
   hole = hole_number(base);
-  if (ext == "PCX") {
+  if (ext == "PCX" || ext == "PNG") {
     if (hole != 0)
       return Role::HolePicture;
     if (base == "LANDPLOT")
       return Role::LandPlotPicture;
-    if (base == "VRAKPAL")
+    if (base == "VRAKPAL" && ext == "PCX")
       return Role::PaletteChart;
     return Role::OtherPicture; // a background picture when its size or a DZV says so
   }
@@ -138,7 +141,8 @@ void read_needed(CourseFile &file) {
       dos::close_file(number);
   }
   if (is_picture(file.Kind) && file.ReadError.empty())
-    file.Picture = read_picture(file.Bytes);
+    file.Picture = is_png_name(file.Name) ? read_png_picture(file.Bytes, file.Shown)
+                                          : read_picture(file.Bytes);
 }
 
 int16_t word_at(const uint8_t *header, int offset) {
@@ -217,6 +221,34 @@ PictureData read_picture(const std::vector<uint8_t> &bytes) {
     }
   }
   p.Used = indices_used(p.Pixels);
+  return p;
+}
+
+PictureData read_png_picture(const std::vector<uint8_t> &bytes, const std::string &name) {
+  PictureData p;
+  p.Png = true;
+  const int file = dos::open_memory_file(bytes);
+  PngReading png = read_indexed_png(file, name, LARGEST_DECODED);
+  dos::close_file(file);
+  if (!png.Picture) {
+    p.Refusal = png.Refusal;
+    return p;
+  }
+  IndexedPicture &picture = *png.Picture;
+  p.Pcx = true;
+  p.Version = 5;
+  p.Bits = 8;
+  p.Planes = 1;
+  p.Width = picture.Width;
+  p.Height = picture.Height;
+  p.LineBytes = picture.Width;
+  p.Tail = true;
+  p.Levels = levels_of_pcx_palette(picture.Palette);
+  if (!picture.Pixels.empty()) {
+    p.Decoded = true;
+    p.Pixels = std::move(picture.Pixels);
+    p.Used = indices_used(p.Pixels);
+  }
   return p;
 }
 

@@ -5,13 +5,14 @@
 // line carries on into the next one, and a run byte of 192 yields one copy.
 //
 // The line decoder gives exactly the bytes that count calls of read_rle_byte would, and leaves
-// the file position and the run state where they would leave them, but it fetches the encoded
-// bytes of a line with one block read and decodes them in memory.
+// the file position and the run state where they would leave them, but it decodes a line in
+// place from the file layer's buffer.
 #include "common/pcx_reader.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -38,9 +39,12 @@ bool pcx_detail::WideSteps = false;
 #endif
 
 PcxPicture read_pcx_header(const std::string &path) {
+  return read_pcx_header_from(dos::open_existing(path));
+}
+
+PcxPicture read_pcx_header_from(int file) {
   PcxPicture picture;
-  picture.File = dos::open_existing(path);
-  const int file = picture.File;
+  picture.File = file;
   uint8_t raw[sizeof(PcxHeaderRecord)];
   dos::seek(file, 1);
   dos::get_bytes(file, raw, sizeof raw);
@@ -302,28 +306,40 @@ void decode_pcx_line(int file, int16_t count, std::vector<uint8_t> &buffer) {
   }
 
   if (n > 0) {
-    const int64_t position = dos::file_position(file);
-    const int64_t available = std::max<int64_t>(0, dos::file_length(file) - position + 1);
-    const std::size_t wanted = 2 * n;
-    const std::size_t fetched =
-        static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), available));
-    EncodedBlock.resize(wanted + 8);
-    dos::get_bytes(file, EncodedBlock.data(), fetched);
-    // Past the end of the file the stream delivers zeros, each a literal.
-    std::memset(EncodedBlock.data() + fetched, 0, wanted + 8 - fetched);
-
+    // A line takes at most two encoded bytes per decoded byte, and the decoder looks up to eight
+    // bytes further ahead. It decodes in place from the file's buffer when that holds them all;
+    // near the end of the file, from a copy padded with the zeros the stream delivers there.
+    const std::size_t wanted = 2 * n + 8;
     int16_t remaining = Pcx.RunRemaining;
     int16_t value = Pcx.RunValue;
-    const std::size_t used = decode_block(EncodedBlock.data(), out, n, remaining, value);
+    std::size_t used = 0;
+    if (wanted <= dos::FILE_BUFFER_BYTES) {
+      const std::span<const uint8_t> held = dos::peek_buffered(file, wanted);
+      const uint8_t *in = held.data();
+      if (held.size() < wanted) {
+        EncodedBlock.assign(wanted, 0);
+        std::copy(held.begin(), held.end(), EncodedBlock.begin());
+        in = EncodedBlock.data();
+      }
+      used = decode_block(in, out, n, remaining, value);
+      dos::advance(file, used);
+    } else {
+      // A line longer than the buffer: its encoded bytes fetched at once, the file then put
+      // back where byte-by-byte reading would have left it.
+      const int64_t position = dos::file_position(file);
+      const int64_t available = std::max<int64_t>(0, dos::file_length(file) - position + 1);
+      const auto fetched =
+          static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(2 * n), available));
+      EncodedBlock.assign(wanted, 0);
+      dos::get_bytes(file, EncodedBlock.data(), fetched);
+      used = decode_block(EncodedBlock.data(), out, n, remaining, value);
+      if (used < fetched)
+        dos::seek(file, position + static_cast<int64_t>(used));
+      else if (used > fetched)
+        dos::advance(file, used - fetched);
+    }
     Pcx.RunRemaining = remaining;
     Pcx.RunValue = value;
-
-    // Leave the file where byte-by-byte reading would have left it.
-    if (used < fetched) {
-      dos::seek(file, position + static_cast<int64_t>(used));
-    } else if (used > fetched) {
-      dos::get_bytes(file, EncodedBlock.data(), used - fetched);
-    }
   }
 
   if (!direct && room > 0)

@@ -69,6 +69,8 @@ extern PcxReaderState Pcx;
 // into PcxHeader and its palette, and gives it with its sizes. A version-5 file of 768 bytes or
 // fewer ends with "Bad record number".
 PcxPicture read_pcx_header(const std::string &path);
+// The same for a picture already open as file `file` (a memory file, say), which it takes over.
+PcxPicture read_pcx_header_from(int file);
 // The next decoded byte (0..255) of the pixel stream of the open file.
 int16_t read_rle_byte(int file);
 // Decodes `count` bytes into `buffer` from its byte 4 on (bytes past its end are taken from the

@@ -100,9 +100,19 @@ void write_background_file(const std::vector<uint8_t> &lines, const std::string 
 } // namespace
 
 Outcome encode_background(const std::string &path, const std::string &background_path,
-                          PaletteGuard *guard) {
+                          PictureFormats formats, PaletteGuard *guard) {
   dos::clear_screen();
-  PcxPicture picture = read_pcx_header(path);
+  PictureOpening opening = read_picture_header(path, formats, {BACKGROUND_WIDTH, BACKGROUND_LINES});
+  if (!opening.Picture) {
+    // A message of up to five lines, in the default colours.
+    dos::set_mode(dos::Mode::Vga256);
+    dos::draw_box(0, 0, 319, 199, 15);
+    dos::locate(19, 2);
+    dos::print(opening.Refusal, true);
+    press_any_key(24);
+    return Outcome::refused(opening.Refusal);
+  }
+  PcxPicture &picture = *opening.Picture;
   dos::seek(picture.File, 129);
 
   const bool right_size = picture.Width == BACKGROUND_WIDTH && picture.Height == BACKGROUND_LINES;

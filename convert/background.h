@@ -8,6 +8,7 @@
 
 #include "common/outcome.h"
 #include "common/palette_guard.h"
+#include "common/png_reader.h"
 
 namespace tessera {
 
@@ -26,10 +27,13 @@ extern BackgroundState Background;
 // Encodes the 1200 x 47, 256-colour PCX picture at `path` into the background file at
 // `background_path` (the menu's: the picture's name with the extension DZV). Written: that file.
 // Refused: a picture of another size or kind, with the message shown. Failed: the background
-// file could not be written ("Disk full: ... was not written"); an older one stays as it was. A
-// palette guard, when given, sees the picture before anything is written and may refuse it
+// file could not be written ("Disk full: ... was not written"); an older one stays as it was.
+// With PcxOrPng, a path ending in ".png" is an indexed PNG, encoded as the PCX of the same
+// indices would be; a PNG that cannot be read or is not indexed is refused with the message shown.
+// A palette guard, when given, sees the picture before anything is written and may refuse it
 // (nothing written) or remap its indices.
 Outcome encode_background(const std::string &path, const std::string &background_path,
+                          PictureFormats formats = PictureFormats::PcxOnly,
                           PaletteGuard *guard = nullptr);
 // A background file is 56,874 bytes; the decoder fills its buffer from at most about twice that
 // unless the file holds packets of no bytes. A longer file than this is not one.

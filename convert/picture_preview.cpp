@@ -47,6 +47,15 @@ PcxPicture open_picture(const std::string &path) {
   return picture;
 }
 
+PictureOpening open_picture(const std::string &path, PictureFormats formats, PictureSize largest) {
+  PictureOpening opening = read_picture_header(path, formats, largest);
+  if (opening.Picture) {
+    dos::seek(opening.Picture->File, 129);
+    prepare_scan_line_buffer(*opening.Picture);
+  }
+  return opening;
+}
+
 void preview_picture(const std::string &path) {
   const PcxPicture picture = open_picture(path);
   // A taller picture is read only as far as its last row shown; a run pending there stays.

@@ -32,7 +32,7 @@ int run_command_line(int argc, char **argv) {
   std::string picture;
   std::string qsp;
   bool quiet = false;
-  app.add_option("PICTURE", picture, "the PCX picture")->type_name("")->required();
+  app.add_option("PICTURE", picture, "the picture: PCX or indexed PNG")->type_name("")->required();
   app.add_option("OUT", qsp, "the QSP picture to write")->type_name("")->required();
   app.add_flag("-q,--quiet", quiet, "no \"wrote\" line");
   try {
@@ -47,7 +47,7 @@ int run_command_line(int argc, char **argv) {
   }
   return tessera::run_command("pictor", quiet, [&](tessera::CommandRun &run) {
     const std::string pcx = run.input(picture);
-    return tessera::convert_pcx_to_qsp(pcx, run.output(qsp));
+    return tessera::convert_pcx_to_qsp(pcx, run.output(qsp), tessera::PictureFormats::PcxOrPng);
   });
 }
 

@@ -32,22 +32,27 @@ namespace {
 constexpr int QSP_MAX_WIDTH = 320;
 constexpr int QSP_MAX_HEIGHT = 200;
 
-Outcome refuse(const std::string &pcx_name, const std::string &reason) {
+// The refusal of a picture: the reason, a beep and the closing line. The outcome names the
+// picture before the reason unless the reason does.
+Outcome refuse(const std::string &pcx_name, const std::string &reason, bool named = false) {
   dos::print_line(reason);
   dos::beep();
   dos::print_line("Image was not processed.");
   dos::close_all();
-  return Outcome::refused(pcx_name + ": " + reason + " Image was not processed.");
+  return Outcome::refused((named ? "" : pcx_name + ": ") + reason + " Image was not processed.");
 }
 
 // The conversion; a QSP file that cannot be written ends it, its error kept in `error`.
-Outcome run_conversion(const std::string &pcx_name, std::string qsp_name,
+Outcome run_conversion(const std::string &pcx_name, std::string qsp_name, PictureFormats formats,
                        std::exception_ptr &error) {
   // A typed name that is no DOS name (too long, two dots) is refused as such rather than looked
   // for, so that it cannot pass for a missing file.
   if (dos::inspect(pcx_name).Error == "Bad file name")
     dos::fail("Bad file name");
-  PcxPicture picture = read_pcx_header(pcx_name);
+  PictureOpening opening = read_picture_header(pcx_name, formats, {QSP_MAX_WIDTH, QSP_MAX_HEIGHT});
+  if (!opening.Picture)
+    return refuse(pcx_name, opening.Refusal + ".", true);
+  PcxPicture &picture = *opening.Picture;
   dos::seek(picture.File, 129);
   if (picture.Width > QSP_MAX_WIDTH || picture.Height > QSP_MAX_HEIGHT)
     return refuse(pcx_name, "320x200 is max size.");
@@ -91,9 +96,10 @@ void show_pcx_picture(PcxPicture &picture) {
   dos::close_all();
 }
 
-Outcome convert_pcx_to_qsp(const std::string &pcx_name, std::string qsp_name) {
+Outcome convert_pcx_to_qsp(const std::string &pcx_name, std::string qsp_name,
+                           PictureFormats formats) {
   std::exception_ptr error;
-  return run_conversion(pcx_name, std::move(qsp_name), error);
+  return run_conversion(pcx_name, std::move(qsp_name), formats, error);
 }
 
 Outcome convert_pcx_to_qsp() {
@@ -107,7 +113,7 @@ Outcome convert_pcx_to_qsp() {
   if (pcx_name.empty())
     return Outcome::refused("No PCX filename");
   std::exception_ptr error;
-  Outcome outcome = run_conversion(pcx_name, std::move(qsp_name), error);
+  Outcome outcome = run_conversion(pcx_name, std::move(qsp_name), PictureFormats::PcxOnly, error);
   if (error)
     std::rethrow_exception(error);
   return outcome;

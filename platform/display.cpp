@@ -249,6 +249,37 @@ std::size_t write_screen(std::size_t offset, const uint8_t *bytes, std::size_t c
   return n;
 }
 
+namespace {
+
+// The text screen as a picture: 9x16 cells; the ninth column repeats the eighth for the
+// line-drawing characters.
+constexpr int TEXT_PICTURE_WIDTH = TEXT_COLUMNS * 9;
+constexpr int TEXT_PICTURE_HEIGHT = TEXT_ROWS * 16;
+
+// Calls put(pixel, text colour) for every pixel of the text picture, row after row.
+template <typename Put> void render_text(Put put) {
+  const Adapter &a = adapter;
+  for (int row = 0; row < TEXT_ROWS; ++row) {
+    for (int col = 0; col < TEXT_COLUMNS; ++col) {
+      const uint8_t ch = a.TextMemory[2 * (row * TEXT_COLUMNS + col)];
+      const uint8_t attr = a.TextMemory[2 * (row * TEXT_COLUMNS + col) + 1];
+      const int fg = attr & 0x0F;
+      const int bg = (attr >> 4) & 0x07;
+      const uint8_t *glyph = glyph8x16(ch);
+      const bool line_char = ch >= 0xC0 && ch <= 0xDF;
+      for (int y = 0; y < 16; ++y) {
+        const unsigned bits = (glyph[y] << 1) | (line_char ? (glyph[y] & 1) : 0);
+        const std::size_t at =
+            (static_cast<std::size_t>(row) * 16 + y) * TEXT_PICTURE_WIDTH + col * 9;
+        for (int x = 0; x < 9; ++x)
+          put(at + x, (bits >> (8 - x)) & 1 ? fg : bg);
+      }
+    }
+  }
+}
+
+} // namespace
+
 Frame render_frame() {
   const Adapter &a = adapter;
   // The 8-bit colour of every DAC entry.
@@ -271,28 +302,38 @@ Frame render_frame() {
     return f;
   }
 
-  // Text: 9x16 cells; the ninth column repeats the eighth for the line-drawing characters.
-  f.Width = TEXT_COLUMNS * 9;
-  f.Height = TEXT_ROWS * 16;
+  f.Width = TEXT_PICTURE_WIDTH;
+  f.Height = TEXT_PICTURE_HEIGHT;
   f.Rgb.resize(static_cast<std::size_t>(f.Width) * f.Height * 3);
-  for (int row = 0; row < TEXT_ROWS; ++row) {
-    for (int col = 0; col < TEXT_COLUMNS; ++col) {
-      const uint8_t ch = a.TextMemory[2 * (row * TEXT_COLUMNS + col)];
-      const uint8_t attr = a.TextMemory[2 * (row * TEXT_COLUMNS + col) + 1];
-      const uint8_t *fg = rgb[TEXT_DAC_ENTRY[attr & 0x0F]];
-      const uint8_t *bg = rgb[TEXT_DAC_ENTRY[(attr >> 4) & 0x07]];
-      const uint8_t *glyph = glyph8x16(ch);
-      const bool line_char = ch >= 0xC0 && ch <= 0xDF;
-      for (int y = 0; y < 16; ++y) {
-        const unsigned bits = (glyph[y] << 1) | (line_char ? (glyph[y] & 1) : 0);
-        uint8_t *out = &f.Rgb[((static_cast<std::size_t>(row) * 16 + y) * f.Width + col * 9) * 3];
-        for (int x = 0; x < 9; ++x, out += 3) {
-          const uint8_t *c = (bits >> (8 - x)) & 1 ? fg : bg;
-          out[0] = c[0], out[1] = c[1], out[2] = c[2];
-        }
-      }
-    }
+  render_text([&](std::size_t at, int colour) {
+    const uint8_t *c = rgb[TEXT_DAC_ENTRY[colour]];
+    uint8_t *out = &f.Rgb[at * 3];
+    out[0] = c[0], out[1] = c[1], out[2] = c[2];
+  });
+  return f;
+}
+
+IndexedFrame render_indexed_frame() {
+  const Adapter &a = adapter;
+  IndexedFrame f;
+  if (in_graphics()) {
+    f.Width = a.Width;
+    f.Height = a.Height;
+    f.Colours = a.ColourMask + 1;
+    std::copy_n(a.Dac.begin(), 3 * f.Colours, f.Palette.begin());
+    const std::size_t n = static_cast<std::size_t>(a.Width) * a.Height;
+    f.Pixels.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+      f.Pixels[i] = a.Pixels[i] & a.ColourMask;
+    return f;
   }
+  f.Width = TEXT_PICTURE_WIDTH;
+  f.Height = TEXT_PICTURE_HEIGHT;
+  f.Colours = 16;
+  for (int c = 0; c < 16; ++c)
+    std::copy_n(a.Dac.begin() + 3 * TEXT_DAC_ENTRY[c], 3, f.Palette.begin() + 3 * c);
+  f.Pixels.resize(static_cast<std::size_t>(f.Width) * f.Height);
+  render_text([&](std::size_t at, int colour) { f.Pixels[at] = static_cast<uint8_t>(colour); });
   return f;
 }
 

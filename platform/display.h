@@ -10,6 +10,7 @@
 // changing the palette.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -137,6 +138,18 @@ struct Frame {
   std::basic_string<uint8_t> Rgb;
 };
 Frame render_frame();
+// The same picture as palette indices, for screenshots: Width x Height bytes and the `Colours`
+// palette entries they index, as 6-bit DAC levels. Graphics: the pixels (masked to the mode's
+// colours) and DAC entries 0 .. colours - 1. Text: the 720x400 picture, each pixel the text colour
+// (0..15) it shows, and the palette the 16 DAC entries those colours show.
+struct IndexedFrame {
+  int Width = 0;
+  int Height = 0;
+  std::basic_string<uint8_t> Pixels;
+  std::array<uint8_t, 768> Palette{};
+  int Colours = 0;
+};
+IndexedFrame render_indexed_frame();
 // Moves on with every change to what the screen shows: pixels, DAC entries, the mode, text and
 // the cursor position. A write that leaves a pixel, a DAC value or the cursor as it was does not
 // move it. The window host presents a frame only when it moved.

@@ -5,7 +5,8 @@
 // temporary beside its target and renamed over it only when it is closed without an error, so an
 // older file is never replaced by a half-written one. The printer appends to a host file, opened
 // (or created) when the first bytes are actually written, so a program that opens the printer
-// and prints nothing, or whose printing fails at once, leaves no file behind. Every change to a
+// and prints nothing, or whose printing fails at once, leaves no file behind. A memory file is a
+// read-only file whose buffer holds all of it, so it never reaches the host. Every change to a
 // folder's entries is told to the drives' name tables (folder_changed).
 #include "platform/files.h"
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_internal.h"
@@ -34,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Access { Binary, Input, Output, Printer };
-constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+constexpr std::size_t BUFFER_SIZE = FILE_BUFFER_BYTES;
 constexpr int PRINTER_WIDTH = 80;
 
 // The buffers of closed files, kept for the next files opened: programs open and close files
@@ -58,7 +60,8 @@ struct OpenFile {
   OpenFile(const OpenFile &) = delete;
   OpenFile &operator=(const OpenFile &) = delete;
   ~OpenFile() {
-    if (spare_buffers.Kept.size() < SPARE_BUFFERS_KEPT)
+    // A memory file's buffer is of its own size and is not kept.
+    if (spare_buffers.Kept.size() < SPARE_BUFFERS_KEPT && Buf.size() == BUFFER_SIZE)
       spare_buffers.Kept.push_back(std::move(Buf));
   }
 
@@ -640,6 +643,47 @@ void get_bytes(int number, uint8_t *dest, std::size_t count) {
   }
 }
 
+std::span<const uint8_t> peek_buffered(int number, std::size_t min) {
+  OpenFile &f = slot(number, {Access::Binary, Access::Input});
+  if (f.Pos >= f.Length)
+    return {};
+  const auto held = [&f] {
+    if (f.Pos < f.BufStart || f.Pos >= f.BufStart + int64_t(f.BufLen))
+      return std::size_t{0};
+    return std::size_t(std::min(f.BufStart + int64_t(f.BufLen), f.Length) - f.Pos);
+  };
+  const std::size_t wanted = std::min({min, BUFFER_SIZE, std::size_t(f.Length - f.Pos)});
+  if (held() < wanted) {
+    // Refilled from the position, so that what the caller has not taken yet is read once more
+    // at most, not the whole block.
+    if (int err = flush(f))
+      file_error(number, err);
+    f.BufStart = f.Pos;
+    f.BufLen = 0;
+    while (f.BufLen < wanted) {
+      ssize_t n = ::pread(f.Fd, f.Buf.data() + f.BufLen, BUFFER_SIZE - f.BufLen,
+                          off_t(f.Pos + int64_t(f.BufLen)));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        file_error(number, errno);
+      if (n == 0)
+        break; // the host file is shorter than it was
+      f.BufLen += std::size_t(n);
+    }
+  }
+  return {f.Buf.data() + (f.Pos - f.BufStart), held()};
+}
+
+void advance(int number, std::size_t n) {
+  OpenFile &f = slot(number, {Access::Binary, Access::Input});
+  if (n == 0)
+    return;
+  if (f.Pos + int64_t(n) > f.Length)
+    f.Eof = true;
+  f.Pos += int64_t(n);
+}
+
 namespace {
 // The first byte after the buffered ones: reads it the ordinary way, then opens the fast path
 // over what the buffer now holds.
@@ -816,6 +860,20 @@ void replace_file(std::string_view from, std::string_view to) {
     fail(host_error_message(errno));
   folder_changed(from_place.Dir.get());
   folder_changed(to_place.Dir.get());
+}
+
+int open_memory_file(std::vector<uint8_t> bytes) {
+  const int number = free_file();
+  auto f = std::make_unique<OpenFile>();
+  f->Writable = false;
+  f->Length = static_cast<int64_t>(bytes.size());
+  f->BufLen = bytes.size();
+  // The buffer holds every byte below Length; the one taken for the file goes back.
+  std::vector<uint8_t> taken = std::exchange(f->Buf, std::move(bytes));
+  if (spare_buffers.Kept.size() < SPARE_BUFFERS_KEPT)
+    spare_buffers.Kept.push_back(std::move(taken));
+  install(number, std::move(f));
+  return number;
 }
 
 int open_existing(std::string_view path) {

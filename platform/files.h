@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ void open_binary_replace(int number, std::string_view path);
 // Byte access to a file that must exist: a missing one ends with "File not found" instead of
 // being created empty. Gives the file number it took (free_file).
 int open_existing(std::string_view path);
+// Byte access, reading only, to `bytes` held in memory as a file of that length: every read,
+// seek and length call works on it as on a host file, and a write ends with "Permission
+// denied". Gives the file number it took (free_file); closing it frees the bytes.
+int open_memory_file(std::vector<uint8_t> bytes);
 // Text input: a missing file ends with "File not found".
 void open_input(int number, std::string_view path);
 // Text output: creates or replaces (through the same temporary-file mechanism as
@@ -53,6 +58,16 @@ void get_bytes(int number, uint8_t *dest, std::size_t count);
 void put_bytes(int number, const uint8_t *src, std::size_t count);
 uint8_t get_byte(int number);
 void put_byte(int number, uint8_t value);
+
+// The size of a file's buffer.
+constexpr std::size_t FILE_BUFFER_BYTES = 64 * 1024;
+// Reading in place from the buffer: the bytes buffered from the current position on, at least
+// `min` of them (at most FILE_BUFFER_BYTES) unless the file ends sooner; the buffer is refilled
+// from the position when it holds fewer. An empty span at the end of the file. The bytes stay
+// valid until the next operation on the file; the position does not move.
+std::span<const uint8_t> peek_buffered(int number, std::size_t min);
+// Moves the position on by n bytes as reading them would (past the end: end of file is set).
+void advance(int number, std::size_t n);
 
 // Text input: one line (ends at CR LF, a bare LF, or the end of the file).
 std::string read_line(int number);

@@ -11,11 +11,16 @@
 #include "platform/dos_internal.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
+#include "platform/host_paths.h"
 #include "platform/keyboard.h"
 #include "platform/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
+#ifdef TESSERA_HAVE_WINDOW
+#include <dlfcn.h>
+#endif
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -32,6 +37,23 @@ struct HostState {
   CloseGuard Guard;
 };
 HostState Hosts;
+
+// TESSERA_DUMP_MAPS=FILE: at the process's end its memory map (/proc/self/maps) is copied to
+// FILE, so that a test can see which shared libraries a run loaded.
+struct MapsAtExit {
+  MapsAtExit(const MapsAtExit &) = delete;
+  MapsAtExit &operator=(const MapsAtExit &) = delete;
+  MapsAtExit() = default;
+  ~MapsAtExit() {
+    const char *file = std::getenv("TESSERA_DUMP_MAPS");
+    if (file == nullptr || *file == '\0')
+      return;
+    std::ifstream maps("/proc/self/maps", std::ios::binary);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << maps.rdbuf();
+  }
+};
+const MapsAtExit MAPS_AT_EXIT;
 
 // Runs the clean-ups, latest first; one that fails does not keep the others from running.
 void run_cleanups() {
@@ -67,7 +89,63 @@ void report_fatal(const std::string &message) {
 
 } // namespace
 
-#ifndef TESSERA_HAVE_WINDOW
+#ifdef TESSERA_HAVE_WINDOW
+namespace {
+
+// The window module's entry (host_window.cpp): the host, or nullptr when no display opens.
+using OpenWindow = Host *(*)(const char *title, std::size_t title_size,
+                             const WindowSettings *settings);
+
+// Where the window module is: TESSERA_WINDOW_MODULE when set; else installed, in its folder
+// relative to the program's own; else in the build's output folder, for a program run from the
+// build tree.
+std::vector<std::filesystem::path> window_module_places() {
+  if (const char *file = std::getenv("TESSERA_WINDOW_MODULE"); file != nullptr && *file != '\0')
+    return {file};
+  std::vector<std::filesystem::path> places;
+  if (const std::filesystem::path folder = program_folder(); !folder.empty())
+    places.push_back(folder / TESSERA_WINDOW_FROM_BIN / TESSERA_WINDOW_MODULE_NAME);
+  places.emplace_back(std::filesystem::path(TESSERA_BUILD_MODULE_DIR) / TESSERA_WINDOW_MODULE_NAME);
+  return places;
+}
+
+// Loads the window module once, and with it SDL; it stays loaded until the process ends. Throws
+// SetupError when it is missing or cannot be loaded.
+OpenWindow load_window_module() {
+  static OpenWindow open = nullptr;
+  if (open != nullptr)
+    return open;
+  const std::vector<std::filesystem::path> places = window_module_places();
+  for (const std::filesystem::path &place : places) {
+    std::error_code ec;
+    if (!std::filesystem::exists(place, ec))
+      continue;
+    void *module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+      throw SetupError("cannot load the window module: " + std::string(dlerror()) +
+                       "; set TESSERA_KEYS to run headless");
+    open = reinterpret_cast<OpenWindow>(dlsym(module, "tessera_open_window"));
+    if (open == nullptr)
+      throw SetupError("the window module " + place.string() +
+                       " has no window in it; set TESSERA_KEYS to run headless");
+    return open;
+  }
+  throw SetupError("cannot open a window: the window module " + places.front().string() +
+                   " is missing; set TESSERA_KEYS to run headless");
+}
+
+} // namespace
+
+// What only the window module calls, kept in the program (a static library's unit that nothing
+// else refers to would be left out, and the module would not load).
+[[gnu::used]] NewFile (*const KeptForTheModule)(const std::filesystem::path &,
+                                                const IndexedFrame &) = &write_new_png;
+
+std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings) {
+  const OpenWindow open = load_window_module();
+  return std::unique_ptr<Host>(open(title.data(), title.size(), &settings));
+}
+#else
 // Built without the window host: only the headless host can run.
 std::unique_ptr<Host> make_window_host(std::string_view, const WindowSettings &) {
   return nullptr;

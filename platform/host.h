@@ -78,6 +78,9 @@ std::unique_ptr<Host> make_headless_host(std::string_view script_text);
 std::unique_ptr<Host> make_batch_host();
 // The SDL2 window host (nullptr when the build has none or no display can be opened), laid out
 // as `settings` say; keep_settings writes them back to settings.file when that is not empty.
+// The window lives in a module of its own (tessera-window.so), loaded at the first call, so only
+// a run that opens a window maps SDL; a missing or broken module throws SetupError. The module
+// is TESSERA_WINDOW_MODULE when set, else the installed one beside the program, else the build's.
 std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings = {});
 
 // Ending the program from anywhere: the run loop catches these.

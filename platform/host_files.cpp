@@ -31,7 +31,7 @@ bool open_new_file_place(const std::filesystem::path &file, Place &out) {
 
 } // namespace
 
-NewFile write_new_png(const std::filesystem::path &file, const Frame &frame) {
+NewFile write_new_png(const std::filesystem::path &file, const IndexedFrame &frame) {
   Place place;
   if (!open_new_file_place(file, place))
     return NewFile::Failed;

@@ -11,10 +11,10 @@ namespace dos {
 
 enum class NewFile { Written, NameTaken, Failed };
 
-// Writes `frame` as a PNG to the new host file `file`. A file in a drive's folder is created
-// below that folder; anywhere else in the folder named. It is never created through a link
-// (a dangling one included) or over an existing entry: NameTaken. One that cannot be written
-// completely is removed again: Failed, with errno telling why.
-NewFile write_new_png(const std::filesystem::path &file, const Frame &frame);
+// Writes `frame` as an indexed PNG (write_png) to the new host file `file`. A file in a drive's
+// folder is created below that folder; anywhere else in the folder named. It is never created
+// through a link (a dangling one included) or over an existing entry: NameTaken. One that cannot be
+// written completely is removed again: Failed, with errno telling why.
+NewFile write_new_png(const std::filesystem::path &file, const IndexedFrame &frame);
 
 } // namespace dos

@@ -202,8 +202,7 @@ private:
   }
 
   static void snap(const fs::path &file) {
-    Frame frame = render_frame();
-    if (!write_png(file, frame))
+    if (!write_png(file, render_indexed_frame()))
       throw SetupError("cannot write the snap " + file.string());
   }
 

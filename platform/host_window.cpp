@@ -18,6 +18,10 @@
 // end, after asking in a dialog when a close guard finds unsaved work; a window destroyed under
 // the program, or a display connection lost, ends it the same way without asking; SIGINT and
 // SIGTERM (SDL's quit event) too.
+//
+// Built as a module of its own (tessera-window.so), which make_window_host loads only when a
+// window is to open: a run without one never maps SDL and the libraries it needs. The module
+// calls the platform in the program that loaded it, which exports it for that.
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/host_files.h"
@@ -721,7 +725,7 @@ private:
       if (fs::exists(file, ec))
         continue;
       errno = 0;
-      NewFile written = write_new_png(file, render_frame());
+      NewFile written = write_new_png(file, render_indexed_frame());
       if (written == NewFile::NameTaken)
         continue;
       if (written == NewFile::Written) {
@@ -967,9 +971,7 @@ SDL_Renderer *make_renderer(SDL_Window *window) {
   return renderer;
 }
 
-} // namespace
-
-std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings) {
+std::unique_ptr<Host> open_window(std::string_view title, const WindowSettings &settings) {
   // The close button is a question to the program, not the end of SDL's event loop.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   watch_x_errors();
@@ -1005,4 +1007,13 @@ std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSetti
   return std::make_unique<WindowHost>(window, renderer, name, settings, window_manager);
 }
 
+} // namespace
+
 } // namespace dos
+
+// The module's entry, looked up by make_window_host: the window host, or nullptr when no display
+// can be opened. The caller owns the host.
+extern "C" dos::Host *tessera_open_window(const char *title, std::size_t title_size,
+                                          const dos::WindowSettings *settings) {
+  return dos::open_window(std::string_view(title, title_size), *settings).release();
+}

@@ -114,15 +114,22 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &picture_
   write_or_fail(hole_path, outcome, failure, [&] { write_whole_file(hole_path, hole); });
 }
 
-// One hole: its picture converted when it is there and 240x80. False when none is there.
-bool convert_hole(int hole, float elevation_factor, const std::string &folder,
-                  const std::vector<uint8_t> &hole_template, const TerrainRun &run,
-                  Outcome &outcome, std::optional<WriteFailure> &failure) {
+// One hole: its picture at `picture_path` converted when it is there and 240x80. False when none
+// is there.
+bool convert_hole(int hole, const std::string &picture_path, float elevation_factor,
+                  const std::string &folder, const std::vector<uint8_t> &hole_template,
+                  PictureFormats formats, const TerrainRun &run, Outcome &outcome,
+                  std::optional<WriteFailure> &failure) {
   const std::string base_name = "H" + std::to_string(hole);
-  const std::string picture_path = folder + base_name + ".pcx";
-  std::optional<PcxPicture> picture = open_terrain_picture(picture_path, run.KeepEmptyPictures);
-  if (!picture)
-    return false;
+  std::string refusal;
+  std::optional<PcxPicture> picture = open_terrain_picture(
+      picture_path, formats, {HOLE_WIDTH, HOLE_HEIGHT}, refusal, run.KeepEmptyPictures);
+  if (!picture) {
+    if (refusal.empty())
+      return false;
+    outcome.refuse(refusal);
+    return true;
+  }
   choose_display_mode();
   apply_pcx_palette(picture->Palette);
   if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT)
@@ -136,9 +143,19 @@ bool convert_hole(int hole, float elevation_factor, const std::string &folder,
 // The hole loop: each hole from a cleared screen, its picture's palette in the DAC. A hole file
 // that cannot be written ends the loop, its error kept in `failure`, unless run.KeepGoing.
 Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
-                              const std::vector<uint8_t> &hole_template, const TerrainRun &run,
-                              std::optional<WriteFailure> &failure) {
+                              const std::vector<uint8_t> &hole_template, PictureFormats formats,
+                              const TerrainRun &run, std::optional<WriteFailure> &failure) {
   Outcome outcome;
+  // Which of two pictures of a hole is meant is not guessed: nothing is converted.
+  for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
+    bool both = false;
+    terrain_picture_path(folder, "H" + std::to_string(hole), formats, both);
+    if (both)
+      outcome.refuse(both_pictures_message(folder, "H" + std::to_string(hole)));
+  }
+  if (!outcome.ok())
+    return outcome;
+
   bool any_picture = false;
   for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
     if (run.Progress)
@@ -146,27 +163,30 @@ Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
     dos::clear_screen();
     dos::locate(20, 1);
     dos::print_line("Working on hole #" + dos::format_number(hole));
+    bool both = false;
+    const std::string picture_path =
+        terrain_picture_path(folder, "H" + std::to_string(hole), formats, both);
     if (!run.KeepGoing) {
-      any_picture |=
-          convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, failure);
+      any_picture |= convert_hole(hole, picture_path, elevation_factor, folder, hole_template,
+                                  formats, run, outcome, failure);
       if (failure)
         return outcome;
     } else {
       try {
-        any_picture |=
-            convert_hole(hole, elevation_factor, folder, hole_template, run, outcome, failure);
+        any_picture |= convert_hole(hole, picture_path, elevation_factor, folder, hole_template,
+                                    formats, run, outcome, failure);
       } catch (const dos::DosError &e) {
         // A picture that cannot be read: the hole is not converted, the others still are.
         any_picture = true;
-        outcome.fail(std::string(e.what()) + ": " + folder + "H" + std::to_string(hole) +
-                     ".pcx was not read");
+        outcome.fail(std::string(e.what()) + ": " + picture_path + " was not read");
       }
       failure.reset();
     }
     dos::close_all();
   }
   if (!any_picture)
-    outcome.refuse("No hole pictures " + folder + "H1.pcx to " + folder + "H18.pcx");
+    outcome.refuse("No hole pictures " + folder + "H1.pcx to " + folder + "H18.pcx" +
+                   (formats == PictureFormats::PcxOrPng ? " (or .png)" : ""));
   return outcome;
 }
 
@@ -187,7 +207,8 @@ uint8_t hole_elevation(uint8_t index, float elevation_factor) {
 }
 
 Outcome convert_holes(float elevation_factor, const std::string &folder,
-                      const std::string &template_path, const TerrainRun &run) {
+                      const std::string &template_path, PictureFormats formats,
+                      const TerrainRun &run) {
   dos::set_mode(dos::Mode::Vga256);
   dos::locate(2, 1);
   Outcome refused;
@@ -197,8 +218,8 @@ Outcome convert_holes(float elevation_factor, const std::string &folder,
     return refused;
   }
   std::optional<WriteFailure> failure;
-  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, run,
-                               failure);
+  return convert_hole_pictures(clamped_factor(elevation_factor), folder, *hole_template, formats,
+                               run, failure);
 }
 
 Outcome convert_holes(PaletteGuard *guard) {
@@ -217,7 +238,8 @@ Outcome convert_holes(PaletteGuard *guard) {
   std::optional<WriteFailure> failure;
   TerrainRun run;
   run.Guard = guard;
-  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template, run, failure);
+  Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template,
+                                          PictureFormats::PcxOnly, run, failure);
   if (failure) {
     show_write_failure(*failure);
     dos::close_all();

@@ -37,15 +37,14 @@ std::vector<uint8_t> read_rows(const PcxPicture &picture) {
 
 // Reads the open 240x120 picture, shows it and writes landplot.ldm of `folder`. The template is
 // checked first, so that a refusal leaves nothing written.
-Outcome write_land_plot(const PcxPicture &picture, const std::string &folder,
-                        const std::string &template_path, PaletteGuard *guard,
-                        std::optional<WriteFailure> &failure) {
+Outcome write_land_plot(const PcxPicture &picture, const std::string &picture_path,
+                        const std::string &folder, const std::string &template_path,
+                        PaletteGuard *guard, std::optional<WriteFailure> &failure) {
   Outcome outcome;
   std::optional<std::vector<uint8_t>> land_plot =
       read_terrain_template(template_path, LAND_PLOT_TEMPLATE_BYTES, outcome);
   if (!land_plot)
     return outcome;
-  const std::string picture_path = folder + "landplot.pcx";
   const std::string land_plot_path = folder + "landplot.ldm";
   dos::print_line("Reading " + shown_name(picture_path) + " ");
   std::vector<uint8_t> pixels = read_rows(picture);
@@ -72,19 +71,30 @@ Outcome write_land_plot(const PcxPicture &picture, const std::string &folder,
 
 // The conversion; a file that cannot be written ends it, its error kept in `failure`.
 Outcome run_land_plot(const std::string &folder, const std::string &template_path,
-                      const TerrainRun &run, std::optional<WriteFailure> &failure) {
+                      PictureFormats formats, const TerrainRun &run,
+                      std::optional<WriteFailure> &failure) {
   dos::set_mode(dos::Mode::Vga256);
-  const std::string picture_path = folder + "landplot.pcx";
-  std::optional<PcxPicture> picture = open_terrain_picture(picture_path, run.KeepEmptyPictures);
+  bool both = false;
+  const std::string picture_path = terrain_picture_path(folder, "landplot", formats, both);
+  if (both)
+    return refuse_with_prompt(both_pictures_message(folder, "landplot"));
+  std::string refusal;
+  std::optional<PcxPicture> picture = open_terrain_picture(
+      picture_path, formats, {LAND_PLOT_WIDTH, LAND_PLOT_HEIGHT}, refusal, run.KeepEmptyPictures);
   if (!picture) {
-    Outcome refused = refuse_with_prompt(shown_name(picture_path) + " does not exist.");
+    if (refusal.empty())
+      refusal = formats == PictureFormats::PcxOnly
+                    ? shown_name(picture_path) + " does not exist."
+                    : "Neither " + shown_name(folder + "landplot.pcx") + " nor " +
+                          shown_name(folder + "landplot.png") + " exists.";
+    Outcome refused = refuse_with_prompt(refusal);
     dos::close_all();
     return refused;
   }
   apply_pcx_palette(picture->Palette);
   Outcome outcome;
   if (picture->Width == LAND_PLOT_WIDTH && picture->Height == LAND_PLOT_HEIGHT) {
-    outcome = write_land_plot(*picture, folder, template_path, run.Guard, failure);
+    outcome = write_land_plot(*picture, picture_path, folder, template_path, run.Guard, failure);
     if (failure)
       return outcome;
   } else {
@@ -97,16 +107,16 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
 } // namespace
 
 Outcome convert_land_plot(const std::string &folder, const std::string &template_path,
-                          const TerrainRun &run) {
+                          PictureFormats formats, const TerrainRun &run) {
   std::optional<WriteFailure> failure;
-  return run_land_plot(folder, template_path, run, failure);
+  return run_land_plot(folder, template_path, formats, run, failure);
 }
 
 Outcome convert_land_plot(PaletteGuard *guard) {
   std::optional<WriteFailure> failure;
   TerrainRun run;
   run.Guard = guard;
-  Outcome outcome = run_land_plot("", "landplot.pre", run, failure);
+  Outcome outcome = run_land_plot("", "landplot.pre", PictureFormats::PcxOnly, run, failure);
   if (failure) {
     show_write_failure(*failure);
     dos::close_all();

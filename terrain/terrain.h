@@ -13,6 +13,7 @@
 
 #include "common/outcome.h"
 #include "common/palette_guard.h"
+#include "common/png_reader.h"
 
 namespace tessera {
 
@@ -46,17 +47,23 @@ Outcome convert_holes(PaletteGuard *guard = nullptr);
 // under `elevation_factor` (clamped to 0..8) and with the header of the template at
 // `template_path`. Written: the hole files. Refused: a missing or short template (nothing
 // converted), a picture of another size (the others converted), or no hole picture at all. Failed:
-// a hole file that could not be written (the holes after it tried only with run.KeepGoing).
+// a hole file that could not be written (the holes after it tried only with run.KeepGoing). With
+// PcxOrPng, Hn.png is read where there is no Hn.pcx (a PNG that cannot be read or is not indexed
+// is refused, the others converted); an Hn.pcx and an Hn.png both there are refused naming them,
+// before anything is converted.
 Outcome convert_holes(float elevation_factor, const std::string &folder,
-                      const std::string &template_path, const TerrainRun &run = {});
+                      const std::string &template_path,
+                      PictureFormats formats = PictureFormats::PcxOnly, const TerrainRun &run = {});
 
 // Menu item 4: landplot.pcx in the current directory with the template landplot.pre there.
 // landplot.ldm that cannot be written is shown with its error and a key wait (Failed).
 Outcome convert_land_plot(PaletteGuard *guard = nullptr);
 // Converts landplot.pcx (240x120) of `folder` into landplot.ldm there, with the header of the
 // template at `template_path`. Written: landplot.ldm. Refused: a missing, empty or other-sized
-// picture, or a missing or short template. Failed: landplot.ldm could not be written.
+// picture, or a missing or short template. Failed: landplot.ldm could not be written. With
+// PcxOrPng, landplot.png is read where there is no landplot.pcx; both there are refused.
 Outcome convert_land_plot(const std::string &folder, const std::string &template_path,
+                          PictureFormats formats = PictureFormats::PcxOnly,
                           const TerrainRun &run = {});
 
 } // namespace tessera

@@ -47,6 +47,37 @@ std::optional<PcxPicture> open_terrain_picture(const std::string &path, bool kee
   return std::nullopt;
 }
 
+std::string terrain_picture_path(const std::string &folder, const std::string &name,
+                                 PictureFormats formats, bool &both) {
+  std::string pcx = folder + name + ".pcx";
+  both = false;
+  if (formats == PictureFormats::PcxOnly)
+    return pcx;
+  const std::string png = folder + name + ".png";
+  const bool has_png = dos::file_exists(png);
+  if (!dos::file_exists(pcx))
+    return has_png ? png : pcx;
+  both = has_png;
+  return pcx;
+}
+
+std::string both_pictures_message(const std::string &folder, const std::string &name) {
+  return folder + name + ".pcx and " + folder + name + ".png are both there; keep one of them.";
+}
+
+std::optional<PcxPicture> open_terrain_picture(const std::string &path, PictureFormats formats,
+                                               PictureSize largest, std::string &refusal,
+                                               bool keep_empty) {
+  refusal.clear();
+  if (formats == PictureFormats::PcxOnly || !is_png_name(path))
+    return open_terrain_picture(path, keep_empty);
+  if (!dos::file_exists(path))
+    return std::nullopt;
+  PictureOpening opening = open_picture(path, formats, largest);
+  refusal = opening.Refusal;
+  return opening.Picture;
+}
+
 void copy_line_pixels(uint8_t *row) {
   const std::vector<uint8_t> &line = Pcx.ScanLineBuffer;
   std::size_t held = line.size() > 4 ? line.size() - 4 : 0;

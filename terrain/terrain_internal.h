@@ -10,6 +10,7 @@
 
 #include "common/outcome.h"
 #include "common/pcx_reader.h"
+#include "common/png_reader.h"
 #include "platform/host.h"
 
 namespace tessera {
@@ -34,6 +35,18 @@ std::string shown_name(const std::string &path);
 // Opens the picture at `path` with open_picture when it exists and is not empty: a missing
 // picture is not created, an empty one is deleted unless `keep_empty`.
 std::optional<PcxPicture> open_terrain_picture(const std::string &path, bool keep_empty = false);
+// The picture `name` of `folder` a conversion reads: name.pcx, or with PcxOrPng name.png when
+// there is no name.pcx. `both` is set when both are there.
+std::string terrain_picture_path(const std::string &folder, const std::string &name,
+                                 PictureFormats formats, bool &both);
+// The refusal of a folder that holds name.pcx and name.png.
+std::string both_pictures_message(const std::string &folder, const std::string &name);
+// Opens the picture at `path` (from terrain_picture_path) for a conversion that takes pictures
+// up to `largest`: a PCX as open_terrain_picture does, a PNG as open_picture does. Nullopt
+// without a picture, with the message in `refusal` for a PNG refused.
+std::optional<PcxPicture> open_terrain_picture(const std::string &path, PictureFormats formats,
+                                               PictureSize largest, std::string &refusal,
+                                               bool keep_empty = false);
 // The first `count` bytes of the template at `path`. A template that is missing or shorter is
 // refused on screen (a beep, a message naming it, a wait for a line) and nullopt is returned
 // with the refusal in `outcome`; nothing is created.

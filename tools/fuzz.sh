@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the PCX reader, the background decoder, the palette readers of
-# the exchange formats, the readers of the game's files as render draws them, and the course
-# check) with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs each of them:
+# the exchange formats and the readers of the game's files as render draws them, the indexed PNG
+# reader, the course check) with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
+# each of them:
 #   bash tools/fuzz.sh short   about 15 seconds a target (CI)
 #   bash tools/fuzz.sh long    FUZZ_SECONDS a target (default 3600), corpus kept in build-fuzz/
 # A crash leaves its input as build-fuzz/crash-<target>-*; the run then fails.
@@ -14,8 +15,9 @@ case "$mode" in
   *) echo "usage: $0 short|long" >&2; exit 2 ;;
 esac
 build=build-fuzz
-targets=(pcx_reader_fuzz background_fuzz palette_formats_fuzz game_pictures_fuzz course_check_fuzz)
-declare -A folder=([pcx_reader_fuzz]=convert [background_fuzz]=convert
+targets=(pcx_reader_fuzz background_fuzz png_reader_fuzz palette_formats_fuzz game_pictures_fuzz
+  course_check_fuzz)
+declare -A folder=([pcx_reader_fuzz]=convert [background_fuzz]=convert [png_reader_fuzz]=convert
   [palette_formats_fuzz]=exchange [game_pictures_fuzz]=exchange [course_check_fuzz]=check)
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_FUZZ=ON \
@@ -24,7 +26,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 
 # Seeds: a small version-5 picture with its palette tail, one with lines that runs cross, a
-# version-5 file too short for a tail, and a background of a few packets.
+# version-5 file too short for a tail, a background of a few packets, and indexed PNGs of 1, 4
+# and 8 bits (one with transparency) written by Pillow.
 seeds="$build/seeds"
 for t in "${targets[@]}"; do mkdir -p "$seeds/$t"; done
 /usr/bin/python3 - "$seeds" <<'PY'
@@ -88,6 +91,12 @@ picture = header(5, 240, 80, 240) + bytes([0xF0, 45, 0xF0, 77, 0xF0, 109, 0xF0, 
     b"\x0c" + bytes(range(256)) * 3
 open(out + "/course_check_fuzz/hole", "wb").write(
     bytes([0, 1]) + struct.pack("<H", len(picture)) + picture + bytes(783) + bytes([120]) + bytes(120))
+from PIL import Image
+for colours, size, extra in ((2, (13, 3), {}), (16, (7, 9), {"transparency": 3}), (256, (24, 10), {})):
+    image = Image.new("P", size)
+    image.putpalette(bytes((i * 37) % 256 for i in range(3 * colours)))
+    image.putdata([(x * 7 + x // 3) % colours for x in range(size[0] * size[1])])
+    image.save(out + "/png_reader_fuzz/p%d.png" % colours, **extra)
 PY
 
 status=0

@@ -2,3 +2,4 @@
 # window case under a display, e.g. `xvfb-run -a build/bench/platform/host_bench`).
 add_executable(host_bench host_idle_bench.cpp)
 target_link_libraries(host_bench PRIVATE platform benchmark::benchmark_main)
+tessera_window_program(host_bench)

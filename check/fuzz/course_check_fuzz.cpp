@@ -9,9 +9,10 @@
 
 namespace {
 
-constexpr std::array<const char *, 12> NAMES = {
-    "H1.pcx",     "H1.H1",      "landplot.pcx", "landplot.ldm", "COURSE.PCX",  "COURSE.DZV",
-    "COURSE.PRC", "COURSE.CDT", "hole.pre",     "landplot.pre", "VRAKPAL.PRE", "OTHER.PCX"};
+constexpr std::array<const char *, 14> NAMES = {
+    "H1.pcx",      "H1.H1",      "landplot.pcx", "landplot.ldm", "COURSE.PCX",
+    "COURSE.DZV",  "COURSE.PRC", "COURSE.CDT",   "hole.pre",     "landplot.pre",
+    "VRAKPAL.PRE", "OTHER.PCX",  "H1.png",       "landplot.png"};
 
 } // namespace
 

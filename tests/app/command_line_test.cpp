@@ -225,7 +225,7 @@ TEST(CommandLine, BadInputEndsWithOneLineAndChangesNothing) {
       {"no land plot picture",
        {"landplot", "course/sub"},
        1,
-       "course/sub/LANDPLOT.PCX does not exist."},
+       "Neither course/sub/LANDPLOT.PCX nor course/sub/LANDPLOT.PNG exists."},
       {"a land plot of another size", {"landplot", "course/wrong"}, 1, "must be 240x120."},
       {"a missing palette template",
        {"palette-chart", "course/COURSE.PRC", "--template", "course/none.pre"},
@@ -269,6 +269,105 @@ TEST(CommandLine, BadInputEndsWithOneLineAndChangesNothing) {
     EXPECT_EQ(lines(r.Err), 1) << r.Err;
     const std::string program = fs::path(t.Program).filename().string();
     EXPECT_TRUE(r.Err.starts_with(program + ": ")) << r.Err;
+    EXPECT_NE(r.Err.find(t.Says), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_TRUE(snapshot(c.Dir.Path) == before) << "files changed";
+  }
+}
+
+// Pillow's PNG of the picture `from` (mode "RGB" for a true-colour one) at `to`.
+void pillow_png(const fs::path &from, const fs::path &to, const std::string &mode = "") {
+  const std::string convert = mode.empty() ? "" : ".convert('" + mode + "')";
+  const std::string run = "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                          "Image.open(sys.argv[1])" +
+                          convert + ".save(sys.argv[2], format='PNG')\" '" + from.string() + "' '" +
+                          to.string() + "'";
+  ASSERT_EQ(std::system(run.c_str()), 0) << run;
+}
+
+// Pillow's indexed PNGs of the demo's pictures give every command the bytes their PCXs give.
+// The odd holes are PNGs only, the even ones stay PCX: each hole takes the picture it has.
+TEST(CommandLine, IndexedPngPicturesGiveTheBytesOfTheirPcx) {
+  Course pcx, png;
+  pillow_png(png.at("COURSE.PCX"), png.at("COURSE.PNG"));
+  fs::remove(png.at("COURSE.PCX"));
+  pillow_png(png.at("landplot.pcx"), png.at("landplot.png"));
+  fs::remove(png.at("landplot.pcx"));
+  for (int n = 1; n <= 18; n += 2) {
+    const std::string name = "H" + std::to_string(n);
+    pillow_png(png.at(name + ".pcx"), png.at(name + ".png"));
+    fs::remove(png.at(name + ".pcx"));
+  }
+  pillow_png(pcx.at("H4.pcx"), png.at("Q.png"));
+  const std::vector<std::string> holes = {"holes", "course", "-f", "2.5"};
+  for (const auto &args : std::vector<std::vector<std::string>>{
+           {"background", "course/COURSE.PCX"}, {"landplot", "course"}, holes})
+    ASSERT_EQ(command(pcx, args).Status, 0) << args[0];
+  ASSERT_EQ(command(pcx, {"course/H4.pcx", "course/Q.QSP"}, PICTOR_BIN).Status, 0);
+
+  const e2e::RunResult background = command(png, {"background", "course/COURSE.PNG"});
+  EXPECT_EQ(background.Status, 0) << background.Err;
+  EXPECT_EQ(background.Out, "wrote course/COURSE.DZV\n");
+  const e2e::RunResult land = command(png, {"landplot", "course"});
+  EXPECT_EQ(land.Status, 0) << land.Err;
+  const e2e::RunResult hole_run = command(png, holes);
+  EXPECT_EQ(hole_run.Status, 0) << hole_run.Err;
+  EXPECT_EQ(lines(hole_run.Out), 18);
+  const e2e::RunResult pictor = command(png, {"course/Q.png", "course/Q.QSP"}, PICTOR_BIN);
+  EXPECT_EQ(pictor.Status, 0) << pictor.Err;
+
+  std::vector<std::string> outputs = {"COURSE.DZV", "landplot.ldm", "Q.QSP"};
+  for (int n = 1; n <= 18; ++n)
+    outputs.push_back("H" + std::to_string(n) + ".H" + std::to_string(n));
+  for (const std::string &name : outputs) {
+    ASSERT_TRUE(fs::exists(png.at(name))) << name;
+    EXPECT_TRUE(e2e::read_file(png.at(name)) == e2e::read_file(pcx.at(name))) << name;
+  }
+}
+
+// A PNG that is not indexed is refused with the way to make it indexed, and so are a hole's or
+// the land plot's two pictures; status 1, one line, and no file written.
+TEST(CommandLine, PngPicturesThatCannotBeTakenAreRefused) {
+  const std::string not_indexed = " is an RGB picture; save it as an indexed (palette) PNG";
+  struct Case {
+    const char *Name;
+    std::vector<std::string> Args;
+    std::string Says;
+    const char *Program = TESSERA_BIN;
+  };
+  const Case cases[] = {
+      {"background",
+       {"background", "course/rgb/COURSE.png"},
+       "course/rgb/COURSE.png" + not_indexed},
+      {"landplot", {"landplot", "course/rgb"}, "course/rgb/landplot.png" + not_indexed},
+      {"holes", {"holes", "course/rgb", "-f", "1"}, "course/rgb/H1.png" + not_indexed},
+      {"pictor",
+       {"course/rgb/H1.png", "course/rgb/H1.QSP"},
+       "course/rgb/H1.png" + not_indexed,
+       PICTOR_BIN},
+      {"a hole's two pictures",
+       {"holes", "course/both", "-f", "1"},
+       "course/both/H7.pcx and course/both/H7.png are both there; keep one of them."},
+      {"the land plot's two pictures",
+       {"landplot", "course/both"},
+       "course/both/landplot.pcx and course/both/landplot.png are both there"},
+  };
+  for (const Case &t : cases) {
+    SCOPED_TRACE(t.Name);
+    Course c;
+    fs::create_directory(c.at("rgb"));
+    pillow_png(c.at("COURSE.PCX"), c.at("rgb/COURSE.png"), "RGB");
+    pillow_png(c.at("landplot.pcx"), c.at("rgb/landplot.png"), "RGB");
+    pillow_png(c.at("H1.pcx"), c.at("rgb/H1.png"), "RGB");
+    fs::create_directory(c.at("both"));
+    for (const char *name : {"H1.pcx", "H7.pcx", "landplot.pcx"})
+      fs::copy_file(c.at(name), c.at(std::string("both/") + name));
+    pillow_png(c.at("H7.pcx"), c.at("both/H7.png"));
+    pillow_png(c.at("landplot.pcx"), c.at("both/landplot.png"));
+    const Snapshot before = snapshot(c.Dir.Path);
+    const e2e::RunResult r = command(c, t.Args, t.Program);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(lines(r.Err), 1) << r.Err;
     EXPECT_NE(r.Err.find(t.Says), std::string::npos) << r.Err;
     EXPECT_EQ(r.Out, "");
     EXPECT_TRUE(snapshot(c.Dir.Path) == before) << "files changed";
@@ -393,6 +492,41 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
   // Without a command or a key script the window is wanted, and there is no display.
   r = command(c, {});
   EXPECT_EQ(r.Status, 2);
+}
+
+// Only a window loads the window library: a command, pictor's conversion and a key script run
+// without SDL, the X library or the window module mapped (TESSERA_DUMP_MAPS has the process
+// copy its memory map at its end).
+TEST(CommandLine, RunsWithoutTheWindowLibrary) {
+  Course c;
+  const fs::path maps = c.Dir.Path / "maps.txt";
+  struct Case {
+    const char *Name;
+    std::vector<std::string> Args;
+    bool KeyScript;
+    const char *Program;
+  } cases[] = {
+      {"--version", {"--version"}, false, TESSERA_BIN},
+      {"holes", {"holes", "course", "--factor", "2", "--quiet"}, false, TESSERA_BIN},
+      {"pictor", {"course/H1.pcx", "course/H1.QSP", "--quiet"}, false, PICTOR_BIN},
+      {"key script", {"course"}, true, TESSERA_BIN},
+  };
+  for (const Case &k : cases) {
+    fs::remove(maps);
+    e2e::RunOptions o;
+    o.KeyScript = k.KeyScript;
+    o.Script = "key esc\n";
+    o.Args = k.Args;
+    o.Cwd = c.Dir.Path;
+    o.Env["TESSERA_DUMP_MAPS"] = maps.string();
+    e2e::RunResult r = e2e::run(k.Program, o);
+    ASSERT_EQ(r.Status, 0) << k.Name << ": " << r.Err;
+    const Bytes bytes = e2e::read_file(maps);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("libstdc++"), std::string::npos) << k.Name << ": no memory map";
+    for (const char *library : {"libSDL2", "libX11", "tessera-window"})
+      EXPECT_EQ(text.find(library), std::string::npos) << k.Name << " maps " << library;
+  }
 }
 
 // tessera FOLDER: the folder is drive C: and the start folder, unless TESSERA_DRIVE_C names

@@ -140,9 +140,9 @@ TEST(CheckCommand, TheReferencePaletteGivenUsageErrorsAndMissingFiles) {
 }
 
 // The converting commands check each picture's palette before they write. A picture reordered by
-// ImageMagick is refused by name, with its first differing entries, the others still converted;
-// with --remap it gives the very bytes the original picture gives; with --any-palette it
-// converts as the menu does.
+// ImageMagick (through PNG and back, or saved as a PNG) is refused by name, with its first
+// differing entries, the others still converted; with --remap it gives the very bytes the
+// original picture gives; with --any-palette it converts as the menu does.
 TEST(ConvertingCommands, RefuseRemapOrConvertAPictureWithAnotherPalette) {
   struct Case {
     const char *Picture;
@@ -151,6 +151,8 @@ TEST(ConvertingCommands, RefuseRemapOrConvertAPictureWithAnotherPalette) {
   };
   const Case cases[] = {
       {"H7.pcx", "H7.H7", {"holes", "F", "--factor", "2.5"}},
+      // The picture saved as a PNG by ImageMagick instead of the PCX.
+      {"H7.png", "H7.H7", {"holes", "F", "--factor", "2.5"}},
       {"landplot.pcx", "landplot.ldm", {"landplot", "F"}},
       {"COURSE.PCX", "COURSE.DZV", {"background", "F/COURSE.PCX"}},
   };
@@ -169,7 +171,14 @@ TEST(ConvertingCommands, RefuseRemapOrConvertAPictureWithAnotherPalette) {
     e2e::RunResult r = w.tessera(args("original", {"-q"}));
     ASSERT_EQ(r.Status, 0) << r.Err;
     const Bytes right = e2e::read_file(original / c.Written);
-    ASSERT_TRUE(imagemagick_round_trip(broken / c.Picture));
+    if (fs::path(c.Picture).extension() == ".png") {
+      const fs::path pcx = fs::path(broken / c.Picture).replace_extension(".pcx");
+      ASSERT_TRUE(course_fixture::run("/usr/bin/convert " + course_fixture::quoted(pcx) + " " +
+                                      course_fixture::quoted(broken / c.Picture)));
+      fs::remove(pcx);
+    } else {
+      ASSERT_TRUE(imagemagick_round_trip(broken / c.Picture));
+    }
 
     r = w.tessera(args("broken", {}));
     EXPECT_EQ(r.Status, 1);
@@ -181,7 +190,7 @@ TEST(ConvertingCommands, RefuseRemapOrConvertAPictureWithAnotherPalette) {
                                 "is\n"))
         << r.Err;
     EXPECT_FALSE(fs::exists(broken / c.Written));
-    if (std::string(c.Picture) == "H7.pcx") {
+    if (std::string(c.Written) == "H7.H7") {
       EXPECT_TRUE(fs::exists(broken / "H8.H8")) << "the other holes are converted";
     }
 

@@ -286,6 +286,37 @@ TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
   }
 }
 
+// Indexed PNGs are read as the conversions read them: a hole saved by Pillow keeps its indices
+// and palette; ImageMagick's trims and reorders the palette; a PNG that is not indexed is refused
+// in the reader's words; a hole in both formats is one too many.
+TEST(CourseCheck, HolesAsIndexedPngs) {
+  Course course;
+  ASSERT_TRUE(
+      course_fixture::pillow("Image.open(a).save(b)", course.at("H2.pcx"), course.at("H2.png")));
+  fs::remove(course.at("H2.pcx"));
+  ASSERT_TRUE(course_fixture::run("/usr/bin/convert " +
+                                  course_fixture::quoted(course.at("H7.pcx")) + " " +
+                                  course_fixture::quoted(course.at("H7.png"))));
+  fs::remove(course.at("H7.pcx"));
+  ASSERT_TRUE(course_fixture::pillow("Image.open(a).convert('RGB').save(b)", course.at("H9.pcx"),
+                                     course.at("H9.png")));
+  fs::remove(course.at("H9.pcx"));
+  ASSERT_TRUE(
+      course_fixture::pillow("Image.open(a).save(b)", course.at("H4.pcx"), course.at("H4.png")));
+  const CourseReport report = course.check();
+  EXPECT_EQ(files_wrong(report), (std::vector<std::string>{"H4.pcx", "H4.png", "H7.png", "H9.png"}))
+      << course_table(report);
+  EXPECT_EQ(file_report(report, "H2.png")->Right,
+            std::vector<std::string>{"240x80, 34 colours as in COURSE.PRC"});
+  EXPECT_TRUE(has_prefix(file_report(report, "H7.png")->Wrong, "palette differs from COURSE.PRC"));
+  EXPECT_TRUE(has_prefix(file_report(report, "H9.png")->Wrong, "H9.png is an RGB"))
+      << course_table(report);
+  EXPECT_TRUE(has(file_report(report, "H4.png")->Wrong,
+                  "H4.pcx and H4.png are both there; keep one of them"));
+  EXPECT_TRUE(has(file_report(report, "H4.pcx")->Wrong,
+                  "H4.pcx and H4.png are both there; keep one of them"));
+}
+
 TEST(CourseCheck, TheReferencePaletteIsTheOneGivenTheFoldersOneOrTheMostShared) {
   struct Case {
     const char *What;

@@ -166,11 +166,17 @@ TEST(PaletteGuard, AReorderedPictureRemapsToTheOriginalsBytes) {
   };
   const Conversion conversions[] = {
       {"H7.pcx", "H7.H7",
-       [](PaletteGuard *g) { return convert_holes(2.5f, "C:\\", "C:\\hole.pre", guarded(g)); }},
+       [](PaletteGuard *g) {
+         return convert_holes(2.5f, "C:\\", "C:\\hole.pre", PictureFormats::PcxOnly, guarded(g));
+       }},
       {"landplot.pcx", "landplot.ldm",
-       [](PaletteGuard *g) { return convert_land_plot("C:\\", "C:\\landplot.pre", guarded(g)); }},
+       [](PaletteGuard *g) {
+         return convert_land_plot("C:\\", "C:\\landplot.pre", PictureFormats::PcxOnly, guarded(g));
+       }},
       {"COURSE.PCX", "COURSE.DZV",
-       [](PaletteGuard *g) { return encode_background("C:\\COURSE.PCX", "C:\\COURSE.DZV", g); }},
+       [](PaletteGuard *g) {
+         return encode_background("C:\\COURSE.PCX", "C:\\COURSE.DZV", PictureFormats::PcxOnly, g);
+       }},
   };
   Palette prc{};
   const Bytes prc_bytes = e2e::read_file(course.at("COURSE.PRC"));
@@ -221,7 +227,8 @@ TEST(PaletteGuard, APictureWithAColourTheReferenceLacksIsRefusedByTheRemap) {
   Course course;
   // A colour that hole 7 uses becomes one the course palette does not hold.
   PaletteGuard record;
-  ASSERT_TRUE(convert_holes(1.0f, "C:\\", "C:\\hole.pre", guarded(&record)).ok());
+  ASSERT_TRUE(
+      convert_holes(1.0f, "C:\\", "C:\\hole.pre", PictureFormats::PcxOnly, guarded(&record)).ok());
   ASSERT_EQ(record.Pictures.size(), 18u);
   int used = 0;
   while (!record.Pictures[6].Used[static_cast<std::size_t>(used)])
@@ -236,7 +243,8 @@ TEST(PaletteGuard, APictureWithAColourTheReferenceLacksIsRefusedByTheRemap) {
   const Bytes prc_bytes = e2e::read_file(course.at("COURSE.PRC"));
   std::copy(prc_bytes.end() - 768, prc_bytes.end(), prc.begin());
   PaletteGuard remap{PaletteRule::Remap, levels_of_palette_file(prc), "COURSE.PRC", {}};
-  const Outcome outcome = convert_holes(1.0f, "C:\\", "C:\\hole.pre", guarded(&remap));
+  const Outcome outcome =
+      convert_holes(1.0f, "C:\\", "C:\\hole.pre", PictureFormats::PcxOnly, guarded(&remap));
   EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
   EXPECT_EQ(outcome.Messages,
             std::vector<std::string>{"C:\\H7.pcx: cannot be mapped onto COURSE.PRC by colour: "
@@ -261,7 +269,8 @@ TEST(PaletteGuard, TheConversionsTakeTheChecksReferencePalette) {
     ASSERT_TRUE(reference.Levels.has_value());
     EXPECT_EQ(reference.Name, with_palette_file ? "COURSE.PRC" : "the palette of H1.pcx");
     PaletteGuard guard = palette_guard(PaletteRule::Refuse, reference);
-    const Outcome outcome = convert_holes(2.5f, "C:\\", "C:\\hole.pre", guarded(&guard));
+    const Outcome outcome =
+        convert_holes(2.5f, "C:\\", "C:\\hole.pre", PictureFormats::PcxOnly, guarded(&guard));
     ASSERT_EQ(outcome.Messages.size(), 1u);
     EXPECT_EQ(outcome.Messages[0].rfind("C:\\H7.pcx: palette differs from " + reference.Name, 0),
               0u)

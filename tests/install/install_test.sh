@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix, then the installed programs: the version, a command
-# that takes its template from the installed data folder, pictor, the manual page, the desktop
-# entry and the icons.
+# that takes its template from the installed data folder, pictor, the window module, the manual
+# page, the desktop entry and the icons.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -30,6 +30,15 @@ cmp -s <(head -c 783 "$work/H1.H1") <(head -c 783 "$share/hole.pre") ||
   fail "H1.H1 does not start with the installed template"
 env -u DISPLAY "$prefix/bin/pictor" "$work/H1.pcx" "$work/H1.QSP" --quiet || fail "pictor failed"
 [ -s "$work/H1.QSP" ] || fail "pictor wrote nothing"
+
+# The window module is installed, and the installed tessera loads it, not the build's: a window
+# on SDL's offscreen driver, ended from outside (SIGTERM, a normal end), its memory map kept.
+module=$(find "$prefix" -name tessera-window.so)
+[ -n "$module" ] || fail "no window module installed"
+cp "$share"/*.* "$work/"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+  TESSERA_DUMP_MAPS="$work/maps.txt" timeout -s TERM 2 "$prefix/bin/tessera" "$work" || true
+grep -q " $module\$" "$work/maps.txt" || fail "the installed tessera did not load $module"
 
 man1="$prefix/share/man/man1"
 [ -s "$man1/tessera.1" ] && [ -s "$man1/pictor.1" ] || fail "no manual pages"

@@ -127,11 +127,13 @@ TEST_F(Faults, AFullDiskWhilePrintingLeavesThePrinterFileAsItWas) {
   ::unsetenv("TESSERA_PRINTER");
 }
 
-dos::Frame small_frame() {
-  dos::Frame frame;
+dos::IndexedFrame small_frame() {
+  dos::IndexedFrame frame;
   frame.Width = 4;
   frame.Height = 2;
-  frame.Rgb.assign(4 * 2 * 3, 0x80);
+  frame.Pixels.assign(4 * 2, 1);
+  frame.Palette.fill(0x20);
+  frame.Colours = 2;
   return frame;
 }
 

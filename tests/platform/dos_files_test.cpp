@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <span>
 #include <vector>
 
 #include <sys/resource.h>
@@ -63,6 +64,48 @@ TEST_F(DriveC, ReadsPastTheEndGiveZerosAndSetEndOfFile) {
   EXPECT_FALSE(dos::end_of_file(1));
   EXPECT_EQ(dos::get_byte(1), 1);
   EXPECT_EQ(dos::file_length(1), 3) << "reading past the end never lengthens the file";
+}
+
+// Reading in place: the buffered bytes from the position, refilled across the buffer's end, with
+// unwritten changes included; advancing moves as reading would, up to and past the end.
+TEST_F(DriveC, BufferedBytesAreLentInPlace) {
+  std::string original(150000, '\0');
+  for (std::size_t i = 0; i < original.size(); ++i)
+    original[i] = char(i * 13);
+  put("big.dat", original);
+  dos::open_binary(1, "big.dat");
+  const auto at = [&](std::size_t i) { return uint8_t(original[i]); };
+
+  std::span<const uint8_t> held = dos::peek_buffered(1, 100);
+  ASSERT_GE(held.size(), 100u);
+  EXPECT_EQ(held[0], at(0));
+  EXPECT_EQ(held[99], at(99));
+  EXPECT_EQ(dos::file_position(1), 1) << "peeking does not move";
+  dos::advance(1, dos::FILE_BUFFER_BYTES - 10); // ten bytes before the buffer's end
+  held = dos::peek_buffered(1, 1000);
+  ASSERT_GE(held.size(), 1000u);
+  EXPECT_EQ(held[0], at(dos::FILE_BUFFER_BYTES - 10));
+  EXPECT_EQ(held[999], at(dos::FILE_BUFFER_BYTES + 989));
+  EXPECT_EQ(dos::get_byte(1), at(dos::FILE_BUFFER_BYTES - 10));
+
+  // A change not yet written out is what is lent.
+  dos::seek(1, 140001);
+  dos::put_byte(1, 0xEE);
+  dos::seek(1, 140001);
+  held = dos::peek_buffered(1, 20);
+  EXPECT_EQ(held[0], 0xEE);
+  EXPECT_EQ(held[1], at(140001));
+
+  // Near the end fewer bytes than asked for, none at the end; advancing past it sets end of file.
+  dos::seek(1, 149991);
+  EXPECT_EQ(dos::peek_buffered(1, 100).size(), 10u);
+  dos::advance(1, 10);
+  EXPECT_FALSE(dos::end_of_file(1));
+  EXPECT_TRUE(dos::peek_buffered(1, 100).empty());
+  dos::advance(1, 1);
+  EXPECT_TRUE(dos::end_of_file(1));
+  EXPECT_EQ(dos::file_position(1), 150002);
+  EXPECT_EQ(dos::get_byte(1), 0);
 }
 
 TEST_F(DriveC, MixedReadsAndWritesAcrossBufferBoundaries) {
@@ -255,6 +298,37 @@ TEST_F(DriveC, KillReplaceAndFileNumbers) {
   EXPECT_EQ(error_of([] { dos::get_byte(9); }), "Bad file number");
   EXPECT_EQ(error_of([] { dos::open_binary(256, "x"); }), "Bad file number");
   EXPECT_EQ(error_of([] { dos::open_binary(3, "d.bl"); }), "Path/File access error");
+}
+
+} // namespace
+
+namespace {
+
+// A memory file reads as a host file of its bytes would, refuses writes, and its buffer (of its
+// own size) is never handed to a host file opened after it.
+TEST_F(DriveC, MemoryFileReadsLikeAFileAndIsNeverWritten) {
+  const int m = dos::open_memory_file({1, 2, 3, 4, 5});
+  EXPECT_EQ(dos::file_length(m), 5);
+  EXPECT_EQ(dos::get_byte(m), 1);
+  dos::seek(m, 4);
+  uint8_t got[4] = {9, 9, 9, 9};
+  dos::get_bytes(m, got, sizeof got); // two bytes, then zeros past the end
+  EXPECT_EQ(std::vector<uint8_t>(got, got + 4), (std::vector<uint8_t>{4, 5, 0, 0}));
+  EXPECT_TRUE(dos::end_of_file(m));
+  EXPECT_EQ(error_of([m] { dos::put_byte(m, 7); }), "Permission denied");
+  dos::close_file(m);
+  EXPECT_FALSE(dos::is_open(m));
+
+  std::string big(200 * 1024, 'x');
+  big.back() = 'y';
+  put("big.bin", big);
+  for (int round = 0; round < 6; ++round) // more memory files than buffers are kept
+    dos::close_file(dos::open_memory_file(std::vector<uint8_t>(3, 0)));
+  const int f = dos::open_existing("BIG.BIN");
+  std::vector<uint8_t> all(big.size());
+  dos::get_bytes(f, all.data(), all.size());
+  EXPECT_EQ(std::string(all.begin(), all.end()), big);
+  dos::close_file(f);
 }
 
 } // namespace

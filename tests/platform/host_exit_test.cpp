@@ -85,9 +85,16 @@ TEST(RunProgram, WindowHostRunsOffscreenAndIsRefusedWithoutADisplay) {
                  {"SDL_DISKAUDIOFILE", sound.string()},
                  {"SDL_RENDER_DRIVER", "software"},
                  {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+  fs::path maps = dir.Path / "maps.txt";
+  options.Env["TESSERA_DUMP_MAPS"] = maps.string();
   e2e::RunResult r = e2e::run(HOST_PROBE_BIN, options);
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Trace, "beep\n");
+  // The window came from its module, which brought SDL with it.
+  auto map_bytes = e2e::read_file(maps);
+  std::string map_text(map_bytes.begin(), map_bytes.end());
+  EXPECT_NE(map_text.find("tessera-window.so"), std::string::npos);
+  EXPECT_NE(map_text.find("libSDL2"), std::string::npos);
   auto out = e2e::read_file(dir.Path / "OUT.TXT");
   EXPECT_EQ(std::string(out.begin(), out.end()), "new\r\n");
 
@@ -105,6 +112,16 @@ TEST(RunProgram, WindowHostRunsOffscreenAndIsRefusedWithoutADisplay) {
   EXPECT_NEAR(seconds, 0.25, 0.005);
   EXPECT_NEAR(sign_changes / 2.0 / seconds, 800, 10);
 
+  // Without the module the window is refused as without a display, naming the module.
+  options.Env["TESSERA_WINDOW_MODULE"] = (dir.Path / "missing.so").string();
+  r = e2e::run(HOST_PROBE_BIN, options);
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("the window module " + (dir.Path / "missing.so").string() + " is missing"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_NE(r.Err.find("TESSERA_KEYS"), std::string::npos) << r.Err;
+
+  options.Env.erase("TESSERA_WINDOW_MODULE");
   options.Env.erase("SDL_VIDEODRIVER");
   r = e2e::run(HOST_PROBE_BIN, options);
   EXPECT_EQ(r.Status, 2);

@@ -1,0 +1,198 @@
+// Screenshots (the key script's snap; F12 writes the same file): 8-bit indexed PNGs that Pillow
+// reads as palette pictures with the screen's indices, the DAC's levels made 8-bit by bit
+// replication, and the pixel aspect of the mode; ImageMagick takes them as indexed pictures.
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ORACLE = std::string(SOURCE_DIR) + "/tests/platform/snap_oracle.py";
+
+std::vector<uint8_t> read_bytes(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string output_of(const std::string &command) {
+  std::string out;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr)
+    return out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr)
+    out += buf;
+  if (pclose(pipe) != 0)
+    out += " (failed)";
+  return out;
+}
+
+struct Snap {
+  char Mode = '?';
+  int Width = 0, Height = 0, Across = 0, Down = 0;
+  std::vector<uint8_t> Palette, Indices;
+};
+
+Snap pillow_read(const fs::path &png) {
+  Snap s;
+  const fs::path out = png.string() + ".bin";
+  const std::string command =
+      "/usr/bin/python3 '" + ORACLE + "' read '" + png.string() + "' '" + out.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const std::vector<uint8_t> b = read_bytes(out);
+  if (b.size() < 21)
+    return s;
+  s.Mode = static_cast<char>(b[0]);
+  uint32_t palette_bytes = 0;
+  std::memcpy(&s.Width, b.data() + 1, 4);
+  std::memcpy(&s.Height, b.data() + 5, 4);
+  std::memcpy(&s.Across, b.data() + 9, 4);
+  std::memcpy(&s.Down, b.data() + 13, 4);
+  std::memcpy(&palette_bytes, b.data() + 17, 4);
+  if (b.size() < 21 + palette_bytes)
+    return s;
+  s.Palette.assign(b.begin() + 21, b.begin() + 21 + palette_bytes);
+  s.Indices.assign(b.begin() + 21 + palette_bytes, b.end());
+  return s;
+}
+
+uint8_t eight_bit(uint8_t c) {
+  return static_cast<uint8_t>((c << 2) | (c >> 4));
+}
+
+// Takes a snap of the screen as it is now, through a key script.
+fs::path snap_now(const fs::path &dir, const std::string &name) {
+  fs::path png = dir / name;
+  dos::set_host(dos::make_headless_host("snap " + png.string() + "\n"));
+  EXPECT_THROW(dos::inkey(), dos::ScriptEnded);
+  return png;
+}
+
+struct ModeCase {
+  const char *Name;
+  dos::Mode Mode;
+  int Width, Height, Colours, Across, Down;
+};
+
+TEST(Snap, IsAnIndexedPngOfTheScreenWithTheDacAndThePixelAspect) {
+  const fs::path dir = fs::temp_directory_path() / ("snap-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const ModeCase cases[] = {
+      {"320x200x256", dos::Mode::Vga256, 320, 200, 256, 6, 5},
+      {"640x480x16", dos::Mode::Vga16, 640, 480, 16, 1, 1},
+      {"640x480x2", dos::Mode::Vga2, 640, 480, 2, 1, 1},
+      {"320x200x4", dos::Mode::Cga4, 320, 200, 4, 6, 5},
+      {"text", dos::Mode::Text80, 720, 400, 16, 27, 20},
+  };
+  for (const ModeCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    dos::reset_machine("");
+    dos::set_mode(c.Mode);
+    // Every 6-bit level among the DAC entries the mode shows, and something on the screen.
+    for (int i = 0; i < 256; ++i)
+      dos::dac_write(i, static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i * 7 + 1) % 64),
+                     static_cast<uint8_t>(63 - i % 64));
+    for (int k = 0; k < 40; ++k)
+      dos::fill_box(k * 8, k * 3, k * 8 + 20, k * 3 + 30, k * 37 + 1);
+    dos::locate(3, 2);
+    for (int colour = 0; colour < 16; ++colour) {
+      dos::set_text_colour(colour, 7 - colour % 8);
+      dos::print("\xDB#\xC4");
+    }
+    const std::vector<uint8_t> dac(dos::dac().begin(), dos::dac().end());
+    const dos::IndexedFrame frame = dos::render_indexed_frame();
+    const dos::Frame rgb = dos::render_frame();
+    const fs::path png = snap_now(dir, "snap.png");
+
+    const Snap s = pillow_read(png);
+    EXPECT_EQ(s.Mode, 'P');
+    EXPECT_EQ(s.Width, c.Width);
+    EXPECT_EQ(s.Height, c.Height);
+    EXPECT_EQ(s.Across, c.Across);
+    EXPECT_EQ(s.Down, c.Down);
+    ASSERT_EQ(s.Palette.size(), 3u * c.Colours);
+    ASSERT_EQ(s.Indices.size(), static_cast<std::size_t>(c.Width) * c.Height);
+    EXPECT_EQ(read_bytes(png)[24], 8) << "8 bits a pixel";
+
+    // Text colour i shows DAC entry 0..5, 20, 7, 56..63; a graphics index shows its own entry.
+    const int text_entry[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    for (int i = 0; i < c.Colours; ++i) {
+      const int entry = c.Mode == dos::Mode::Text80 ? text_entry[i] : i;
+      for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(s.Palette[3 * i + k], eight_bit(dac[3 * entry + k])) << "entry " << i;
+    }
+    if (c.Mode != dos::Mode::Text80) {
+      EXPECT_TRUE(std::equal(s.Indices.begin(), s.Indices.end(), dos::screen_memory()))
+          << "the indices are the screen's pixels";
+    }
+    // Each index stands for one colour of the frame the window shows (the text screen shows
+    // all 16).
+    std::map<uint8_t, std::vector<uint8_t>> colour_of;
+    for (std::size_t p = 0; p < s.Indices.size(); ++p) {
+      const std::vector<uint8_t> shown(rgb.Rgb.begin() + 3 * p, rgb.Rgb.begin() + 3 * p + 3);
+      auto [it, fresh] = colour_of.emplace(s.Indices[p], shown);
+      if (!fresh && it->second != shown) {
+        ADD_FAILURE() << "index " << int(s.Indices[p]) << " shows two colours";
+        break;
+      }
+    }
+    if (c.Mode == dos::Mode::Text80) {
+      EXPECT_EQ(colour_of.size(), 16u);
+    }
+    EXPECT_TRUE(std::equal(s.Indices.begin(), s.Indices.end(), frame.Pixels.begin()));
+
+    const std::string magick = output_of(
+        "/usr/bin/identify -format '%w %h %r %[png:IHDR.color_type]' '" + png.string() + "'");
+    const std::string size = std::to_string(c.Width) + " " + std::to_string(c.Height) + " ";
+    EXPECT_EQ(magick.rfind(size + "PseudoClass", 0), 0u) << magick;
+    EXPECT_TRUE(magick.ends_with(" 3 (Indexed)")) << magick;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Snap, PixelAspectIsThatOfTheModeOnAFourByThreeScreen) {
+  struct Case {
+    int Width, Height;
+    unsigned Across, Down; // a pixel is Down : Across
+  } cases[] = {{320, 200, 6, 5},
+               {640, 480, 1, 1},
+               {720, 400, 27, 20},
+               {640, 200, 12, 5},
+               {1200, 47, 900, 47}};
+  for (const Case &c : cases) {
+    const dos::PixelAspect a = dos::pixel_aspect(c.Width, c.Height);
+    EXPECT_EQ(a.Across, c.Across) << c.Width << "x" << c.Height;
+    EXPECT_EQ(a.Down, c.Down) << c.Width << "x" << c.Height;
+  }
+}
+
+// A snap that cannot be written leaves no file, not even a part of one.
+TEST(Snap, ThatCannotBeWrittenLeavesNothing) {
+  const fs::path dir = fs::temp_directory_path() / ("snap-ro-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  dos::reset_machine("");
+  dos::IndexedFrame broken = dos::render_indexed_frame();
+  broken.Pixels.resize(10); // fewer pixels than the frame's size
+  EXPECT_FALSE(dos::write_png(dir / "x.png", broken));
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+} // namespace
