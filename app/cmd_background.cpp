@@ -1,5 +1,7 @@
-// tessera background PICTURE [-o OUT.DZV]: menu item 2, from a PCX or an indexed PNG picture.
+// tessera background PICTURE [-o OUT.DZV] [--palette FILE] [--remap | --any-palette]: menu item
+// 2, from a PCX or an indexed PNG picture, its palette checked (app/palette_options.h).
 #include "app/commands.h"
+#include "app/palette_options.h"
 #include "convert/background.h"
 
 namespace tessera {
@@ -14,17 +16,23 @@ public:
         ->required();
     parser.add_option("-o,--output", Output, "the background file (default: PICTURE.DZV)")
         ->type_name("FILE");
+    Palettes.define(parser);
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     const std::string picture = run.input(Picture);
+    // The picture's palette against its folder's.
+    std::optional<PaletteGuard> guard =
+        Palettes.guard(run, picture.substr(0, picture.find_last_of("\\:") + 1));
     const std::string background =
         run.output(Output.empty() ? derived_host_name(Picture, "DZV") : Output);
-    return encode_background(picture, background, PictureFormats::PcxOrPng);
+    return encode_background(picture, background, PictureFormats::PcxOrPng,
+                             guard ? &*guard : nullptr);
   }
 
 private:
   std::string Picture;
   std::string Output;
+  PaletteOptions Palettes;
 };
 
 } // namespace

@@ -1,9 +1,11 @@
-// tessera holes [FOLDER] --factor F [--template FILE]: menu item 5, with the factor given instead
-// of asked for; a hole's picture is Hn.pcx or, where there is none, Hn.png. A hole file that cannot
-// be written does not keep the other holes from being converted.
+// tessera holes [FOLDER] --factor F [--template FILE] [--palette FILE] [--remap | --any-palette]:
+// menu item 5, with the factor given instead of asked for; a hole's picture is Hn.pcx or, where
+// there is none, Hn.png, its palette checked (app/palette_options.h). A hole that cannot be
+// written or is refused does not keep the other holes from being converted.
 #include <cstdlib>
 
 #include "app/commands.h"
+#include "app/palette_options.h"
 #include "platform/terminal.h"
 #include "terrain/terrain.h"
 
@@ -37,6 +39,7 @@ public:
                    .add_option("--template", TemplatePath,
                                "the template (default: hole.pre in FOLDER, else the program's own)")
                    ->type_name("FILE");
+    Palettes.define(parser);
   }
   Outcome run(CommandRun &run, const CommandOptions &options) override {
     const std::string folder = run.folder(Folder);
@@ -50,6 +53,8 @@ public:
       if (bar)
         bar->show(hole - 1);
     };
+    std::optional<PaletteGuard> guard = Palettes.guard(run, folder);
+    rules.Guard = guard ? &*guard : nullptr;
     return convert_holes(std::strtof(Factor.c_str(), nullptr), folder,
                          run.template_file(given(Template, TemplatePath), folder, "hole.pre"),
                          PictureFormats::PcxOrPng, rules);
@@ -60,6 +65,7 @@ private:
   std::string Factor;
   std::string TemplatePath;
   CLI::Option *Template = nullptr;
+  PaletteOptions Palettes;
 };
 
 } // namespace

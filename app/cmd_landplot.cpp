@@ -1,6 +1,8 @@
-// tessera landplot [FOLDER] [--template FILE]: menu item 4, from landplot.pcx or, where there
-// is none, landplot.png.
+// tessera landplot [FOLDER] [--template FILE] [--palette FILE] [--remap | --any-palette]: menu
+// item 4, from landplot.pcx or, where there is none, landplot.png, its palette checked
+// (app/palette_options.h).
 #include "app/commands.h"
+#include "app/palette_options.h"
 #include "platform/files.h"
 #include "terrain/terrain.h"
 
@@ -20,6 +22,7 @@ public:
                                "the template (default: landplot.pre in FOLDER, else the "
                                "program's own)")
                    ->type_name("FILE");
+    Palettes.define(parser);
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     const std::string folder = run.folder(Folder);
@@ -28,6 +31,8 @@ public:
     run.set_subject(folder + (png_only ? "landplot.png" : "landplot.pcx"));
     TerrainRun rules;
     rules.KeepEmptyPictures = true;
+    std::optional<PaletteGuard> guard = Palettes.guard(run, folder);
+    rules.Guard = guard ? &*guard : nullptr;
     return convert_land_plot(
         folder, run.template_file(given(Template, TemplatePath), folder, "landplot.pre"),
         PictureFormats::PcxOrPng, rules);
@@ -37,6 +42,7 @@ private:
   std::string Folder = ".";
   std::string TemplatePath;
   CLI::Option *Template = nullptr;
+  PaletteOptions Palettes;
 };
 
 } // namespace

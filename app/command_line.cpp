@@ -31,6 +31,8 @@ const CommandEntry COMMANDS[] = {
      make_palette_list_command},
     {"palette", "palette files of paint programs: palette convert IN OUT", make_palette_command},
     {"render", "one of the game's files drawn as an indexed PNG picture", make_render_command},
+    {"check", "the files of a course folder checked, their palettes against the course's",
+     make_check_command},
 };
 
 constexpr const char *DESCRIPTION =

@@ -43,6 +43,7 @@ std::unique_ptr<Command> make_palette_chart_command();
 std::unique_ptr<Command> make_palette_list_command();
 std::unique_ptr<Command> make_palette_command();
 std::unique_ptr<Command> make_render_command();
+std::unique_ptr<Command> make_check_command();
 
 // The value of an option that was given, nullopt for one that was not.
 inline std::optional<std::string> given(const CLI::Option *option, const std::string &value) {

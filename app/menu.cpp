@@ -5,15 +5,20 @@
 // drawn from a copy of item 1's stored button, the others from item 2's. While the menu waits
 // for a key it rotates display colours 128..133 every 0.6 s. Enter on an item switches to the
 // text screen and runs its tool, after which the menu is entered again from the start; item 6
-// changes the drive over the menu screen; item 7 and Esc go back to HomeDir and end.
+// changes the drive over the menu screen; item 7 and Esc go back to HomeDir and end. After items
+// 2, 4 and 5 have converted, pictures whose palette disagrees with the other holes' or with the
+// one palette file beside them are named in a note that waits for a key.
 #include "app/menu.h"
 #include "app/program_state.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "check/course_check.h"
 #include "common/memory_image.h"
+#include "common/messages.h"
 #include "common/picker.h"
 #include "common/shared_state.h"
 #include "convert/background.h"
@@ -43,6 +48,8 @@ constexpr int CYCLE_FIRST = 128;
 constexpr int CYCLE_COLOURS = 6;
 constexpr double CYCLE_SECONDS = 0.6;
 constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr std::size_t NOTE_WIDTH = 38; // a palette note's lines, from column 2
+constexpr int NOTE_LAST_ROW = 24;      // "Press any key" follows on row 25
 
 // Time since `start`; the clock goes back to 0 at midnight.
 double seconds_since(double start) {
@@ -153,14 +160,64 @@ void prepare_palette_editor() {
   run_palette_editor(*palette, descriptions, notices);
 }
 
+// The words of `text` in lines of at most `width` characters.
+std::vector<std::string> word_lines(const std::string &text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line += (line.empty() ? "" : " ") + word;
+    }
+  }
+  if (!line.empty())
+    lines.push_back(line);
+  return lines;
+}
+
+// After a conversion: when pictures came with another palette than the others (`among`) or
+// than the palette file beside them, a note naming them over the screen the conversion left, in
+// the default colours so that it can be read whatever palette the last picture brought, and a
+// wait for a key. Nothing is shown when everything agrees.
+void show_palette_notes(const PaletteGuard &guard, bool among) {
+  const std::vector<std::string> notes = palette_notes(guard.Pictures, among, "the other holes");
+  if (notes.empty())
+    return;
+  std::vector<std::string> lines;
+  for (const std::string &note : notes)
+    for (std::string &line : word_lines(note, NOTE_WIDTH))
+      lines.push_back(std::move(line));
+  dos::restore_default_palette();
+  dos::set_text_colour(15);
+  const int first = std::max(2, NOTE_LAST_ROW - static_cast<int>(lines.size()) + 1);
+  for (std::size_t k = 0; k < lines.size() && first + static_cast<int>(k) <= NOTE_LAST_ROW; ++k) {
+    const int row = first + static_cast<int>(k);
+    dos::fill_box(0, 8 * (row - 1), 319, 8 * row - 1, 0); // over whatever the row showed
+    dos::locate(row, 2);
+    dos::print(lines[k]);
+  }
+  press_any_key(NOTE_LAST_ROW + 1);
+}
+
 void run_item(int item) {
+  PaletteGuard guard; // records the palettes of the pictures converted
   switch (item) {
   case 1:
     prepare_palette_editor();
     break;
   case 2:
-    if (const std::optional<std::string> picture = pick_file("PCX"))
-      encode_background(*picture, replace_last_three(*picture, "DZV"));
+    if (const std::optional<std::string> picture = pick_file("PCX")) {
+      if (encode_background(*picture, replace_last_three(*picture, "DZV"), PictureFormats::PcxOnly,
+                            &guard)
+              .ok())
+        show_palette_notes(guard, false);
+    }
     break;
   case 3:
     if (const std::optional<std::string> palette = pick_file("PRC"))
@@ -168,10 +225,12 @@ void run_item(int item) {
                            replace_last_three(*palette, "PCX"));
     break;
   case 4:
-    convert_land_plot();
+    if (convert_land_plot(&guard).ok())
+      show_palette_notes(guard, false);
     break;
   case 5:
-    convert_holes();
+    if (convert_holes(&guard).Kind != OutcomeKind::Failed)
+      show_palette_notes(guard, true);
     break;
   default:
     break;

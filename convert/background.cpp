@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/palette_guard.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
 #include "platform/display.h"
@@ -43,19 +44,47 @@ void encoder_message(const std::string &first, const std::string &second) {
   press_any_key(24);
 }
 
-// Writes the background file line by line from the open picture. Throws DosError when the file
-// cannot be created or written; the new file then never takes the place of an older one.
-void write_background_file(const PcxPicture &picture, const std::string &background_path) {
+// The 47 decoded lines of the open picture, each the bytes the line decoder leaves in
+// ScanLineBuffer after its two header words.
+std::vector<uint8_t> decode_background_lines(const PcxPicture &picture) {
+  std::vector<uint8_t> &buffer = Pcx.ScanLineBuffer;
+  const std::size_t line_bytes = buffer.size() - 4;
+  std::vector<uint8_t> lines(line_bytes * BACKGROUND_LINES);
+  for (int n = 0; n < BACKGROUND_LINES; ++n) {
+    decode_pcx_line(picture.File, picture.LineBytes, buffer);
+    std::memcpy(lines.data() + line_bytes * static_cast<std::size_t>(n), buffer.data() + 4,
+                line_bytes);
+  }
+  return lines;
+}
+
+// The first 1200 bytes of each decoded line: the pixels the background holds.
+std::vector<uint8_t> background_pixels(const std::vector<uint8_t> &lines) {
+  const std::size_t line_bytes = lines.size() / BACKGROUND_LINES;
+  std::vector<uint8_t> pixels(std::size_t{BACKGROUND_WIDTH} * BACKGROUND_LINES);
+  for (std::size_t n = 0; n < BACKGROUND_LINES; ++n)
+    std::memcpy(pixels.data() + BACKGROUND_WIDTH * n, lines.data() + line_bytes * n,
+                BACKGROUND_WIDTH);
+  return pixels;
+}
+
+// Writes the background file line by line from the decoded lines, showing each line as it goes.
+// Throws DosError when the file cannot be created or written; the new file then never takes the
+// place of an older one.
+void write_background_file(const std::vector<uint8_t> &lines, const std::string &background_path) {
   const int out = dos::free_file();
   dos::open_binary_replace(out, background_path);
   dos::put_bytes(out, BACKGROUND_SIGNATURE, sizeof BACKGROUND_SIGNATURE);
+  std::vector<uint8_t> &buffer = Pcx.ScanLineBuffer;
+  const std::size_t line_bytes = buffer.size() - 4;
   uint8_t encoded[ENCODED_LINE];
   for (int n = 0; n < BACKGROUND_LINES; ++n) {
     dos::locate(19, 2);
     dos::print("Processing line" + dos::format_number(n) + " OF 46");
-    decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
-    dos::put_block(0, 152 + n, Pcx.ScanLineBuffer, dos::BlockOp::Xor);
-    const uint8_t *line = Pcx.ScanLineBuffer.data() + 4;
+    std::memcpy(buffer.data() + 4, lines.data() + line_bytes * static_cast<std::size_t>(n),
+                line_bytes);
+    dos::put_block(0, 152 + n, buffer, dos::BlockOp::Xor);
+    const uint8_t *line = buffer.data() + 4;
     uint8_t *o = encoded;
     for (int k = 0; k < 10; ++k) {
       const int size = k < 9 ? PACKET : LAST_PACKET;
@@ -71,7 +100,7 @@ void write_background_file(const PcxPicture &picture, const std::string &backgro
 } // namespace
 
 Outcome encode_background(const std::string &path, const std::string &background_path,
-                          PictureFormats formats) {
+                          PictureFormats formats, PaletteGuard *guard) {
   dos::clear_screen();
   PictureOpening opening = read_picture_header(path, formats, {BACKGROUND_WIDTH, BACKGROUND_LINES});
   if (!opening.Picture) {
@@ -117,7 +146,20 @@ Outcome encode_background(const std::string &path, const std::string &background
 
   Outcome outcome = Outcome::written(background_path);
   try {
-    write_background_file(picture, background_path);
+    // The lines are decoded before anything is written, so that a guard sees the whole picture.
+    std::vector<uint8_t> lines = decode_background_lines(picture);
+    if (guard) {
+      std::vector<uint8_t> pixels = background_pixels(lines);
+      if (std::optional<std::string> refusal = guard->admit(path, picture.Palette, pixels)) {
+        dos::close_all();
+        return Outcome::refused(*refusal);
+      }
+      const std::size_t line_bytes = lines.size() / BACKGROUND_LINES;
+      for (std::size_t n = 0; n < BACKGROUND_LINES; ++n)
+        std::memcpy(lines.data() + line_bytes * n, pixels.data() + BACKGROUND_WIDTH * n,
+                    BACKGROUND_WIDTH);
+    }
+    write_background_file(lines, background_path);
   } catch (const dos::DosError &e) {
     const std::string not_written = background_path + " was not written";
     encoder_message(e.what(), not_written);

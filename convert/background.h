@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/outcome.h"
+#include "common/palette_guard.h"
 #include "common/png_reader.h"
 
 namespace tessera {
@@ -29,8 +30,11 @@ extern BackgroundState Background;
 // file could not be written ("Disk full: ... was not written"); an older one stays as it was.
 // With PcxOrPng, a path ending in ".png" is an indexed PNG, encoded as the PCX of the same
 // indices would be; a PNG that cannot be read or is not indexed is refused with the message shown.
+// A palette guard, when given, sees the picture before anything is written and may refuse it
+// (nothing written) or remap its indices.
 Outcome encode_background(const std::string &path, const std::string &background_path,
-                          PictureFormats formats = PictureFormats::PcxOnly);
+                          PictureFormats formats = PictureFormats::PcxOnly,
+                          PaletteGuard *guard = nullptr);
 // A background file is 56,874 bytes; the decoder fills its buffer from at most about twice that
 // unless the file holds packets of no bytes. A longer file than this is not one.
 constexpr int64_t MAX_BACKGROUND_FILE_BYTES = 1 << 20;

@@ -170,6 +170,14 @@ seed("game_pictures_fuzz", "qsp", b"\x03\xfd\x00\xa0\x00\x00\x80\x02" + bytes([0
 seed("game_pictures_fuzz", "image", b"\x04\xfd\x00\xa0\x40\x01\x10\x00" + bytes(range(16)))
 seed("game_pictures_fuzz", "background", b"\x00bs\x2a\xde" + bytes([128, 5]) * 440)
 
+# The course check: two files at once (roles from the first two bytes, the first one's length
+# from the next two): a hole picture with its palette, then a hole file's start beside it.
+check_picture = (pcx_header(5, 240, 80, 240) +
+                 bytes([0xF0, 45, 0xF0, 77, 0xF0, 109, 0xF0, 203, 0xF0, 45]) * 80 + b"\x0c" +
+                 bytes(range(256)) * 3)
+seed("course_check_fuzz", "hole", bytes([0, 1]) + struct.pack("<H", len(check_picture)) +
+     check_picture + bytes(783) + bytes([120]) + bytes(120))
+
 for target, files in seeds.items():
     folder = os.path.join(out, target)
     os.makedirs(folder, exist_ok=True)

@@ -1,10 +1,11 @@
 // The palette listing (F6): a title line with the palette file, date and time, a header and a
 // rule, then the 256 entries five to a line, each as its index and the 6-bit red, green and blue
-// of the palette; entry 255 ends the listing alone. The editor sends it to the printer, with a
-// form feed after the last entry.
+// of the palette, marked with "=" where its colour repeats an earlier entry's; entry 255 ends the
+// listing alone. The editor sends it to the printer, with a form feed after the last entry.
 #include <cstdio>
 #include <string>
 
+#include "common/palette_match.h"
 #include "common/shared_state.h"
 #include "palette/editor_internal.h"
 #include "platform/files.h"
@@ -16,6 +17,7 @@ namespace tessera {
 namespace {
 
 constexpr const char *PRINTER = "LPT1:";
+constexpr char REPEAT_MARK = '=';
 
 // The time of day as hh:mm:ss from the clock's hundredths, the seconds rounded to the nearest
 // (a half up); a rounded-up second carries into the minutes and hours.
@@ -28,10 +30,14 @@ std::string listing_time() {
   return text;
 }
 
-// One entry, 16 characters: "####", " |", then "###" for each component, "|".
-std::string listing_entry(const Palette &palette, int index) {
+// One entry, 16 characters: "####", " |", then "###" for each component, "|". The index never
+// fills its first character; an entry whose colour repeats an earlier entry's has REPEAT_MARK
+// there.
+std::string listing_entry(const Palette &palette, int index, const IndexSet &repeats) {
   const uint8_t *entry = &palette[static_cast<std::size_t>(3 * index)];
   std::string text = dos::format_field(4, index) + " |";
+  if (repeats[static_cast<std::size_t>(index)])
+    text[0] = REPEAT_MARK;
   for (int k = 0; k < 3; ++k)
     text += dos::format_field(3, entry[k]);
   return text + "|";
@@ -55,13 +61,15 @@ std::vector<std::string> palette_listing(std::string_view palette_path, const Pa
     header += "   #    r  g  b ";
   lines.push_back(header);
   lines.emplace_back(80, '-');
+  // Repeated colours as the screen shows them: the DAC keeps the low 6 bits of each value.
+  const IndexSet repeats = repeating_entries(levels_of_palette_file(palette));
   for (int j = 0; j <= 50; ++j) {
     std::string line;
     for (int i = 0; i < 5; ++i)
-      line += listing_entry(palette, 5 * j + i);
+      line += listing_entry(palette, 5 * j + i, repeats);
     lines.push_back(line);
   }
-  lines.push_back(listing_entry(palette, 255));
+  lines.push_back(listing_entry(palette, 255, repeats));
   return lines;
 }
 

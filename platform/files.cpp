@@ -889,4 +889,13 @@ bool file_exists(std::string_view path) {
   return info.Error.empty() && info.Exists && !info.IsDirectory;
 }
 
+std::vector<FileEntry> list_files(std::string_view dos_dir) {
+  std::vector<FileEntry> files;
+  for (const DirEntry &e : list_directory(dos_dir.empty() ? "." : dos_dir)) {
+    if (!e.IsDirectory)
+      files.push_back({e.Name, e.Host.filename().string(), e.Size});
+  }
+  return files;
+}
+
 } // namespace dos

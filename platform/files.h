@@ -89,4 +89,15 @@ bool file_exists(std::string_view path);
 // outside the end of run_program.
 void abandon_all_files();
 
+// A file of a directory: its DOS name as listed ("H7.PCX", an alias for a long host name), the
+// name the host folder gives it ("H7.pcx"), and its size.
+struct FileEntry {
+  std::string Name;
+  std::string HostName;
+  uint64_t Size = 0;
+};
+// The files of a DOS directory ("" for the current one), without its subdirectories, in name
+// order. A directory that does not exist: "Path not found".
+std::vector<FileEntry> list_files(std::string_view dos_dir);
+
 } // namespace dos

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/palette_guard.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
 #include "platform/display.h"
@@ -75,9 +76,10 @@ float clamped_factor(float factor) {
 
 // Reads the open 240x80 hole picture, shows it and writes its hole file at `hole_path` with the
 // template's header.
-void convert_hole_picture(const PcxPicture &picture, const std::string &hole_path,
-                          const std::vector<uint8_t> &hole_template, float elevation_factor,
-                          Outcome &outcome, std::optional<WriteFailure> &failure) {
+void convert_hole_picture(const PcxPicture &picture, const std::string &picture_path,
+                          const std::string &hole_path, const std::vector<uint8_t> &hole_template,
+                          float elevation_factor, PaletteGuard *guard, Outcome &outcome,
+                          std::optional<WriteFailure> &failure) {
   std::vector<uint8_t> pixels(HOLE_WIDTH * HOLE_HEIGHT, 0);
   for (int row = 0; row < HOLE_HEIGHT; ++row) {
     decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
@@ -86,6 +88,12 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &hole_pat
   dos::close_all();
 
   show_terrain_picture(pixels, HOLE_HEIGHT);
+  if (guard) {
+    if (std::optional<std::string> refusal = guard->admit(picture_path, picture.Palette, pixels)) {
+      outcome.refuse(*refusal);
+      return;
+    }
+  }
 
   std::array<uint8_t, 256> elevation{};
   for (int v = 0; v < 256; ++v)
@@ -125,8 +133,8 @@ bool convert_hole(int hole, const std::string &picture_path, float elevation_fac
   choose_display_mode();
   apply_pcx_palette(picture->Palette);
   if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT)
-    convert_hole_picture(*picture, folder + base_name + "." + base_name, hole_template,
-                         elevation_factor, outcome, failure);
+    convert_hole_picture(*picture, picture_path, folder + base_name + "." + base_name,
+                         hole_template, elevation_factor, run.Guard, outcome, failure);
   else
     outcome.refuse(picture_path + " must be 240x80.");
   return true;
@@ -214,7 +222,7 @@ Outcome convert_holes(float elevation_factor, const std::string &folder,
                                run, failure);
 }
 
-Outcome convert_holes() {
+Outcome convert_holes(PaletteGuard *guard) {
   dos::set_mode(dos::Mode::Vga256);
   dos::locate(2, 1);
   // The template is read once for all holes, and refused before the factor is asked for.
@@ -228,8 +236,10 @@ Outcome convert_holes() {
   const float elevation_factor =
       elevation_factor_from_reply(dos::input_question("Enter an elevation factor "));
   std::optional<WriteFailure> failure;
+  TerrainRun run;
+  run.Guard = guard;
   Outcome outcome = convert_hole_pictures(elevation_factor, "", *hole_template,
-                                          PictureFormats::PcxOnly, {}, failure);
+                                          PictureFormats::PcxOnly, run, failure);
   if (failure) {
     show_write_failure(*failure);
     dos::close_all();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/palette_guard.h"
 #include "common/pcx_reader.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -38,7 +39,7 @@ std::vector<uint8_t> read_rows(const PcxPicture &picture) {
 // checked first, so that a refusal leaves nothing written.
 Outcome write_land_plot(const PcxPicture &picture, const std::string &picture_path,
                         const std::string &folder, const std::string &template_path,
-                        std::optional<WriteFailure> &failure) {
+                        PaletteGuard *guard, std::optional<WriteFailure> &failure) {
   Outcome outcome;
   std::optional<std::vector<uint8_t>> land_plot =
       read_terrain_template(template_path, LAND_PLOT_TEMPLATE_BYTES, outcome);
@@ -46,8 +47,12 @@ Outcome write_land_plot(const PcxPicture &picture, const std::string &picture_pa
     return outcome;
   const std::string land_plot_path = folder + "landplot.ldm";
   dos::print_line("Reading " + shown_name(picture_path) + " ");
-  const std::vector<uint8_t> pixels = read_rows(picture);
+  std::vector<uint8_t> pixels = read_rows(picture);
   show_terrain_picture(pixels, LAND_PLOT_HEIGHT);
+  if (guard) {
+    if (std::optional<std::string> refusal = guard->admit(picture_path, picture.Palette, pixels))
+      return Outcome::refused(*refusal);
+  }
   write_or_fail(land_plot_path, outcome, failure, [&] {
     dos::locate(17, 2);
     dos::print_line("Writing " + shown_name(land_plot_path) + " ");
@@ -89,7 +94,7 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
   apply_pcx_palette(picture->Palette);
   Outcome outcome;
   if (picture->Width == LAND_PLOT_WIDTH && picture->Height == LAND_PLOT_HEIGHT) {
-    outcome = write_land_plot(*picture, picture_path, folder, template_path, failure);
+    outcome = write_land_plot(*picture, picture_path, folder, template_path, run.Guard, failure);
     if (failure)
       return outcome;
   } else {
@@ -107,9 +112,11 @@ Outcome convert_land_plot(const std::string &folder, const std::string &template
   return run_land_plot(folder, template_path, formats, run, failure);
 }
 
-Outcome convert_land_plot() {
+Outcome convert_land_plot(PaletteGuard *guard) {
   std::optional<WriteFailure> failure;
-  Outcome outcome = run_land_plot("", "landplot.pre", PictureFormats::PcxOnly, {}, failure);
+  TerrainRun run;
+  run.Guard = guard;
+  Outcome outcome = run_land_plot("", "landplot.pre", PictureFormats::PcxOnly, run, failure);
   if (failure) {
     show_write_failure(*failure);
     dos::close_all();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/outcome.h"
+#include "common/palette_guard.h"
 #include "common/png_reader.h"
 
 namespace tessera {
@@ -31,12 +32,17 @@ struct TerrainRun {
   bool KeepEmptyPictures = false;
   // Called with the number of each hole as its turn comes (1..18).
   std::function<void(int)> Progress;
+  // Handed each picture before a file is written from it (common/palette_guard.h): a guard that
+  // records keeps the pictures' palettes; one that refuses or remaps may stop a picture (a
+  // refusal in the outcome; the other holes are still converted) or map its indices onto the
+  // reference palette. Without one the pictures convert as always.
+  PaletteGuard *Guard = nullptr;
 };
 
 // Menu item 5: the template HomeDir\hole.pre, the elevation factor asked for, then the holes of
 // the current directory. A hole file that cannot be written is shown with its error and a key
 // wait, and ends the conversion (Failed).
-Outcome convert_holes();
+Outcome convert_holes(PaletteGuard *guard = nullptr);
 // Converts each of H1.pcx .. H18.pcx in `folder` that is 240x80 into H1.H1 .. H18.H18 there,
 // under `elevation_factor` (clamped to 0..8) and with the header of the template at
 // `template_path`. Written: the hole files. Refused: a missing or short template (nothing
@@ -51,7 +57,7 @@ Outcome convert_holes(float elevation_factor, const std::string &folder,
 
 // Menu item 4: landplot.pcx in the current directory with the template landplot.pre there.
 // landplot.ldm that cannot be written is shown with its error and a key wait (Failed).
-Outcome convert_land_plot();
+Outcome convert_land_plot(PaletteGuard *guard = nullptr);
 // Converts landplot.pcx (240x120) of `folder` into landplot.ldm there, with the header of the
 // template at `template_path`. Written: landplot.ldm. Refused: a missing, empty or other-sized
 // picture, or a missing or short template. Failed: landplot.ldm could not be written. With

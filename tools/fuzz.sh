@@ -34,6 +34,7 @@ path_property_fuzz 512 path.dict
 png_reader_fuzz 8192 -
 palette_formats_fuzz 4096 palette_formats.dict
 game_pictures_fuzz 65536 -
+course_check_fuzz 65536 -
 "
 
 # One target: bash tools/fuzz.sh one TARGET MODE

@@ -1,6 +1,11 @@
 // The demo course's palette and its colour descriptions.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "data/gen/course.h"
 
@@ -14,14 +19,15 @@ struct Ramp {
 };
 
 // Terrain classes 1..6: level 0 (deepest) in the dark colour, level 31 (highest) in the light.
+// Each ramp spans enough 6-bit levels that its 32 shades can all differ.
 const Ramp terrain_ramps[7] = {
     {"", {0, 0, 0}, {0, 0, 0}},
-    {"Rough", {34, 70, 22}, {136, 184, 80}},
-    {"Fairway", {44, 104, 28}, {156, 222, 104}},
-    {"Green or tee", {46, 124, 58}, {168, 240, 150}},
-    {"Bunker sand", {142, 116, 70}, {252, 240, 192}},
+    {"Rough", {30, 62, 18}, {140, 192, 84}},
+    {"Fairway", {40, 96, 24}, {160, 228, 108}},
+    {"Green or tee", {42, 112, 52}, {170, 244, 152}},
+    {"Bunker sand", {140, 108, 64}, {252, 240, 192}},
     {"Water", {10, 40, 110}, {130, 200, 246}},
-    {"Trees", {2, 22, 10}, {70, 132, 56}},
+    {"Trees", {2, 18, 8}, {72, 150, 60}},
 };
 
 const char *interface_names[16] = {"black: editor background",
@@ -130,6 +136,56 @@ std::string level_text(int level) {
   return buf;
 }
 
+// Where along a ramp (0 dark .. 1 light) one of the three 6-bit values changes: the colour is
+// the same all the way between two neighbouring points, and differs across each.
+std::vector<double> colour_changes(const Ramp &r) {
+  std::vector<double> at{0.0};
+  for (int c = 0; c < 3; ++c) {
+    const double from = r.Dark[c], to = r.Light[c];
+    if (from == to)
+      continue;
+    for (int n = 0; n < 63; ++n) {
+      const double t = ((n + 0.5) * 255.0 / 63.0 - from) / (to - from);
+      if (t > 0 && t < 1)
+        at.push_back(t);
+    }
+  }
+  at.push_back(1.0);
+  std::sort(at.begin(), at.end());
+  return at;
+}
+
+// The 32 shades of a ramp, all different. Each level's place on the ramp follows a curve that
+// is steeper in the middle, where the pictures' ground lies, so that slopes show; where that
+// would give a level the colour of the level below (the ends of the curve are flat), the level
+// moves on to the next colour along the ramp.
+void set_ramp(Palette &p, int cls) {
+  const Ramp &r = terrain_ramps[cls];
+  const std::vector<double> changes = colour_changes(r);
+  const int spans = int(changes.size()) - 1;
+  auto span_of = [&](double t) {
+    const auto above = std::upper_bound(changes.begin(), changes.end(), t);
+    return std::clamp(int(above - changes.begin()) - 1, 0, spans - 1);
+  };
+  std::array<int, LEVELS> span{};
+  for (int level = 0; level < LEVELS; ++level) {
+    const double t =
+        0.5 + 0.5 * std::tanh((level - GROUND_LEVEL - 0.5) / 9.0) / std::tanh(16 / 9.0);
+    // Within the stretch of colours that leaves room for the levels below and above it.
+    span[size_t(level)] = std::clamp(span_of(t), level, spans - LEVELS + level);
+  }
+  if (spans < LEVELS)
+    throw std::logic_error(std::string("the ramp of ") + r.Name + " is too short for 32 shades");
+  for (int level = 1; level < LEVELS; ++level)
+    span[size_t(level)] = std::max(span[size_t(level)], span[size_t(level - 1)] + 1);
+  for (int level = 0; level < LEVELS; ++level) {
+    const int k = span[size_t(level)];
+    const double t = (changes[size_t(k)] + changes[size_t(k) + 1]) / 2;
+    p.set8(cls * LEVELS + level, lerp(r.Dark[0], r.Light[0], t), lerp(r.Dark[1], r.Light[1], t),
+           lerp(r.Dark[2], r.Light[2], t));
+  }
+}
+
 } // namespace
 
 Palette course_palette() {
@@ -141,16 +197,17 @@ Palette course_palette() {
     p.set8(16 + k, v, v * 0.98, v * 0.93); // warm greys: paths, buildings
   }
   for (int cls = ROUGH; cls <= TREES; ++cls)
-    for (int level = 0; level < LEVELS; ++level) {
-      const Ramp &r = terrain_ramps[cls];
-      // Steeper in the middle, where the pictures' ground lies, so that slopes show.
-      const double t =
-          0.5 + 0.5 * std::tanh((level - GROUND_LEVEL - 0.5) / 9.0) / std::tanh(16 / 9.0);
-      p.set8(cls * LEVELS + level, lerp(r.Dark[0], r.Light[0], t), lerp(r.Dark[1], r.Light[1], t),
-             lerp(r.Dark[2], r.Light[2], t));
-    }
+    set_ramp(p, cls);
   for (int k = 0; k < 32; ++k)
     p.set8(224 + k, backdrop_rgb[k][0], backdrop_rgb[k][1], backdrop_rgb[k][2]);
+  // No two entries may share a colour: a tool that works in colours could not tell them apart.
+  for (int i = 0; i < 256; ++i)
+    for (int j = 0; j < i; ++j) {
+      const Rgb &a = p.Entry[size_t(i)], &b = p.Entry[size_t(j)];
+      if (a.R == b.R && a.G == b.G && a.B == b.B)
+        throw std::logic_error("course palette entries " + std::to_string(j) + " and " +
+                               std::to_string(i) + " share a colour");
+    }
   return p;
 }
 

@@ -7,6 +7,7 @@
 #include "tests/convert/background_fixture.h"
 #include "tests/support/e2e.h"
 #include "tests/support/menu_fixture.h"
+#include "tests/support/screen_reader.h"
 
 namespace fs = std::filesystem;
 using pcx_fixture::PcxFields;
@@ -95,6 +96,29 @@ TEST(ConvertEndToEnd, WriterWithoutBackgroundWritesNothing) {
     EXPECT_EQ(r.Status, 3) << r.Err;
     EXPECT_EQ(e2e::read_file(run.at("ART.PCX")), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(fs::exists(run.at("ART.DZV")), empty) << "no empty background is left behind";
+  }
+}
+
+// After item 2, a picture whose colours differ from those of the one palette file beside it is
+// named in a note that waits for a key; one in the palette file's colours converts as always.
+TEST(ConvertEndToEnd, EncoderNotesAnotherPaletteThanThePaletteFile) {
+  for (bool same : {true, false}) {
+    SCOPED_TRACE(same ? "same colours" : "other colours");
+    Tessera run;
+    const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 21);
+    const std::array<uint8_t, 768> tail = pcx_fixture::sample_palette();
+    e2e::write_file(run.at("PIC.PCX"), pcx_fixture::picture(PcxFields{}, pixels, 1200, 47, &tail));
+    std::vector<uint8_t> prc;
+    for (uint8_t v : tail)
+      prc.push_back(static_cast<uint8_t>(same ? v / 4 : 63 - v / 4));
+    e2e::write_file(run.at("COURSE.PRC"), prc);
+    const e2e::RunResult r =
+        run(pick_item(2) + "dump note.bin\n" + (same ? "" : "key space\n") + "key esc\n");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(e2e::read_file(run.at("PIC.DZV")) == background_fixture::background_file(pixels));
+    const screen_reader::Graphics screen = screen_reader::read_graphics(run.at("note.bin"));
+    EXPECT_EQ(screen.shows(23, 2, "PIC.PCX has another palette than"), !same);
+    EXPECT_EQ(screen.shows(24, 2, "COURSE.PRC: check its colours"), !same);
   }
 }
 

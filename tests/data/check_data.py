@@ -92,6 +92,19 @@ class Pictures(unittest.TestCase):
                 tail = data[-768:]
                 self.assertEqual(bytes(0 if c == 0 else 4 * c + 3 for c in palette), tail)
 
+    def test_course_palette_colours_are_distinct(self):
+        # A tool that works in colours (a paint program, a remap by colour) can tell every index
+        # of the course apart only when no two entries share a colour.
+        palette = read(demo("COURSE.PRC"))
+        colours = [palette[3 * i:3 * i + 3] for i in range(256)]
+        self.assertTrue(all(c <= 63 for c in palette), "6-bit palette")
+        self.assertEqual(len(set(colours)), 256)
+        # Within a terrain class each level is lighter than the one below it.
+        for cls in range(1, 7):
+            brightness = [sum(colours[32 * cls + level]) for level in range(32)]
+            self.assertEqual(brightness, sorted(brightness), "class %d" % cls)
+            self.assertEqual(len(set(brightness)), 32, "class %d" % cls)
+
     def test_palette_template_is_a_chart(self):
         data = self.check_pcx(files("VRAKPAL.PRE"), (320, 120))
         self.assertEqual(len(data), 3297)

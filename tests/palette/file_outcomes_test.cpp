@@ -3,6 +3,7 @@
 // are also called with inputs of their own, as the command line calls them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -213,7 +214,7 @@ TEST_F(FileOutcomes, EditorFileCommandsSayWhatTheyWroteOrWhereTheyFailed) {
          const Bytes printed = e2e::read_file(d / "printer.prn");
          const std::string text(printed.begin(), printed.end());
          EXPECT_EQ(text.rfind("Palette for C:\\TEST.PRC ", 0), 0u) << text.substr(0, 40);
-         EXPECT_EQ(text.substr(text.size() - 17), " 255 | 43 50 57|\x0C");
+         EXPECT_EQ(text.substr(text.size() - 17), "=255 | 43 50 57|\x0C");
        }},
       {"printer that cannot be written",
        [](const fs::path &d) { setenv("TESSERA_PRINTER", (d / "missing" / "lpt.prn").c_str(), 1); },
@@ -272,8 +273,38 @@ TEST(PaletteListing, LinesOfTheListingFromAnyPaletteAndStamp) {
   EXPECT_EQ(lines[3].substr(0, 32), "   0 |  0  1 63|   1 |100 28 35|");
   for (std::size_t n = 3; n < 54; ++n)
     EXPECT_EQ(lines[n].size(), 80u) << n;
-  EXPECT_EQ(lines[53].substr(64), " 254 | 22 29 36|");
-  EXPECT_EQ(lines[54], " 255 | 43 50 57|");
+  // The palette repeats every 64 entries (but for entry 1): the repeats are marked.
+  EXPECT_EQ(lines[53].substr(64), "=254 | 22 29 36|");
+  EXPECT_EQ(lines[54], "=255 | 43 50 57|");
+}
+
+// Entries whose colour repeats an earlier entry's, as the screen shows it (the DAC keeps the low
+// 6 bits of each value), have "=" where the index leaves its first column blank.
+TEST(PaletteListing, RepeatedColoursAreMarked) {
+  Palette palette{};
+  for (int i = 0; i < 256; ++i) {
+    palette[static_cast<std::size_t>(3 * i)] = static_cast<uint8_t>(i % 64);
+    palette[static_cast<std::size_t>(3 * i + 1)] = static_cast<uint8_t>(i / 64);
+    palette[static_cast<std::size_t>(3 * i + 2)] = 7;
+  }
+  const auto set = [&](int i, uint8_t r, uint8_t g, uint8_t b) {
+    palette[static_cast<std::size_t>(3 * i)] = r;
+    palette[static_cast<std::size_t>(3 * i + 1)] = g;
+    palette[static_cast<std::size_t>(3 * i + 2)] = b;
+  };
+  set(7, 3, 0, 7);    // the colour of entry 3
+  set(9, 3, 0, 7);    // and again
+  set(200, 74, 0, 7); // 74 shows as 10: the colour of entry 10
+  const std::vector<std::string> lines = palette_listing("C:\\P.PRC", palette, "stamp");
+  EXPECT_EQ(lines[3], "   0 |  0  0  7|   1 |  1  0  7|   2 |  2  0  7|   3 |  3  0  7|"
+                      "   4 |  4  0  7|");
+  EXPECT_EQ(lines[4], "   5 |  5  0  7|   6 |  6  0  7|=  7 |  3  0  7|   8 |  8  0  7|"
+                      "=  9 |  3  0  7|");
+  EXPECT_EQ(lines[43].substr(0, 16), "=200 | 74  0  7|");
+  int marks = 0;
+  for (std::size_t n = 3; n < lines.size(); ++n)
+    marks += static_cast<int>(std::count(lines[n].begin(), lines[n].end(), '='));
+  EXPECT_EQ(marks, 3);
 }
 
 } // namespace

@@ -162,10 +162,14 @@ TEST(PaletteFiles, SaveAsPictureRefusesAMissingOrShortTemplate) {
   }
 }
 
+// An entry of the listing: "=" in its first column when an earlier entry has its colour.
 std::string entry_text(int index, const Bytes &palette) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%4d |%3d%3d%3d|", index, palette[3 * index],
                 palette[3 * index + 1], palette[3 * index + 2]);
+  for (int j = 0; j < index; ++j)
+    if (std::equal(&palette[3 * j], &palette[3 * j + 3], &palette[3 * index]))
+      buf[0] = '=';
   return buf;
 }
 

@@ -2,10 +2,12 @@
 // that is drive C: and the start folder, checked by the files it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -320,6 +322,120 @@ TEST(WriteFailure, ItemsFourAndFiveShowItAndReturnToTheMenu) {
   }
   if (!skipped.empty())
     GTEST_SKIP() << "read-only folder not tried: " << skipped;
+}
+
+// A palette whose colours differ from the sample palette's at every entry.
+std::array<uint8_t, 768> other_palette() {
+  std::array<uint8_t, 768> p = pcx_fixture::sample_palette();
+  for (uint8_t &c : p)
+    c = static_cast<uint8_t>(c ^ 0x80);
+  return p;
+}
+
+// A palette file holding the sample palette's colours (6-bit), or other ones.
+void write_palette_file(const fs::path &path, bool sample) {
+  Bytes prc;
+  for (uint8_t v : sample ? pcx_fixture::sample_palette() : other_palette())
+    prc.push_back(static_cast<uint8_t>(v / 4));
+  e2e::write_file(path, prc);
+}
+
+// After items 4 and 5, pictures whose colours differ from the other holes' or from the one
+// palette file of the folder are named in a note in the default colours, which waits for a key;
+// the files written are the same as without it.
+TEST(PaletteNotes, NamedAfterTheConversionAndDismissedByAKey) {
+  struct Case {
+    const char *Name;
+    std::function<void(const Workspace &)> Files;
+    const char *Item;
+    std::vector<std::string> Note; // the lines from row 25 - size on, column 2
+  };
+  const auto holes = [](const Workspace &w, std::initializer_list<int> other) {
+    e2e::write_file(w.at("hole.pre"), fixtures::template_bytes(783));
+    for (int n : {1, 2, 3}) {
+      pcx_fixture::PcxPicture picture = indexed_picture(240, 80, pattern_a);
+      if (std::find(other.begin(), other.end(), n) != other.end())
+        picture.Palette = other_palette();
+      pcx_fixture::write_pcx(w.at("H" + std::to_string(n) + ".pcx"), picture);
+    }
+  };
+  const auto land_plot = [](const Workspace &w) {
+    e2e::write_file(w.at("landplot.pre"), fixtures::template_bytes(835));
+    pcx_fixture::write_pcx(w.at("landplot.pcx"), indexed_picture(240, 120, pattern_b));
+  };
+  const Case cases[] = {
+      {"one hole unlike the others",
+       [&](const Workspace &w) { holes(w, {2}); },
+       HOLES,
+       {"H2.pcx has another palette than the", "other holes: check its colours"}},
+      {"holes unlike the palette file",
+       [&](const Workspace &w) {
+         holes(w, {});
+         write_palette_file(w.at("COURSE.PRC"), false);
+       },
+       HOLES,
+       {"H1.pcx, H2.pcx and H3.pcx have another", "palette than COURSE.PRC: check their",
+        "colours"}},
+      {"both",
+       [&](const Workspace &w) {
+         holes(w, {3});
+         write_palette_file(w.at("COURSE.PRC"), true);
+       },
+       HOLES,
+       {"H3.pcx has another palette than the", "other holes: check its colours",
+        "H3.pcx has another palette than", "COURSE.PRC: check its colours"}},
+      {"the land plot unlike the palette file",
+       [&](const Workspace &w) {
+         land_plot(w);
+         write_palette_file(w.at("COURSE.PRC"), false);
+       },
+       LAND_PLOT,
+       {"landplot.pcx has another palette than", "COURSE.PRC: check its colours"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Workspace w;
+    c.Files(w);
+    const std::string reply = std::string(c.Item) == HOLES ? "line 2.5\n" : "";
+    e2e::RunResult r = w.run(c.Item + reply + "dump note.bin\nkey space\nkey esc\n");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const screen_reader::Graphics screen = screen_reader::read_graphics(w.at("note.bin"));
+    const int first = 25 - static_cast<int>(c.Note.size());
+    for (std::size_t k = 0; k < c.Note.size(); ++k)
+      EXPECT_TRUE(screen.shows(first + static_cast<int>(k), 2, c.Note[k]))
+          << screen.text(first + static_cast<int>(k), 2, 39);
+    EXPECT_TRUE(screen.shows(25, 2, "Press any key"));
+    if (std::string(c.Item) == HOLES) {
+      EXPECT_TRUE(screen.shows(20, 1, "Working on hole # 18")) << "the hole loop's line stays";
+    }
+    // The default colours of the mode: white text on black.
+    EXPECT_EQ(screen.dac(15), (screen_reader::Rgb{63, 63, 63}));
+    EXPECT_EQ(screen.dac(1), (screen_reader::Rgb{0, 0, 42}));
+    if (std::string(c.Item) == HOLES) {
+      for (int n : {1, 2, 3})
+        EXPECT_EQ(e2e::read_file(w.at("H" + std::to_string(n) + ".H" + std::to_string(n))),
+                  expected_hole(fixtures::template_bytes(783), pattern_a, 2.5));
+    } else {
+      EXPECT_EQ(fs::file_size(w.at("landplot.ldm")), 30323u);
+    }
+    // Without the key the note waits on: the script runs out.
+    Workspace again;
+    c.Files(again);
+    EXPECT_EQ(again.run(c.Item + reply + "key esc\n").Status, 3);
+  }
+}
+
+// The demo course (one palette file, the pictures in its colours) converts without a note: the
+// Esc after the factor reaches the menu.
+TEST(PaletteNotes, NoneForTheDemoCourse) {
+  Workspace w;
+  for (const auto &entry : fs::directory_iterator(fs::path(BUILD_DIR) / "data" / "demo"))
+    fs::copy_file(entry.path(), w.at(entry.path().filename().string()));
+  e2e::write_file(w.at("hole.pre"), fixtures::template_bytes(783));
+  EXPECT_EQ(w.run(std::string(HOLES) + "line 2.5\nkey esc\n").Status, 0);
+  EXPECT_EQ(fs::file_size(w.at("H18.H18")), 39505u);
+  EXPECT_EQ(w.run(std::string(LAND_PLOT) + "key esc\n").Status, 0);
+  EXPECT_EQ(fs::file_size(w.at("landplot.ldm")), 30323u);
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+// tessera check [FOLDER] [--palette PALETTE] [--json]: the course check. The report goes to
+// standard output, as a table or as JSON; the status is 0 when nothing is wrong, 1 when anything
+// is (or the check could not be made), 2 for a usage error.
+#include <iostream>
+
+#include "app/commands.h"
+#include "check/course_check.h"
+
+namespace tessera {
+
+namespace {
+
+class CheckCommand final : public Command {
+public:
+  void define(CLI::App &parser) override {
+    parser.add_option("FOLDER", Folder, "the course folder (default: the current one)")
+        ->type_name("");
+    parser
+        .add_option("--palette", Palette,
+                    "the reference palette: a palette file or a PCX picture (default: the "
+                    "folder's one palette file, else the one most pictures share)")
+        ->type_name("FILE");
+    parser.add_flag("--json", Json, "the findings as JSON, for scripts");
+  }
+  Outcome run(CommandRun &run, const CommandOptions &) override {
+    CheckOptions options;
+    options.Folder = run.folder(Folder);
+    options.ShownFolder = Folder;
+    if (!Palette.empty()) {
+      options.PalettePath = run.input(Palette);
+      options.ShownPalette = Palette;
+    }
+    // Templates the folder lacks are those the conversions would take: the program's own.
+    if (const std::string data = program_data_folder(); !data.empty())
+      options.TemplatePlaces.push_back({run.folder(data), data + "/"});
+    const CourseReport report = check_course(options);
+    std::cout << (Json ? course_json(report) : course_table(report));
+    if (!report.Error.empty())
+      return Outcome::failed(report.Error);
+    if (const std::size_t wrong = report.files_wrong(); wrong > 0)
+      return Outcome::refused(std::to_string(wrong) + (wrong == 1 ? " file" : " files") + " of " +
+                              Folder + (wrong == 1 ? " has" : " have") + " something wrong");
+    return Outcome{};
+  }
+
+private:
+  std::string Folder = ".";
+  std::string Palette;
+  bool Json = false;
+};
+
+} // namespace
+
+std::unique_ptr<Command> make_check_command() {
+  return std::make_unique<CheckCommand>();
+}
+
+} // namespace tessera

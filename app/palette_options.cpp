@@ -1,0 +1,42 @@
+#include "app/palette_options.h"
+
+#include "check/course_check.h"
+
+namespace tessera {
+
+void PaletteOptions::define(CLI::App &parser) {
+  parser
+      .add_option("--palette", Palette,
+                  "the palette the pictures must agree with: a palette file or a PCX picture "
+                  "(default: the folder's one palette file, else the one most pictures share)")
+      ->type_name("FILE");
+  CLI::Option *remap = parser.add_flag(
+      "--remap", Remap,
+      "map a picture whose palette differs onto the reference palette by colour (when each of "
+      "its colours is at exactly one entry there) instead of refusing it");
+  CLI::Option *any = parser.add_flag("--any-palette", AnyPalette,
+                                     "convert every picture as it is, as the menu does, without "
+                                     "comparing its palette");
+  remap->excludes(any);
+}
+
+std::optional<PaletteGuard> PaletteOptions::guard(CommandRun &run,
+                                                  const std::string &folder) const {
+  if (AnyPalette)
+    return std::nullopt;
+  CheckOptions options;
+  options.Folder = folder;
+  if (!Palette.empty()) {
+    options.PalettePath = run.input(Palette);
+    options.ShownPalette = Palette;
+  }
+  const ReferencePalette reference = find_reference_palette(options);
+  if (!reference.Error.empty())
+    throw CommandError(run.host_text(reference.Error));
+  PaletteGuard guard = palette_guard(Remap ? PaletteRule::Remap : PaletteRule::Refuse, reference);
+  guard.DiffersHint = "--remap maps it by colour, --any-palette converts it as it is";
+  guard.RemapHint = "--any-palette converts it as it is";
+  return guard;
+}
+
+} // namespace tessera

@@ -1,0 +1,80 @@
+// What the parts of the course check share: the files of a course folder by their role, read
+// into memory, and the pictures decoded from them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/palette_match.h"
+
+namespace tessera::check_detail {
+
+enum class Role {
+  PaletteFile,       // *.PRC
+  Descriptions,      // *.CDT
+  HolePicture,       // H1.pcx .. H18.pcx (or .png)
+  HoleFile,          // H1.H1 .. H18.H18
+  LandPlotPicture,   // landplot.pcx (or .png)
+  LandPlotFile,      // landplot.ldm
+  BackgroundPicture, // another PCX picture of 1200x47, or of the name of a background file
+  Background,        // *.DZV
+  PaletteChart,      // VRAKPAL.PCX, written by the editor's K
+  OtherPicture,      // any other PCX or PNG picture
+  HoleTemplate,      // hole.pre
+  LandPlotTemplate,  // landplot.pre
+  PaletteTemplate,   // VRAKPAL.PRE
+};
+
+// A PCX picture as the reader sees it: its header, its palette in DAC levels, and (for an 8-bit
+// picture of one plane) its pixels decoded from a fresh run state.
+struct PictureData {
+  bool Png = false;    // an indexed PNG, read as the PCX of its indices and palette
+  std::string Refusal; // a PNG that cannot be read or is not indexed: the reader's message
+  bool Pcx = false;    // a picture the reader takes: a PCX header (first byte 10), or a PNG read
+  int Version = 0, Bits = 0, Planes = 0;
+  int Width = 0, Height = 0, LineBytes = 0;
+  bool TooShortForPalette = false; // version 5 and 768 bytes or fewer: the reader stops
+  bool Tail = false;               // a 256-colour palette at the end (version 5, marker 12)
+  Palette Levels{};                // as the reader loads it into the DAC
+  bool Decoded = false;            // 8 bits in one plane, of at most the size of a course picture
+  std::vector<uint8_t> Pixels;     // Width x Height: the first Width bytes of each decoded line
+  int64_t MissingBytes = 0;        // decoded bytes read past the end of the pixel data
+  IndexSet Used;
+};
+
+// Reads a PCX picture from the bytes of its file.
+PictureData read_picture(const std::vector<uint8_t> &bytes);
+// Reads an indexed PNG from the bytes of its file; messages name it `name`.
+PictureData read_png_picture(const std::vector<uint8_t> &bytes, const std::string &name);
+
+// A file of the course folder (or a template found elsewhere) with its role and what was read of
+// it: all of it, or the part its role needs (the last 768 bytes of a palette file, the bytes a
+// template gives), never more than the role can use.
+struct CourseFile {
+  Role Kind = Role::OtherPicture;
+  int Hole = 0;          // 1..18 for hole pictures and hole files
+  std::string Path;      // DOS path, to open it
+  std::string Name;      // DOS name, "H7.PCX"
+  std::string Base;      // DOS name without its extension, "H7"
+  std::string Shown;     // as the report names it
+  uint64_t Size = 0;     // the file's length
+  bool Unread = false;   // too large for its role: not read
+  std::string ReadError; // the DOS error reading it gave, if any
+  std::vector<uint8_t> Bytes;
+  std::optional<PictureData> Picture;
+};
+
+// Largest picture file the check reads; larger ones are reported without being read.
+constexpr uint64_t MAX_PICTURE_BYTES = 16u << 20;
+
+// The files of `folder` that the check knows, each read once. `shown` prefixes the names the
+// report gives them.
+std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown);
+// One file read for a role (templates found elsewhere, the palette given by the user); nullopt
+// when it does not exist.
+std::optional<CourseFile> read_course_file(const std::string &folder, const std::string &name,
+                                           Role kind, const std::string &shown);
+
+} // namespace tessera::check_detail

@@ -1,0 +1,295 @@
+// The files of a course folder by their role, each read once into memory (never more of it than
+// its role can use), PCX pictures decoded from memory as the program's reader decodes them, and
+// indexed PNGs by the program's PNG reader, from memory too.
+#include <algorithm>
+#include <cstring>
+
+#include "check/check_internal.h"
+#include "common/png_reader.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace tessera::check_detail {
+
+namespace {
+
+constexpr uint64_t MAX_DESCRIPTION_BYTES = 256u << 10;
+constexpr uint64_t MAX_BACKGROUND_BYTES = 128u << 10; // far more than 64,002 bytes decode from
+constexpr uint64_t HOLE_TEMPLATE_READ = 783;
+constexpr uint64_t LAND_PLOT_TEMPLATE_READ = 835;
+constexpr uint64_t PALETTE_TEMPLATE_READ = 2529;
+constexpr uint64_t HOLE_FILE_READ = 39505;
+constexpr uint64_t LAND_PLOT_FILE_READ = 30323;
+// A picture is decoded only when it is no larger than the course's pictures (1200x47, 240x120)
+// and its lines decode to at most MAX_DECODED_BYTES: larger ones are wrong for a course anyway,
+// and the pixels of a small file claiming a large size would be only zeros from past its end.
+constexpr int64_t MAX_DECODED_PIXELS = 1200 * 120;
+constexpr PictureSize LARGEST_DECODED = {1200, 120};
+constexpr int64_t MAX_DECODED_BYTES = 4 << 20;
+
+std::string upper(std::string text) {
+  for (char &c : text)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// The hole number of "H1" .. "H18", else 0.
+int hole_number(const std::string &base) {
+  if (base.size() < 2 || base.size() > 3 || base[0] != 'H' || base[1] == '0')
+    return 0;
+  int n = 0;
+  for (std::size_t i = 1; i < base.size(); ++i) {
+    if (base[i] < '0' || base[i] > '9')
+      return 0;
+    n = 10 * n + (base[i] - '0');
+  }
+  return n >= 1 && n <= 18 ? n : 0;
+}
+
+// The role of a DOS name, if the check knows it.
+std::optional<Role> role_of(const std::string &base, const std::string &ext, int &hole) {
+  hole = hole_number(base);
+  if (ext == "PCX" || ext == "PNG") {
+    if (hole != 0)
+      return Role::HolePicture;
+    if (base == "LANDPLOT")
+      return Role::LandPlotPicture;
+    if (base == "VRAKPAL" && ext == "PCX")
+      return Role::PaletteChart;
+    return Role::OtherPicture; // a background picture when its size or a DZV says so
+  }
+  if (hole != 0 && ext == base)
+    return Role::HoleFile;
+  if (base == "LANDPLOT" && ext == "LDM")
+    return Role::LandPlotFile;
+  if (ext == "PRE") {
+    if (base == "HOLE")
+      return Role::HoleTemplate;
+    if (base == "LANDPLOT")
+      return Role::LandPlotTemplate;
+    if (base == "VRAKPAL")
+      return Role::PaletteTemplate;
+    return std::nullopt;
+  }
+  if (ext == "PRC")
+    return Role::PaletteFile;
+  if (ext == "CDT")
+    return Role::Descriptions;
+  if (ext == "DZV")
+    return Role::Background;
+  return std::nullopt;
+}
+
+// Where the part of a file its role needs begins, and how long it is.
+std::pair<uint64_t, uint64_t> needed_part(Role kind, uint64_t size) {
+  switch (kind) {
+  case Role::PaletteFile:
+    return size >= 768 ? std::pair{size - 768, uint64_t{768}} : std::pair{uint64_t{0}, size};
+  case Role::Descriptions:
+    return {0, std::min(size, MAX_DESCRIPTION_BYTES)};
+  case Role::Background:
+    return {0, std::min(size, MAX_BACKGROUND_BYTES)};
+  case Role::HoleTemplate:
+    return {0, std::min(size, HOLE_TEMPLATE_READ)};
+  case Role::LandPlotTemplate:
+    return {0, std::min(size, LAND_PLOT_TEMPLATE_READ)};
+  case Role::PaletteTemplate:
+    return {0, std::min(size, PALETTE_TEMPLATE_READ)};
+  case Role::HoleFile:
+    return {0, std::min(size, HOLE_FILE_READ)};
+  case Role::LandPlotFile:
+    return {0, std::min(size, LAND_PLOT_FILE_READ)};
+  default:
+    return {0, size};
+  }
+}
+
+bool is_picture(Role kind) {
+  return kind == Role::HolePicture || kind == Role::LandPlotPicture || kind == Role::PaletteChart ||
+         kind == Role::OtherPicture || kind == Role::BackgroundPicture;
+}
+
+// Reads what the role needs of the file, once.
+void read_needed(CourseFile &file) {
+  if (is_picture(file.Kind) && file.Size > MAX_PICTURE_BYTES) {
+    file.Unread = true;
+    return;
+  }
+  const auto [offset, length] = needed_part(file.Kind, file.Size);
+  file.Bytes.assign(length, 0);
+  int number = 0;
+  try {
+    number = dos::open_existing(file.Path);
+    // The length as listed may have changed since: read what is there now.
+    const auto now = static_cast<uint64_t>(dos::file_length(number));
+    if (now != file.Size) {
+      file.Size = now;
+      const auto [o, l] = needed_part(file.Kind, now);
+      file.Bytes.assign(l, 0);
+      dos::seek(number, static_cast<int64_t>(o) + 1);
+    } else {
+      dos::seek(number, static_cast<int64_t>(offset) + 1);
+    }
+    if (!file.Bytes.empty())
+      dos::get_bytes(number, file.Bytes.data(), file.Bytes.size());
+    dos::close_file(number);
+  } catch (const dos::DosError &e) {
+    file.ReadError = e.what();
+    file.Bytes.clear();
+    if (number != 0 && dos::is_open(number))
+      dos::close_file(number);
+  }
+  if (is_picture(file.Kind) && file.ReadError.empty())
+    file.Picture = is_png_name(file.Name) ? read_png_picture(file.Bytes, file.Shown)
+                                          : read_picture(file.Bytes);
+}
+
+int16_t word_at(const uint8_t *header, int offset) {
+  return static_cast<int16_t>(header[offset] | header[offset + 1] << 8);
+}
+
+} // namespace
+
+PictureData read_picture(const std::vector<uint8_t> &bytes) {
+  PictureData p;
+  // A file shorter than a header reads as zeros past its end, as the reader's file does.
+  uint8_t header[128] = {};
+  std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), sizeof header), header);
+  p.Pcx = bytes.size() >= sizeof header && header[0] == 10;
+  p.Version = header[1];
+  p.Bits = header[3];
+  p.Planes = header[65];
+  p.Width = static_cast<int16_t>(word_at(header, 8) - word_at(header, 4) + 1);
+  p.Height = static_cast<int16_t>(word_at(header, 10) - word_at(header, 6) + 1);
+  p.LineBytes = static_cast<int16_t>(header[65] * word_at(header, 66));
+
+  std::array<uint8_t, 768> palette{};
+  std::memcpy(palette.data(), header + 16, 48);
+  const std::size_t size = bytes.size();
+  std::size_t data_end = size;
+  if (p.Version == 5) {
+    if (size <= 768) {
+      p.TooShortForPalette = true;
+    } else if (bytes[size - 769] == 12) {
+      std::memcpy(palette.data(), bytes.data() + size - 768, 768);
+      p.Tail = true;
+      data_end = size - 769;
+    }
+  }
+  p.Levels = levels_of_pcx_palette(palette);
+
+  if (!p.Pcx || p.Bits != 8 || p.Planes != 1 || p.Width <= 0 || p.Height <= 0 || p.LineBytes <= 0 ||
+      int64_t{p.LineBytes} * p.Height > MAX_DECODED_BYTES ||
+      int64_t{p.Width} * p.Height > MAX_DECODED_PIXELS)
+    return p;
+
+  // The run-length stream from offset 128 on, from a fresh run state: past the end of the file
+  // it delivers zeros, and bytes it takes past the end of the pixel data are counted.
+  p.Decoded = true;
+  p.Pixels.assign(static_cast<std::size_t>(p.Width) * static_cast<std::size_t>(p.Height), 0);
+  std::size_t pos = 128;
+  int remaining = 0;
+  uint8_t value = 0;
+  const auto next = [&]() -> uint8_t {
+    if (pos >= data_end)
+      ++p.MissingBytes;
+    const uint8_t b = pos < size ? bytes[pos] : 0;
+    ++pos;
+    return b;
+  };
+  const auto width = static_cast<std::size_t>(p.Width);
+  for (int row = 0; row < p.Height; ++row) {
+    uint8_t *out = p.Pixels.data() + width * static_cast<std::size_t>(row);
+    for (int i = 0; i < p.LineBytes; ++i) {
+      uint8_t v;
+      if (remaining > 0) {
+        --remaining;
+        v = value;
+      } else {
+        const uint8_t b = next();
+        if (b < 192) {
+          v = b;
+        } else {
+          remaining = b - 193;
+          value = next();
+          v = value;
+        }
+      }
+      if (static_cast<std::size_t>(i) < width)
+        out[i] = v;
+    }
+  }
+  p.Used = indices_used(p.Pixels);
+  return p;
+}
+
+PictureData read_png_picture(const std::vector<uint8_t> &bytes, const std::string &name) {
+  PictureData p;
+  p.Png = true;
+  const int file = dos::open_memory_file(bytes);
+  PngReading png = read_indexed_png(file, name, LARGEST_DECODED);
+  dos::close_file(file);
+  if (!png.Picture) {
+    p.Refusal = png.Refusal;
+    return p;
+  }
+  IndexedPicture &picture = *png.Picture;
+  p.Pcx = true;
+  p.Version = 5;
+  p.Bits = 8;
+  p.Planes = 1;
+  p.Width = picture.Width;
+  p.Height = picture.Height;
+  p.LineBytes = picture.Width;
+  p.Tail = true;
+  p.Levels = levels_of_pcx_palette(picture.Palette);
+  if (!picture.Pixels.empty()) {
+    p.Decoded = true;
+    p.Pixels = std::move(picture.Pixels);
+    p.Used = indices_used(p.Pixels);
+  }
+  return p;
+}
+
+std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown) {
+  std::vector<CourseFile> files;
+  for (const dos::FileEntry &entry : dos::list_files(folder)) {
+    const std::size_t dot = entry.Name.find('.');
+    const std::string base = upper(entry.Name.substr(0, dot));
+    const std::string ext = dot == std::string::npos ? "" : upper(entry.Name.substr(dot + 1));
+    CourseFile file;
+    const std::optional<Role> kind = role_of(base, ext, file.Hole);
+    if (!kind)
+      continue;
+    file.Kind = *kind;
+    file.Path = folder + entry.Name;
+    file.Name = entry.Name;
+    file.Base = base;
+    file.Shown = shown + entry.HostName;
+    file.Size = entry.Size;
+    read_needed(file);
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+std::optional<CourseFile> read_course_file(const std::string &folder, const std::string &name,
+                                           Role kind, const std::string &shown) {
+  for (const dos::FileEntry &entry : dos::list_files(folder)) {
+    if (upper(entry.Name) != upper(name))
+      continue;
+    CourseFile file;
+    file.Kind = kind;
+    file.Path = folder + entry.Name;
+    file.Name = entry.Name;
+    file.Base = upper(entry.Name.substr(0, entry.Name.find('.')));
+    file.Shown = shown + entry.HostName;
+    file.Size = entry.Size;
+    read_needed(file);
+    return file;
+  }
+  return std::nullopt;
+}
+
+} // namespace tessera::check_detail

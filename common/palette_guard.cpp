@@ -1,0 +1,104 @@
+// The palette guard of the conversions and its refusals.
+#include "common/palette_guard.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tessera {
+
+namespace {
+
+constexpr std::size_t ENTRIES_NAMED = 3;
+
+// "41 (12 30 5)", the picture's entries with their colours, at most ENTRIES_NAMED of them, the
+// rest counted.
+std::string entries_with_colours(const std::vector<int> &entries, const Palette &levels) {
+  std::string text;
+  const std::size_t named = std::min(entries.size(), ENTRIES_NAMED);
+  for (std::size_t k = 0; k < named; ++k) {
+    if (k > 0)
+      text += k + 1 == named && entries.size() == named ? " and " : ", ";
+    text += std::to_string(entries[k]) + " (" + colour_text(levels, entries[k]) + ")";
+  }
+  if (entries.size() > named)
+    text += " and " + std::to_string(entries.size() - named) + " more";
+  return text;
+}
+
+} // namespace
+
+std::optional<std::string> PaletteGuard::admit(const std::string &path, const Palette &levels,
+                                               std::span<uint8_t> pixels) {
+  GuardedPicture seen{path, levels, indices_used(pixels)};
+  std::optional<std::string> refusal;
+  if (Rule != PaletteRule::Record && Reference && !agrees_on(levels, *Reference, seen.Used)) {
+    if (Rule == PaletteRule::Refuse) {
+      refusal = palette_refusal(path, levels, seen.Used, *Reference, ReferenceName);
+      if (!DiffersHint.empty())
+        *refusal += "; " + DiffersHint;
+    } else {
+      const PaletteRemap remap = remap_by_colour(levels, seen.Used, *Reference);
+      if (remap.ok()) {
+        apply_remap(remap, pixels);
+        seen.Remapped = true;
+      } else {
+        refusal = remap_refusal(path, levels, remap, *Reference, ReferenceName);
+        if (!RemapHint.empty())
+          *refusal += "; " + RemapHint;
+      }
+    }
+  }
+  seen.Refused = refusal.has_value();
+  Pictures.push_back(std::move(seen));
+  return refusal;
+}
+
+std::string palette_refusal(const std::string &picture, const Palette &levels, const IndexSet &used,
+                            const Palette &reference, const std::string &reference_name) {
+  std::vector<int> differing;
+  for (const int i : differing_entries(levels, reference))
+    if (used[static_cast<std::size_t>(i)])
+      differing.push_back(i);
+  if (differing.empty())
+    return "";
+  std::string text = picture + ": palette differs from " + reference_name + " at " +
+                     std::to_string(differing.size()) +
+                     (differing.size() == 1 ? " entry" : " entries") + " the picture uses: ";
+  const std::size_t named = std::min(differing.size(), ENTRIES_NAMED);
+  for (std::size_t k = 0; k < named; ++k) {
+    if (k > 0)
+      text += k + 1 == named && differing.size() == named ? " and " : ", ";
+    const int i = differing[k];
+    text +=
+        std::to_string(i) + " is " + colour_text(levels, i) + ", not " + colour_text(reference, i);
+  }
+  if (differing.size() > named)
+    text += ", ...";
+  return text;
+}
+
+std::string remap_refusal(const std::string &picture, const Palette &levels,
+                          const PaletteRemap &remap, const Palette &reference,
+                          const std::string &reference_name) {
+  std::string text = picture + ": cannot be mapped onto " + reference_name + " by colour:";
+  if (!remap.Missing.empty()) {
+    const bool one = remap.Missing.size() == 1;
+    text += std::string(one ? " the colour of its entry " : " the colours of its entries ") +
+            entries_with_colours(remap.Missing, levels) + (one ? " is" : " are") + " not in " +
+            reference_name;
+  }
+  if (!remap.Ambiguous.empty()) {
+    if (!remap.Missing.empty())
+      text += ";";
+    const int first = remap.Ambiguous.front();
+    text += " the colour of its entry " + std::to_string(first) + " (" +
+            colour_text(levels, first) + ") is at entries " +
+            index_list(entries_with_colour(reference, levels, first)) + " of " + reference_name;
+    if (remap.Ambiguous.size() > 1)
+      text += ", and " + std::to_string(remap.Ambiguous.size() - 1) + " more of its colours at " +
+              "several entries";
+  }
+  return text;
+}
+
+} // namespace tessera

@@ -1,0 +1,63 @@
+// What a conversion does with the palette of each picture it is about to turn into game files.
+// The conversions (background, holes, land plot) hand every picture they are about to write
+// from to a guard, with its palette in DAC levels and its decoded pixels. A guard that records
+// lets them write as always and keeps each picture's palette for a look afterwards (the menu
+// does this); one that refuses stops a picture whose palette differs from the reference at an
+// entry it uses; one that remaps maps such a picture's indices onto the reference by colour.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/palette_match.h"
+
+namespace tessera {
+
+enum class PaletteRule {
+  Record, // convert as the menu does, keeping each picture's palette
+  Refuse, // refuse a picture whose colours differ from the reference at an entry it uses
+  Remap,  // map such a picture onto the reference by colour, or refuse it when that cannot be
+};
+
+// A picture a guard has seen: the path the conversion named it by, its palette in levels, the
+// indices it uses (as it was read, before any remap), and whether it was remapped or refused.
+struct GuardedPicture {
+  std::string Path;
+  Palette Levels{};
+  IndexSet Used;
+  bool Remapped = false;
+  bool Refused = false;
+};
+
+struct PaletteGuard {
+  PaletteRule Rule = PaletteRule::Record;
+  // The palette pictures must agree with (levels), and its name in messages ("COURSE.PRC").
+  // Without one, Refuse and Remap let every picture through.
+  std::optional<Palette> Reference;
+  std::string ReferenceName;
+  std::vector<GuardedPicture> Pictures; // in the order the conversion offered them
+  // Words added to a refusal after "; " (what the user can do about it), when not empty: one for
+  // a picture that differs, one for a picture that cannot be remapped.
+  std::string DiffersHint;
+  std::string RemapHint;
+
+  // Called by a conversion before it writes from `pixels` (which it then writes as they are
+  // left: remapped under Remap). Gives the refusal, naming the picture, when the picture must
+  // not be written.
+  std::optional<std::string> admit(const std::string &path, const Palette &levels,
+                                   std::span<uint8_t> pixels);
+};
+
+// The refusal of a picture whose palette differs from the reference at entries it uses: names
+// the picture and the first of those entries with both colours. Empty when it agrees.
+std::string palette_refusal(const std::string &picture, const Palette &levels, const IndexSet &used,
+                            const Palette &reference, const std::string &reference_name);
+// The refusal of a picture that cannot be mapped onto the reference by colour: the colours the
+// reference lacks and those it holds at several entries.
+std::string remap_refusal(const std::string &picture, const Palette &levels,
+                          const PaletteRemap &remap, const Palette &reference,
+                          const std::string &reference_name);
+
+} // namespace tessera

@@ -1,0 +1,235 @@
+// `tessera check` and the converting commands' palette check end to end: the real program on
+// copies of the demo course, broken the way paint programs break them (ImageMagick's round trip
+// through PNG reorders a picture's palette, Pillow crops one), checked by the report, the exit
+// status, standard error and the files written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/check/course_fixture.h"
+#include "tests/support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using course_fixture::imagemagick_round_trip;
+using course_fixture::pillow;
+
+const fs::path DATA = fs::path(BUILD_DIR) / "data";
+
+// Folders below a temporary one, the commands run from there with relative paths.
+struct Work {
+  // A copy of the demo course named `name`.
+  fs::path course(const std::string &name) const {
+    fs::path folder = Dir.Path / name;
+    fs::create_directory(folder);
+    for (const auto &entry : fs::directory_iterator(DATA / "demo"))
+      fs::copy_file(entry.path(), folder / entry.path().filename());
+    return folder;
+  }
+  e2e::RunResult tessera(const std::vector<std::string> &args) const {
+    e2e::RunOptions o;
+    o.KeyScript = false;
+    o.Args = args;
+    o.Cwd = Dir.Path;
+    return e2e::run(TESSERA_BIN, o);
+  }
+  e2e::TempDir Dir;
+};
+
+// The broken copy of the README: a hole reordered by a paint program's round trip, a picture of
+// the wrong size, a short template.
+void break_course(const fs::path &folder) {
+  ASSERT_TRUE(imagemagick_round_trip(folder / "H7.pcx"));
+  ASSERT_TRUE(pillow("Image.open(a).crop((0, 0, 239, 80)).save(a)", folder / "H3.pcx"));
+  e2e::write_file(folder / "hole.pre", Bytes(512, 0));
+}
+
+bool contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+// What Python's JSON reader makes of the report: the output of `expression` on it as `d`.
+std::string python_json(const std::string &json, const std::string &expression) {
+  e2e::TempDir dir;
+  e2e::write_text(dir.Path / "r.json", json);
+  const std::string command =
+      "/usr/bin/python3 -c \"import json, sys; d = json.load(open(sys.argv[1])); "
+      "print(" +
+      expression + ")\" " + (dir.Path / "r.json").string() + " 2>&1";
+  std::string out;
+  if (FILE *pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+TEST(CheckCommand, TheDemoCourseIsCleanAndABrokenCopyIsNot) {
+  Work w;
+  w.course("course");
+  break_course(w.course("broken"));
+
+  e2e::RunResult r = w.tessera({"check", "course"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_TRUE(r.Out.starts_with("Course check of course\n"
+                                "Reference palette: COURSE.PRC, the folder's one palette file\n"))
+      << r.Out;
+  EXPECT_TRUE(r.Out.ends_with(" files checked: nothing wrong.\n")) << r.Out;
+  // The template the folder lacks is the program's own, as the conversion would take it.
+  EXPECT_TRUE(contains(r.Out, "/hole.pre\n")) << r.Out;
+
+  r = w.tessera({"check", "broken"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "tessera: 3 files of broken have something wrong\n");
+  for (const char *finding :
+       {"  239x80, a hole picture must be 240x80\n", "  512 bytes, a hole template has 783\n",
+        "  palette differs from COURSE.PRC at ", " 3 have something wrong.\n"})
+    EXPECT_TRUE(contains(r.Out, finding)) << finding << "\n" << r.Out;
+
+  r = w.tessera({"check", "broken", "--json"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(python_json(r.Out, "d['folder'], d['clean'], [f['file'] for f in d['files'] if "
+                               "f['wrong']]"),
+            "broken False ['H3.pcx', 'H7.pcx', 'hole.pre']\n");
+}
+
+TEST(CheckCommand, TheReferencePaletteGivenUsageErrorsAndMissingFiles) {
+  Work w;
+  const fs::path course = w.course("course");
+  Bytes other = e2e::read_file(course / "COURSE.PRC");
+  for (uint8_t &v : other)
+    v = static_cast<uint8_t>(63 - v);
+  e2e::write_file(w.Dir.Path / "other.prc", other);
+
+  e2e::RunResult r = w.tessera({"check", "course", "--palette", "other.prc"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_TRUE(contains(r.Out, "Reference palette: other.prc, as given\n")) << r.Out;
+  EXPECT_EQ(r.Err, "tessera: 20 files of course have something wrong\n") << "the 20 pictures";
+
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    const char *Err;
+  };
+  const Case cases[] = {
+      {{"check", "nowhere"}, 1, "tessera: Path not found: nowhere\n"},
+      {{"check", "course", "--palette", "none.prc"}, 1, "tessera: File not found: none.prc\n"},
+      {{"check", "course", "more"}, 2, nullptr},
+      {{"check", "--bogus"}, 2, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Args.back());
+    r = w.tessera(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    if (c.Err)
+      EXPECT_EQ(r.Err, c.Err);
+    else
+      EXPECT_TRUE(r.Err.starts_with("tessera: ")) << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1);
+  }
+}
+
+// The converting commands check each picture's palette before they write. A picture reordered by
+// ImageMagick (through PNG and back, or saved as a PNG) is refused by name, with its first
+// differing entries, the others still converted; with --remap it gives the very bytes the
+// original picture gives; with --any-palette it converts as the menu does.
+TEST(ConvertingCommands, RefuseRemapOrConvertAPictureWithAnotherPalette) {
+  struct Case {
+    const char *Picture;
+    const char *Written;
+    std::vector<std::string> Args; // after the command name, "F" standing for the folder
+  };
+  const Case cases[] = {
+      {"H7.pcx", "H7.H7", {"holes", "F", "--factor", "2.5"}},
+      // The picture saved as a PNG by ImageMagick instead of the PCX.
+      {"H7.png", "H7.H7", {"holes", "F", "--factor", "2.5"}},
+      {"landplot.pcx", "landplot.ldm", {"landplot", "F"}},
+      {"COURSE.PCX", "COURSE.DZV", {"background", "F/COURSE.PCX"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Picture);
+    Work w;
+    const fs::path original = w.course("original"), broken = w.course("broken");
+    const auto args = [&](const std::string &folder, std::vector<std::string> extra) {
+      std::vector<std::string> a = c.Args;
+      for (std::string &s : a)
+        if (s.starts_with("F"))
+          s = folder + s.substr(1);
+      a.insert(a.end(), extra.begin(), extra.end());
+      return a;
+    };
+    e2e::RunResult r = w.tessera(args("original", {"-q"}));
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const Bytes right = e2e::read_file(original / c.Written);
+    if (fs::path(c.Picture).extension() == ".png") {
+      const fs::path pcx = fs::path(broken / c.Picture).replace_extension(".pcx");
+      ASSERT_TRUE(course_fixture::run("/usr/bin/convert " + course_fixture::quoted(pcx) + " " +
+                                      course_fixture::quoted(broken / c.Picture)));
+      fs::remove(pcx);
+    } else {
+      ASSERT_TRUE(imagemagick_round_trip(broken / c.Picture));
+    }
+
+    r = w.tessera(args("broken", {}));
+    EXPECT_EQ(r.Status, 1);
+    const std::string refusal =
+        std::string("tessera: broken/") + c.Picture + ": palette differs from COURSE.PRC at ";
+    EXPECT_TRUE(r.Err.starts_with(refusal)) << r.Err;
+    EXPECT_TRUE(contains(r.Err, " entries the picture uses: 0 is ")) << r.Err;
+    EXPECT_TRUE(r.Err.ends_with("; --remap maps it by colour, --any-palette converts it as it "
+                                "is\n"))
+        << r.Err;
+    EXPECT_FALSE(fs::exists(broken / c.Written));
+    if (std::string(c.Written) == "H7.H7") {
+      EXPECT_TRUE(fs::exists(broken / "H8.H8")) << "the other holes are converted";
+    }
+
+    r = w.tessera(args("broken", {"--remap", "-q"}));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(e2e::read_file(broken / c.Written) == right) << "the original's bytes";
+
+    fs::remove(broken / c.Written);
+    r = w.tessera(args("broken", {"--any-palette", "-q"}));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(fs::exists(broken / c.Written));
+    EXPECT_FALSE(e2e::read_file(broken / c.Written) == right) << "the trap, as the menu falls in";
+
+    EXPECT_EQ(w.tessera(args("broken", {"--remap", "--any-palette"})).Status, 2);
+  }
+}
+
+// A picture whose colours the reference lacks cannot be remapped: the refusal names the colour.
+// The reference can be given, as for the check.
+TEST(ConvertingCommands, ARemapThatCannotBeMadeIsRefused) {
+  Work w;
+  const fs::path course = w.course("course");
+  ASSERT_TRUE(imagemagick_round_trip(course / "landplot.pcx"));
+  Bytes picture = e2e::read_file(course / "landplot.pcx");
+  // ImageMagick's palette holds the colours used from entry 0 on: entry 0 becomes magenta.
+  const std::size_t tail = picture.size() - 768;
+  picture[tail] = 255, picture[tail + 1] = 0, picture[tail + 2] = 255;
+  e2e::write_file(course / "landplot.pcx", picture);
+  e2e::RunResult r = w.tessera({"landplot", "course", "--remap"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "tessera: course/landplot.pcx: cannot be mapped onto COURSE.PRC by colour: the "
+                   "colour of its entry 0 (63 0 63) is not in COURSE.PRC; --any-palette converts "
+                   "it as it is\n");
+  EXPECT_FALSE(fs::exists(course / "landplot.ldm"));
+
+  // Given the picture itself as the reference, it agrees.
+  r = w.tessera({"landplot", "course", "--palette", "course/landplot.pcx", "-q"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_TRUE(fs::exists(course / "landplot.ldm"));
+}
+
+} // namespace
