@@ -79,19 +79,26 @@ inline const fs::path &outside() {
   return place().Outside;
 }
 
-// Writes a host file with the bytes given (replacing it).
-inline void put_file(const fs::path &path, std::span<const uint8_t> bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// Writes a host file with the bytes given (replacing it); false when the host refuses (a name too
+// long, a folder in the way).
+inline bool try_put_file(const fs::path &path, std::span<const uint8_t> bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0)
-    violated("cannot write", path.string());
+    return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0)
-      violated("cannot write", path.string());
+      break;
     done += std::size_t(n);
   }
   ::close(fd);
+  return done == bytes.size();
+}
+// The same for the files a target sets up, which must be written.
+inline void put_file(const fs::path &path, std::span<const uint8_t> bytes) {
+  if (!try_put_file(path, bytes))
+    violated("cannot write", path.string());
 }
 inline void put_file(const fs::path &path, std::string_view text) {
   put_file(path, std::span(reinterpret_cast<const uint8_t *>(text.data()), text.size()));

@@ -90,8 +90,9 @@ void host_step(char op, std::string_view arg) {
   switch (op) {
   case 'F':
     fs::create_directories(host.parent_path(), ec);
-    if (!ec && !is_link && !fs::is_directory(host, ec))
-      fuzz::put_file(host, rest);
+    if (!ec && !is_link)
+      fuzz::try_put_file(host,
+                         std::span(reinterpret_cast<const uint8_t *>(rest.data()), rest.size()));
     break;
   case 'D':
     if (!is_link)
