@@ -6,7 +6,7 @@
 #                                    FUZZ_SECONDS seconds when set), then the figures table in
 #                                    build-fuzz/figures.md
 #   bash tools/fuzz.sh short|long TARGET...   only those targets
-# FUZZ_JOBS targets run at once (default 6, never more than the machine has cores). The
+# FUZZ_JOBS targets run at once (default 6, fewer on a machine with fewer cores). The
 # corpus of each target stays in build-fuzz/corpus/; a crash leaves its input as
 # build-fuzz/crash-<target>-* and the run fails. TESSERA_FUZZ_SWAPS=1 lets the path property
 # target swap folders for links as well.
@@ -18,16 +18,16 @@ build=${FUZZ_BUILD:-build-fuzz}
 # target's corpus and split its executions, so that the targets whose input runs a whole menu item
 # or a tree of host files reach theirs in about the time the readers take
 table="
-menu_art_fuzz 2048 - 1
+menu_art_fuzz 2048 - 2
 memory_image_fuzz 2048 - 1
 descriptions_fuzz 4096 - 1
 user_shift_fuzz 256 numbers.dict 1
-templates_fuzz 4096 - 1
+templates_fuzz 4096 - 2
 palette_tail_fuzz 2048 - 1
 pcx_reader_fuzz 4096 - 1
 background_fuzz 4096 - 1
 hole_terrain_fuzz 4096 - 3
-land_plot_fuzz 4096 - 2
+land_plot_fuzz 4096 - 3
 key_script_fuzz 2048 key_script.dict 1
 dos_names_fuzz 2048 - 1
 path_fuzz 256 path.dict 2
@@ -36,7 +36,7 @@ path_property_fuzz 512 path.dict 1
 png_reader_fuzz 8192 - 1
 palette_formats_fuzz 4096 palette_formats.dict 1
 game_pictures_fuzz 65536 - 1
-course_check_fuzz 65536 - 2
+course_check_fuzz 65536 - 3
 "
 
 # One target: bash tools/fuzz.sh one TARGET MODE
@@ -107,8 +107,7 @@ else
   mapfile -t targets < <(awk 'NF { print $1 }' <<<"$table")
 fi
 cores=$(nproc)
-jobs=${FUZZ_JOBS:-6}
-[ "$jobs" -gt "$cores" ] && jobs=$cores
+jobs=${FUZZ_JOBS:-$((cores < 6 ? cores : 6))}
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 flags+=" -fno-omit-frame-pointer -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignore.txt"
