@@ -26,17 +26,17 @@ templates_fuzz 4096 - 2
 palette_tail_fuzz 2048 - 1
 pcx_reader_fuzz 4096 - 1
 background_fuzz 4096 - 1
-hole_terrain_fuzz 4096 - 3
-land_plot_fuzz 4096 - 3
+hole_terrain_fuzz 4096 - 6
+land_plot_fuzz 4096 - 5
 key_script_fuzz 2048 key_script.dict 1
-dos_names_fuzz 2048 - 1
+dos_names_fuzz 2048 - 3
 path_fuzz 256 path.dict 2
 command_fuzz 256 command.dict 1
 path_property_fuzz 512 path.dict 1
 png_reader_fuzz 8192 - 1
 palette_formats_fuzz 4096 palette_formats.dict 1
 game_pictures_fuzz 65536 - 1
-course_check_fuzz 65536 - 3
+course_check_fuzz 65536 - 7
 "
 
 # One target: bash tools/fuzz.sh one TARGET MODE
