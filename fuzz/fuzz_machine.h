@@ -132,14 +132,17 @@ inline void start(std::string_view script = "", bool power_on = false) {
 
 // Ends an input: whatever is still open is closed without raising errors, and the DOS name table
 // of the drive's folder is dropped (`all_folders`: the drive is unmapped, which drops the tables
-// of every folder, for a target that works on a tree). An input then frees what it allocated,
-// and libFuzzer's leak check (which runs whenever an input allocates more than it frees) stays
-// for the leaks it is meant for.
+// of every folder, and the folders swept of temporaries are forgotten, for a target that works on
+// a tree it makes afresh, whose folders are new ones each time). An input then frees what it
+// allocated, and libFuzzer's leak check (which runs whenever an input allocates more than it
+// frees, and gives up after a thousand such inputs without a leak) stays for the leaks it is
+// meant for.
 inline void finish(bool all_folders = false) {
   dos::abandon_all_files();
-  if (all_folders)
+  if (all_folders) {
     dos::unmap_all_drives();
-  else if (int dir = ::open(drive().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    dos::forget_swept_folders();
+  } else if (int dir = ::open(drive().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     dos::folder_changed(dir);
     ::close(dir);
   }

@@ -31,8 +31,8 @@ land_plot_fuzz 4096 - 5
 key_script_fuzz 2048 key_script.dict 1
 dos_names_fuzz 2048 - 3
 path_fuzz 256 path.dict 2
-command_fuzz 256 command.dict 1
-path_property_fuzz 512 path.dict 1
+command_fuzz 256 command.dict 8
+path_property_fuzz 512 path.dict 8
 png_reader_fuzz 8192 - 1
 palette_formats_fuzz 4096 palette_formats.dict 1
 game_pictures_fuzz 65536 - 1
