@@ -160,27 +160,6 @@ void prepare_palette_editor() {
   run_palette_editor(*palette, descriptions, notices);
 }
 
-// The words of `text` in lines of at most `width` characters.
-std::vector<std::string> word_lines(const std::string &text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    const std::string word = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line += (line.empty() ? "" : " ") + word;
-    }
-  }
-  if (!line.empty())
-    lines.push_back(line);
-  return lines;
-}
-
 // After a conversion: when pictures came with another palette than the others (`among`) or
 // than the palette file beside them, a note naming them over the screen the conversion left, in
 // the default colours so that it can be read whatever palette the last picture brought, and a
@@ -191,7 +170,7 @@ void show_palette_notes(const PaletteGuard &guard, bool among) {
     return;
   std::vector<std::string> lines;
   for (const std::string &note : notes)
-    for (std::string &line : word_lines(note, NOTE_WIDTH))
+    for (std::string &line : wrap_words(note, NOTE_WIDTH))
       lines.push_back(std::move(line));
   dos::restore_default_palette();
   dos::set_text_colour(15);

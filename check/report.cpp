@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "check/course_check.h"
+#include "common/messages.h"
 
 namespace tessera {
 
@@ -12,34 +13,15 @@ constexpr std::size_t RIGHT_WIDTH = 36;
 constexpr std::size_t WRONG_WIDTH = 46;
 constexpr std::size_t FILE_WIDTH_MOST = 24;
 
-// Breaks `text` into lines of at most `width` characters at blanks (a word longer than the
-// width gets a line of its own); lines after the first are indented by two blanks.
-std::vector<std::string> wrapped(const std::string &text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    const std::string word = text.substr(at, end - at);
-    at = end + 1;
-    const std::string indent = lines.empty() ? "" : "  ";
-    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
-      lines.push_back(indent + line);
-      line = word;
-    } else {
-      line += (line.empty() ? "" : " ") + word;
-    }
-  }
-  if (!line.empty() || lines.empty())
-    lines.push_back((lines.empty() ? "" : "  ") + line);
-  return lines;
-}
-
 std::vector<std::string> column(const std::vector<std::string> &items, std::size_t width) {
   std::vector<std::string> lines;
-  for (const std::string &item : items)
-    for (std::string &line : wrapped(item, width))
-      lines.push_back(std::move(line));
+  // Each item takes at least a line, its continuation lines indented by two blanks.
+  for (const std::string &item : items) {
+    std::vector<std::string> item_lines = wrap_words(item, width, "  ");
+    if (item_lines.empty())
+      item_lines.emplace_back();
+    lines.insert(lines.end(), item_lines.begin(), item_lines.end());
+  }
   return lines;
 }
 

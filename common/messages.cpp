@@ -1,6 +1,8 @@
 // Small screen helpers the tools share.
 #include "common/messages.h"
 
+#include <algorithm>
+
 #include "platform/display.h"
 #include "platform/keyboard.h"
 
@@ -15,6 +17,28 @@ void press_any_key(int row) {
 
 void clear_description_row() {
   dos::fill_box(0, 192, 319, 199, 0);
+}
+
+std::vector<std::string> wrap_words(const std::string &text, std::size_t width,
+                                    std::string_view indent) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    at = end + 1;
+    const std::size_t lead = lines.empty() ? 0 : indent.size();
+    if (!line.empty() && lead + line.size() + 1 + word.size() > width) {
+      lines.push_back((lines.empty() ? "" : std::string(indent)) + line);
+      line = word;
+    } else {
+      line += (line.empty() ? "" : " ") + word;
+    }
+  }
+  if (!line.empty())
+    lines.push_back((lines.empty() ? "" : std::string(indent)) + line);
+  return lines;
 }
 
 } // namespace tessera
