@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/png_indexed.h"
-#include "exchange/byte_source.h"
+#include "common/byte_source.h"
 #include "exchange/palette_formats.h"
 
 namespace tessera {

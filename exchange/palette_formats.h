@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/png_indexed.h"
-#include "exchange/byte_source.h"
+#include "common/byte_source.h"
 
 namespace tessera {
 

@@ -2,7 +2,7 @@
 #include "exchange/render.h"
 
 #include "common/png_indexed.h"
-#include "exchange/byte_source.h"
+#include "common/byte_source.h"
 #include "exchange/palette_convert.h"
 #include "platform/files.h"
 #include "platform/host.h"

@@ -3,7 +3,7 @@
 # with tsort: a circle between folders makes tsort fail, and so this script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-folders=(platform common convert palette terrain exchange check app pictor)
+folders=(platform common formats convert palette terrain exchange check app pictor)
 edges=$(for from in "${folders[@]}"; do
   grep -ho '#include "[a-z_]*/' "$from"/*.cpp "$from"/*.h 2>/dev/null |
     sed 's@#include "@@; s@/$@@' | sort -u | while read -r to; do

@@ -18,7 +18,7 @@ rm -f /tmp/tessera-format.$$
 # Every translation unit of the project's own folders (not the generated glyph tables).
 root=$(pwd)
 if ! run-clang-tidy -p "$build" -j "$(nproc)" -quiet \
-  "^$root/(platform|common|convert|palette|terrain|exchange|check|app|pictor|tests|bench|data)/" \
+  "^$root/(platform|common|formats|convert|palette|terrain|exchange|check|app|pictor|tests|bench|data)/" \
   >"$build/clang-tidy.log" 2>&1; then
   grep -E 'warning:|error:' "$build/clang-tidy.log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u >&2 || true
   echo "lint: clang-tidy found the problems above (full log: $build/clang-tidy.log)" >&2

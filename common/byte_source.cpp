@@ -1,5 +1,5 @@
-// Byte sources for the exchange readers.
-#include "exchange/byte_source.h"
+// Byte sources: a DOS file read only where a reader asks, or bytes in memory.
+#include "common/byte_source.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-// Where the exchange readers take their bytes from: a file of the DOS layer, read only where a
+// Where the readers of files take their bytes from: a file of the DOS layer, read only where a
 // reader asks (so a huge file costs no more than the bytes a format needs), or bytes in memory.
 #pragma once
 
