@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <tuple>
 
-#include "check/check_internal.h"
+#include "check/private/check_internal.h"
 #include "convert/background.h"
 #include "platform/format.h"
 #include "platform/host.h"

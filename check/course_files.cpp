@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "check/check_internal.h"
+#include "check/private/check_internal.h"
 #include "common/png_reader.h"
 #include "platform/files.h"
 #include "platform/host.h"

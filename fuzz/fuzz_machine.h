@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_internal.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/private/dos_internal.h"
 
 namespace fuzz {
 

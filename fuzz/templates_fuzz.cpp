@@ -5,8 +5,8 @@
 #include "common/shared_state.h"
 #include "fuzz_machine.h"
 #include "palette/palette_editor.h"
+#include "terrain/private/terrain_internal.h"
 #include "terrain/terrain.h"
-#include "terrain/terrain_internal.h"
 
 using namespace tessera;
 

@@ -8,7 +8,7 @@
 #include "common/messages.h"
 #include "common/picker.h"
 #include "common/shared_state.h"
-#include "palette/editor_internal.h"
+#include "palette/private/editor_internal.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 

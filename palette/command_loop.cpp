@@ -9,7 +9,7 @@
 #include "common/shared_state.h"
 #include "convert/background.h"
 #include "convert/picture_preview.h"
-#include "palette/editor_internal.h"
+#include "palette/private/editor_internal.h"
 #include "platform/display.h"
 #include "platform/host.h"
 

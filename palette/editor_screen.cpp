@@ -15,7 +15,7 @@
 #include "common/palette_file.h"
 #include "common/picker.h"
 #include "common/shared_state.h"
-#include "palette/editor_internal.h"
+#include "palette/private/editor_internal.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/format.h"

@@ -13,7 +13,7 @@
 #include "common/picker.h"
 #include "common/shared_state.h"
 #include "convert/background.h"
-#include "palette/editor_internal.h"
+#include "palette/private/editor_internal.h"
 #include "platform/display.h"
 #include "platform/files.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/palette_match.h"
 #include "common/shared_state.h"
-#include "palette/editor_internal.h"
+#include "palette/private/editor_internal.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"

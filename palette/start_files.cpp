@@ -16,7 +16,7 @@
 
 #include "common/picker.h"
 #include "common/shared_state.h"
-#include "palette/editor_internal.h"
+#include "palette/private/editor_internal.h"
 #include "platform/command.h"
 #include "platform/drives.h"
 #include "platform/files.h"

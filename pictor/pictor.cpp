@@ -18,7 +18,7 @@
 #include "common/memory_image.h"
 #include "common/pcx_reader.h"
 #include "pictor/pictor.h"
-#include "pictor/pictor_internal.h"
+#include "pictor/private/pictor_internal.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/files.h"

@@ -7,7 +7,7 @@
 // on the folders it has entered (".." at the top leads out), and before it opens the last name
 // checks that the folder it reached still lies below the top, which a folder moved elsewhere
 // meanwhile would not.
-#include "platform/beneath.h"
+#include "platform/private/beneath.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

@@ -33,14 +33,14 @@
 
 #include <sys/statvfs.h>
 
-#include "platform/beneath.h"
 #include "platform/display.h"
-#include "platform/dos_internal.h"
 #include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/host.h"
+#include "platform/private/beneath.h"
+#include "platform/private/dos_internal.h"
 
 namespace dos {
 

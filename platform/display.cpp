@@ -5,7 +5,7 @@
 // controller does: its 16 colours are DAC entries 0..5, 20, 7 and 56..63 of the 64-colour EGA
 // table that the text mode loads.
 #include "platform/display.h"
-#include "platform/display_state.h"
+#include "platform/private/display_state.h"
 
 #include <algorithm>
 #include <cstring>

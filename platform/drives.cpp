@@ -22,12 +22,11 @@
 #include <map>
 #include <system_error>
 
-#include "platform/beneath.h"
-#include "platform/dos_internal.h"
 #include "platform/dos_names.h"
-#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/host.h"
+#include "platform/private/beneath.h"
+#include "platform/private/dos_internal.h"
 
 namespace dos {
 
@@ -715,9 +714,7 @@ fs::path start_folder() {
   return drives_state.StartFolder;
 }
 
-void reset_dos() {
-  abandon_all_files();
-  forget_swept_folders();
+void reset_drives() {
   unmap_all_drives();
   drives_state.StartFolder.clear();
 }

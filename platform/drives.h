@@ -51,8 +51,4 @@ struct PathInfo {
 };
 PathInfo inspect(std::string_view dos_path);
 
-// Power-on state of the DOS side: all files closed (pending replacements discarded), drives
-// unmapped, printer reset.
-void reset_dos();
-
 } // namespace dos

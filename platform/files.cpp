@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_internal.h"
 #include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/host.h"
+#include "platform/private/dos_internal.h"
 
 namespace dos {
 

@@ -1,5 +1,4 @@
 # Keyboard, clock, speaker, the two hosts, the window's scalers and the settings file.
-find_package(PNG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(INIH REQUIRED IMPORTED_TARGET inih)
 target_sources(platform PRIVATE

@@ -8,13 +8,13 @@
 #include "platform/host.h"
 
 #include "platform/display.h"
-#include "platform/dos_internal.h"
 #include "platform/drives.h"
 #include "platform/files.h"
-#include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "platform/keyboard.h"
-#include "platform/settings.h"
+#include "platform/private/dos_internal.h"
+#include "platform/private/host_files.h"
+#include "platform/private/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -354,6 +354,12 @@ int run_batch(const std::function<int()> &program) {
         unmap_all_drives();
       },
       program);
+}
+
+void reset_dos() {
+  abandon_all_files();
+  forget_swept_folders();
+  reset_drives();
 }
 
 void reset_machine(std::string_view script_text) {

@@ -3,7 +3,7 @@
 // keyboard, read the clock and beep, and the platform forwards to the host.
 #pragma once
 
-#include "platform/settings.h"
+#include "platform/private/settings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -156,6 +156,10 @@ int run_program(std::string_view title, const std::function<void()> &program,
 // works on), the text mode; gives the status `program` returns. Its other ends as run_program
 // maps them: 1 a fatal error (message on standard error), 2 a bad set-up.
 int run_batch(const std::function<int()> &program);
+
+// Power-on state of the DOS side: all files closed (pending replacements discarded), drives
+// unmapped, printer reset.
+void reset_dos();
 
 // For in-process tests: puts the whole machine back to its power-on state (text mode, empty
 // key buffer, all files closed, drives unmapped, no clean-ups pending) with a headless host

@@ -1,7 +1,7 @@
 // New host files written for the user: created with O_CREAT | O_EXCL | O_NOFOLLOW in a folder
 // opened below its drive's folder, so neither a link in the path nor one that has the file's
 // name can lead the file out of the drive.
-#include "platform/host_files.h"
+#include "platform/private/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/beneath.h"
-#include "platform/dos_internal.h"
 #include "platform/png_writer.h"
+#include "platform/private/beneath.h"
+#include "platform/private/dos_internal.h"
 
 namespace dos {
 

@@ -3,8 +3,8 @@
 // folder's listing shows it: no folder name on the way needs to be an 8.3 name, and a folder
 // hidden from DOS (its name beginning with ".") can still be worked in.
 #include "platform/host_paths.h"
-#include "platform/beneath.h"
-#include "platform/dos_internal.h"
+#include "platform/private/beneath.h"
+#include "platform/private/dos_internal.h"
 
 #include <fcntl.h>
 

@@ -24,10 +24,10 @@
 // calls the platform in the program that loaded it, which exports it for that.
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/host_files.h"
 #include "platform/keyboard.h"
-#include "platform/scaler.h"
-#include "platform/settings.h"
+#include "platform/private/host_files.h"
+#include "platform/private/scaler.h"
+#include "platform/private/settings.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,5 +1,5 @@
 // The picture's place and enlargement for each scaler (see scaler.h).
-#include "platform/scaler.h"
+#include "platform/private/scaler.h"
 
 #include <algorithm>
 #include <cmath>

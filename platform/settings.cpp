@@ -1,6 +1,6 @@
 // The settings file (see settings.h), read with inih; the window's values are written back by
 // editing the file's lines, so that comments, drives and order stay as the user wrote them.
-#include "platform/settings.h"
+#include "platform/private/settings.h"
 
 #include "platform/host.h"
 

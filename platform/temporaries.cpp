@@ -17,8 +17,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/beneath.h"
-#include "platform/dos_internal.h"
+#include "platform/private/beneath.h"
+#include "platform/private/dos_internal.h"
 
 namespace dos {
 

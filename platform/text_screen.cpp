@@ -7,7 +7,7 @@
 // there the wrap stays pending, so filling the bottom row never scrolls; the next character
 // or line break scrolls the screen up one text row.
 #include "platform/display.h"
-#include "platform/display_state.h"
+#include "platform/private/display_state.h"
 
 #include <algorithm>
 #include <cstring>

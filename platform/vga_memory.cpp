@@ -4,7 +4,7 @@
 // Pixels are kept one palette index per pixel; the planar and packed layouts exist only at the
 // edges (block buffers and read_video_memory / write_video_memory), converted on the way.
 #include "platform/display.h"
-#include "platform/display_state.h"
+#include "platform/private/display_state.h"
 
 #include <algorithm>
 #include <array>

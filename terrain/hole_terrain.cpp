@@ -18,8 +18,8 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
+#include "terrain/private/terrain_internal.h"
 #include "terrain/terrain.h"
-#include "terrain/terrain_internal.h"
 
 namespace tessera {
 

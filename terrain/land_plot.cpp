@@ -12,8 +12,8 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "terrain/private/terrain_internal.h"
 #include "terrain/terrain.h"
-#include "terrain/terrain_internal.h"
 
 namespace tessera {
 

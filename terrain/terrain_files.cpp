@@ -16,7 +16,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "terrain/terrain_internal.h"
+#include "terrain/private/terrain_internal.h"
 
 namespace tessera {
 

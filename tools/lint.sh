@@ -15,11 +15,14 @@ if ! clang-format --dry-run -Werror "${sources[@]}" 2>/tmp/tessera-format.$$; th
 fi
 rm -f /tmp/tessera-format.$$
 
-# Every translation unit of the project's own folders (not the generated glyph tables).
+# Every translation unit and header of the project's own folders: the layers (layers.txt), the
+# tests, the benchmarks and the data generator, not the generated glyph tables. The header filter
+# given here replaces the one of .clang-tidy, which matches every header for clang-tidy run by
+# hand.
 root=$(pwd)
-if ! run-clang-tidy -p "$build" -j "$(nproc)" -quiet \
-  "^$root/(platform|common|formats|convert|palette|terrain|exchange|check|app|pictor|tests|bench|data)/" \
-  >"$build/clang-tidy.log" 2>&1; then
+folders=$(awk '/^[a-z]/ { printf "%s|", $1 } END { print "tests|bench|data" }' layers.txt)
+if ! run-clang-tidy -p "$build" -j "$(nproc)" -quiet -header-filter="/($folders)/" \
+  "^$root/($folders)/" >"$build/clang-tidy.log" 2>&1; then
   grep -E 'warning:|error:' "$build/clang-tidy.log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u >&2 || true
   echo "lint: clang-tidy found the problems above (full log: $build/clang-tidy.log)" >&2
   status=1

@@ -12,6 +12,7 @@
 #include "platform/command.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/host.h"
 
 namespace {
 

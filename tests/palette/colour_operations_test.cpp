@@ -8,7 +8,7 @@
 #include "app/program_state.h"
 #include "common/palette_file.h"
 #include "common/shared_state.h"
-#include "palette/editor_internal.h"
+#include "palette/private/editor_internal.h"
 #include "platform/display.h"
 #include "platform/host.h"
 

@@ -9,7 +9,7 @@
 #include "app/program_state.h"
 #include "common/memory_image.h"
 #include "common/shared_state.h"
-#include "palette/editor_internal.h"
+#include "palette/private/editor_internal.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/host.h"

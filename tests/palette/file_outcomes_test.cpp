@@ -11,7 +11,7 @@
 #include "app/program_state.h"
 #include "common/palette_file.h"
 #include "common/shared_state.h"
-#include "palette/editor_internal.h"
+#include "palette/private/editor_internal.h"
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"

@@ -8,7 +8,7 @@
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
 #include "pictor/pictor.h"
-#include "pictor/pictor_internal.h"
+#include "pictor/private/pictor_internal.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/files.h"

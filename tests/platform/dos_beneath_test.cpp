@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dos_fixture.h"
-#include "platform/beneath.h"
 #include "platform/command.h"
+#include "platform/private/beneath.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "dos_fixture.h"
 #include "full_disk.h"
-#include "platform/host_files.h"
+#include "platform/private/host_files.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
-#include "platform/dos_internal.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/private/dos_internal.h"
 
 namespace dostest {
 

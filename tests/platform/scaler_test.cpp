@@ -1,6 +1,6 @@
 // The window's scaler arithmetic: where each mode goes in a window of a given size, and by what
 // whole multiples it is enlarged first.
-#include "platform/scaler.h"
+#include "platform/private/scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The settings file: what it sets, the lines it refuses, what the window writes back into it
 // (and what it leaves as the user wrote it), and the variables that win over it.
-#include "platform/dos_internal.h"
 #include "platform/drives.h"
 #include "platform/host.h"
-#include "platform/settings.h"
+#include "platform/private/dos_internal.h"
+#include "platform/private/settings.h"
 #include "tests/support/e2e.h"
 
 #include <gtest/gtest.h>

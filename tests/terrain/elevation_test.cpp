@@ -1,7 +1,7 @@
 // The elevation rule and the reading of the factor reply.
 #include <gtest/gtest.h>
 
-#include "terrain/terrain_internal.h"
+#include "terrain/private/terrain_internal.h"
 
 using namespace tessera;
 

@@ -18,7 +18,7 @@
 // on its own line, every other line left as the user wrote it.
 #pragma once
 
-#include "platform/scaler.h"
+#include "platform/private/scaler.h"
 
 #include <filesystem>
 #include <map>

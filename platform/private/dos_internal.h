@@ -3,8 +3,8 @@
 // printer device. The programs use drives.h and files.h.
 #pragma once
 
-#include "platform/beneath.h"
 #include "platform/drives.h"
+#include "platform/private/beneath.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +18,8 @@ namespace dos {
 
 // Forgets every drive mapping (and the name tables kept for them).
 void unmap_all_drives();
+// Forgets every drive mapping and the start folder: the drives at power-on.
+void reset_drives();
 // The DOS message for a host error number ("Disk full", "Permission denied", ...).
 std::string host_error_message(int error_number);
 // Sets up the drives from the environment and makes the host's current folder current; then
