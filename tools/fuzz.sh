@@ -44,6 +44,8 @@ if [ "${1:-}" = one ]; then
   t=$2
   mode=$3
   read -r _ max_len dict workers < <(grep "^$t " <<<"$table")
+  # Every input libFuzzer keeps (a crash, a leak, a timeout, running out of memory) goes to the
+  # build folder, never into the current one.
   args=(-max_len="$max_len" -timeout=30 -print_final_stats=1 -artifact_prefix="$build/crash-$t-")
   [ "$dict" != - ] && args+=(-dict="fuzz/dict/$dict")
   if [ "$mode" = short ]; then
