@@ -1,4 +1,4 @@
-// The shell's operations in-process on the emulated machine: the home directory, memory image
+// The app's operations in-process on the emulated machine: the home directory, memory image
 // files, the screen stash, apply_work_palette, the files of menu choice 1, and the picker's
 // listing and highlight movement driven by a key script.
 #include <gtest/gtest.h>
