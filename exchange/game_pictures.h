@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/png_indexed.h"
 #include "common/byte_source.h"
+#include "common/png_indexed.h"
 #include "exchange/palette_formats.h"
 
 namespace tessera {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/png_indexed.h"
 #include "common/byte_source.h"
+#include "common/png_indexed.h"
 
 namespace tessera {
 

@@ -1,8 +1,8 @@
 // Rendering the game's files to indexed PNG pictures.
 #include "exchange/render.h"
 
-#include "common/png_indexed.h"
 #include "common/byte_source.h"
+#include "common/png_indexed.h"
 #include "exchange/palette_convert.h"
 #include "platform/files.h"
 #include "platform/host.h"

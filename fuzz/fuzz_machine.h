@@ -27,6 +27,8 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/private/dos_internal.h"
+#include "tests/support/machine.h"
+#include "tests/support/temp_folder.h"
 
 namespace fuzz {
 
@@ -40,31 +42,15 @@ namespace fs = std::filesystem;
 }
 
 struct Place {
-  fs::path Base;    // the process's own folder
-  fs::path Drive;   // drive C:
-  fs::path Outside; // a folder no drive maps
+  test_kit::TempFolder Own{"tessera-fuzz-", test_kit::memory_parent("TESSERA_FUZZ_DIR")};
+  fs::path Base = Own.Path;            // the process's own folder
+  fs::path Drive = Base / "c";         // drive C:
+  fs::path Outside = Base / "outside"; // a folder no drive maps
   Place() {
-    const char *dir = std::getenv("TESSERA_FUZZ_DIR");
-    fs::path parent = dir && *dir ? fs::path(dir) : fs::path("/dev/shm");
-    std::error_code ec;
-    if (!fs::is_directory(parent, ec))
-      parent = fs::temp_directory_path();
-    std::string name = (parent / "tessera-fuzz-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr)
-      violated("cannot make the fuzz folder", name);
-    Base = fs::canonical(name);
-    Drive = Base / "c";
-    Outside = Base / "outside";
     fs::create_directory(Drive);
     fs::create_directory(Outside);
     // The printer appends to a file beside the drive.
     ::setenv("TESSERA_PRINTER", (Base / "LPT1.PRN").c_str(), 1);
-  }
-  Place(const Place &) = delete;
-  Place &operator=(const Place &) = delete;
-  ~Place() {
-    std::error_code ec;
-    fs::remove_all(Base, ec);
   }
 };
 
@@ -114,11 +100,10 @@ inline void put_file(const fs::path &path, const uint8_t *data, std::size_t size
 // for a target that runs a whole program.
 inline void start(std::string_view script = "", bool power_on = false) {
   const Place &p = place();
-  if (power_on || !dos::drive_mapped('C')) {
-    if (power_on)
-      dos::reset_machine(script);
-    else
-      dos::set_host(dos::make_headless_host(script));
+  if (power_on) {
+    test_kit::boot({.Script = std::string(script), .Drives = {{'C', p.Drive}}});
+  } else if (!dos::drive_mapped('C')) {
+    dos::set_host(dos::make_headless_host(script));
     dos::map_drive('C', p.Drive);
   } else {
     dos::abandon_all_files();

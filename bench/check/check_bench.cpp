@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 #include <vector>
 
 #include "app/program_state.h"
@@ -16,6 +15,8 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "terrain/terrain.h"
+#include "tests/support/machine.h"
+#include "tests/support/program_state.h"
 
 using namespace tessera;
 
@@ -23,11 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Course {
-  Course() {
-    std::random_device rd;
-    Path = fs::temp_directory_path() / ("tessera-bench-" + std::to_string(rd()));
-    fs::create_directory(Path);
+struct Course : test_kit::TempFolder {
+  Course() : TempFolder("tessera-bench-") {
     for (const char *from : {"demo", "files"})
       for (const auto &entry : fs::directory_iterator(fs::path(DATA_DIR) / from))
         fs::copy_file(entry.path(), Path / entry.path().filename(),
@@ -38,15 +36,9 @@ struct Course {
     encode_background("C:\\COURSE.PCX", "C:\\COURSE.DZV");
     dos::reset_machine();
   }
-  ~Course() { fs::remove_all(Path); }
   void start() const {
-    dos::reset_machine();
-    reset_program_state();
-    dos::map_drive('C', Path);
-    dos::set_current_host_folder(Path);
-    Shared.HomeDir = "C:";
+    test_kit::boot({.Drives = {{'C', Path}}, .Program = test_kit::tessera_state()});
   }
-  fs::path Path;
 };
 
 void bm_check_demo_course(benchmark::State &state) {

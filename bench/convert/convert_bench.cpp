@@ -23,7 +23,10 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tests/convert/background_fixture.h"
+#include "tests/support/child.h"
+#include "tests/support/machine.h"
 #include "tests/support/pcx_fixture.h"
+#include "tests/support/program_state.h"
 
 using namespace tessera;
 
@@ -37,26 +40,9 @@ const std::string SCRIPT = std::string(SOURCE_DIR) + "/bench/convert/pillow_deco
 // A temporary folder for the run, removed when the benchmarks end: in TESSERA_BENCH_DIR, else
 // in memory (/dev/shm) where there is such a folder, so that the figures are those of the
 // conversions and not of the disk's write-back, else in /tmp.
-struct WorkFolder {
-  fs::path Path;
-  WorkFolder() {
-    const char *base = std::getenv("TESSERA_BENCH_DIR");
-    std::string parent = base != nullptr && *base != 0  ? base
-                         : fs::is_directory("/dev/shm") ? "/dev/shm"
-                                                        : "/tmp";
-    std::string name = parent + "/tessera-bench-XXXXXX";
-    if (mkdtemp(name.data()) == nullptr)
-      std::abort();
-    Path = name;
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    fs::remove_all(Path, ec);
-  }
-};
-
 fs::path work_folder() {
-  static WorkFolder folder;
+  static const test_kit::TempFolder folder("tessera-bench-",
+                                           test_kit::memory_parent("TESSERA_BENCH_DIR"));
   return folder.Path;
 }
 
@@ -101,10 +87,7 @@ void set_up_machine() {
     write(dir / "ART.PRC", prc);
     files_made = true;
   }
-  dos::reset_machine("");
-  dos::map_drive('C', dir);
-  dos::set_current_host_folder(dir);
-  reset_program_state();
+  test_kit::boot({.Drives = {{'C', dir}}, .Program = test_kit::tessera_state("")});
 }
 
 void bm_encode_background(benchmark::State &state) {
@@ -142,13 +125,8 @@ BENCHMARK(bm_preview_picture)->Unit(benchmark::kMicrosecond);
 // Pillow's best time for one decode of the file, from a subprocess; 0 when it cannot run.
 double pillow_seconds(const fs::path &file) {
   const std::string command = PYTHON + " '" + SCRIPT + "' time '" + file.string() + "' 5";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return 0;
-  char buf[64] = {};
-  const bool got = std::fgets(buf, sizeof buf, pipe) != nullptr;
-  pclose(pipe);
-  return got ? std::atof(buf) : 0;
+  const test_kit::ChildResult r = test_kit::run_shell(command);
+  return r.Out.empty() ? 0 : std::atof(r.Out.c_str());
 }
 
 const char *const KINDS[] = {"mixed", "flat", "noise"};

@@ -3,7 +3,6 @@
 // terrain files, a template and a few long names that need aliases.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "tests/support/machine.h"
 
 namespace {
 
@@ -20,11 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr int64_t FILE_BYTES = 16 * 1024 * 1024;
 
-struct Folder {
-  fs::path Path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "dos-bench-XXXXXX").string();
-    Path = ::mkdtemp(pattern.data());
+struct Folder : test_kit::TempFolder {
+  Folder() : TempFolder("dos-bench-") {
     std::ofstream out(Path / "big.pcx", std::ios::binary);
     std::string block(1 << 20, '\0');
     for (std::size_t i = 0; i < block.size(); ++i)
@@ -32,14 +29,11 @@ struct Folder {
     for (int64_t i = 0; i < FILE_BYTES / int64_t(block.size()); ++i)
       out << block;
   }
-  ~Folder() { fs::remove_all(Path); }
 };
 
 void get_byte(benchmark::State &state) {
   Folder folder;
-  dos::reset_dos();
-  dos::map_drive('C', folder.Path);
-  dos::set_current_host_folder(folder.Path);
+  test_kit::boot({.Drives = {{'C', folder.Path}}});
   unsigned sum = 0;
   for (auto _ : state) {
     dos::open_binary(1, "BIG.PCX");
@@ -55,9 +49,7 @@ BENCHMARK(get_byte)->Unit(benchmark::kMillisecond);
 
 void get_bytes_of768(benchmark::State &state) {
   Folder folder;
-  dos::reset_dos();
-  dos::map_drive('C', folder.Path);
-  dos::set_current_host_folder(folder.Path);
+  test_kit::boot({.Drives = {{'C', folder.Path}}});
   uint8_t buf[768];
   for (auto _ : state) {
     dos::open_binary(1, "BIG.PCX");
@@ -71,11 +63,8 @@ void get_bytes_of768(benchmark::State &state) {
 }
 BENCHMARK(get_bytes_of768)->Unit(benchmark::kMillisecond);
 
-struct CourseFolder {
-  fs::path Path;
-  explicit CourseFolder(bool with_link = false) {
-    std::string pattern = (fs::temp_directory_path() / "dos-bench-XXXXXX").string();
-    Path = ::mkdtemp(pattern.data());
+struct CourseFolder : test_kit::TempFolder {
+  explicit CourseFolder(bool with_link = false) : TempFolder("dos-bench-") {
     std::vector<std::string> names = {"hole.pre", "Course notes.txt", "landplot.pcx",
                                       "landplot.pre", "archive.tar.gz"};
     for (int n = 1; n <= 18; ++n) {
@@ -86,14 +75,9 @@ struct CourseFolder {
       std::ofstream(Path / name) << name;
     if (with_link)
       fs::create_symlink("H1.pcx", Path / "first hole.pcx");
-    dos::reset_dos();
-    dos::map_drive('C', Path);
-    dos::set_current_host_folder(Path);
+    test_kit::boot({.Drives = {{'C', Path}}});
   }
-  ~CourseFolder() {
-    dos::reset_dos();
-    fs::remove_all(Path);
-  }
+  ~CourseFolder() { dos::reset_dos(); }
 };
 
 // A lookup in a folder nothing has changed.

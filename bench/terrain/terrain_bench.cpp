@@ -4,14 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 
 #include "app/program_state.h"
 #include "common/shared_state.h"
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "terrain/terrain.h"
+#include "tests/support/machine.h"
 #include "tests/support/pcx_fixture.h"
+#include "tests/support/program_state.h"
 #include "tests/terrain/fixtures.h"
 
 using namespace tessera;
@@ -20,14 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-  Folder() {
-    std::random_device rd;
-    Path = fs::temp_directory_path() / ("tessera-bench-" + std::to_string(rd()));
-    fs::create_directory(Path);
-  }
-  ~Folder() { fs::remove_all(Path); }
-  fs::path Path;
+struct Folder : test_kit::TempFolder {
+  Folder() : TempFolder("tessera-bench-") {}
 };
 
 void write_bytes(const fs::path &p, const std::vector<uint8_t> &bytes) {
@@ -37,11 +32,8 @@ void write_bytes(const fs::path &p, const std::vector<uint8_t> &bytes) {
 }
 
 void start_machine(const fs::path &folder, const std::string &script) {
-  dos::reset_machine(script);
-  reset_program_state();
-  dos::map_drive('C', folder);
-  dos::set_current_host_folder(folder);
-  Shared.HomeDir = "C:";
+  test_kit::boot(
+      {.Script = script, .Drives = {{'C', folder}}, .Program = test_kit::tessera_state()});
 }
 
 // A course-like picture: long runs of the same index with some noise.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/check/course_fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -62,15 +63,7 @@ std::string python_json(const std::string &json, const std::string &expression) 
       "/usr/bin/python3 -c \"import json, sys; d = json.load(open(sys.argv[1])); "
       "print(" +
       expression + ")\" " + (dir.Path / "r.json").string() + " 2>&1";
-  std::string out;
-  if (FILE *pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
+  return test_kit::run_shell(command).Out;
 }
 
 TEST(CheckCommand, TheDemoCourseIsCleanAndABrokenCopyIsNot) {

@@ -11,6 +11,7 @@
 #include "convert/background.h"
 #include "terrain/terrain.h"
 #include "tests/check/course_fixture.h"
+#include "tests/support/child.h"
 
 using namespace tessera;
 
@@ -65,15 +66,7 @@ std::string python_json(const std::string &json, const std::string &expression) 
       "/usr/bin/python3 -c \"import json, sys; d = json.load(open(sys.argv[1], "
       "encoding='utf-8')); print(" +
       expression + ")\" " + course_fixture::quoted(file);
-  std::string out;
-  if (FILE *pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
+  return test_kit::run_shell(command).Out;
 }
 
 TEST(CourseCheck, TheDemoCourseIsCleanBeforeAndAfterConverting) {

@@ -13,6 +13,8 @@
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
+#include "tests/support/machine.h"
+#include "tests/support/program_state.h"
 
 namespace course_fixture {
 
@@ -35,11 +37,7 @@ struct Course {
           fs::copy_file(entry.path(), Dir.Path / entry.path().filename(),
                         fs::copy_options::skip_existing);
     }
-    dos::reset_machine();
-    tessera::reset_program_state();
-    dos::map_drive('C', Dir.Path);
-    dos::set_current_host_folder(Dir.Path);
-    tessera::Shared.HomeDir = "C:";
+    test_kit::boot({.Drives = {{'C', Dir.Path}}, .Program = test_kit::tessera_state()});
   }
   ~Course() { dos::reset_machine(); }
   Course(const Course &) = delete;

@@ -14,6 +14,7 @@
 #include "convert/picture_preview.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
+#include "tests/support/child.h"
 
 using namespace tessera;
 
@@ -32,15 +33,7 @@ void run(const std::string &command) {
 }
 
 std::string output_of(const std::string &command) {
-  std::string out;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr)
-    out += buf;
-  pclose(pipe);
-  return out;
+  return test_kit::run_shell(command).Out;
 }
 
 // A picture as one of the programs reads it: RGB of every pixel, and for Pillow the indices and

@@ -16,6 +16,8 @@
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
+#include "tests/support/machine.h"
+#include "tests/support/program_state.h"
 #include "tests/support/screen_reader.h"
 
 using namespace tessera;
@@ -25,10 +27,8 @@ protected:
   void SetUp() override { start(""); }
   // Starts again with a key script.
   void start(const std::string &script) {
-    dos::reset_machine(script);
-    dos::map_drive('C', Dir.Path);
-    dos::set_current_host_folder(Dir.Path);
-    reset_program_state();
+    test_kit::boot(
+        {.Script = script, .Drives = {{'C', Dir.Path}}, .Program = test_kit::tessera_state("")});
   }
   std::filesystem::path host(const std::string &name) const { return Dir.Path / name; }
   void put(const std::string &name, const std::vector<uint8_t> &bytes) const {

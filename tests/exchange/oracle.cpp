@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/child.h"
 #include "tests/support/e2e.h"
 
 namespace oracle {
@@ -43,15 +44,7 @@ fs::path colour_list(const fs::path &beside, const std::vector<Rgb> &colours) {
 }
 
 std::string output_of(const std::string &command) {
-  std::string out;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr)
-    out += buf;
-  pclose(pipe);
-  return out;
+  return test_kit::run_shell(command).Out;
 }
 
 } // namespace

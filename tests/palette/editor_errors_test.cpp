@@ -14,6 +14,8 @@
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
+#include "tests/support/machine.h"
+#include "tests/support/program_state.h"
 #include "tests/support/screen_reader.h"
 
 using namespace tessera;
@@ -53,10 +55,9 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
   for (const ErrorCase &c : cases) {
     SCOPED_TRACE(c.What);
     e2e::TempDir dir;
-    dos::reset_machine(std::string("text R\n") + c.Keys);
-    dos::map_drive('C', dir.Path);
-    reset_program_state();
-    Shared.HomeDir = "C:";
+    test_kit::boot({.Script = std::string("text R\n") + c.Keys,
+                    .Drives = {{'C', dir.Path}},
+                    .Program = test_kit::tessera_state()});
     EditorSession session{"C:\\TEST.PRC", "C:\\TEST.CDT"};
     for (int k = 0; k < 768; ++k)
       Shared.WorkPalette[k] = static_cast<uint8_t>(k % 61);
@@ -89,10 +90,8 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
 TEST(EditorErrors, APaletteFileTooShortIsReportedAndTheEditorReturnsToTheMenu) {
   e2e::TempDir dir;
   e2e::write_file(dir.Path / "SHORT.PRC", Bytes(767, 4));
-  dos::reset_machine("text z\n");
-  dos::map_drive('C', dir.Path);
-  reset_program_state();
-  Shared.HomeDir = "C:";
+  test_kit::boot(
+      {.Script = "text z\n", .Drives = {{'C', dir.Path}}, .Program = test_kit::tessera_state()});
   // Returns after the key that dismisses the message.
   run_palette_editor("C:\\SHORT.PRC", "C:\\SHORT.CDT");
   EXPECT_EQ(screen_reader::graphics_now().text(25, 1, 17), "Bad record number");

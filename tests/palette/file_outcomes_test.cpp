@@ -15,6 +15,8 @@
 #include "platform/drives.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
+#include "tests/support/machine.h"
+#include "tests/support/program_state.h"
 
 using namespace tessera;
 
@@ -71,10 +73,8 @@ protected:
   // read keys.
   fs::path boot(const std::string &keys = "") {
     Dir.emplace();
-    dos::reset_machine(keys);
-    dos::map_drive('C', Dir->Path);
-    reset_program_state();
-    Shared.HomeDir = "C:";
+    test_kit::boot(
+        {.Script = keys, .Drives = {{'C', Dir->Path}}, .Program = test_kit::tessera_state()});
     setenv("TESSERA_PRINTER", (Dir->Path / "printer.prn").c_str(), 1);
     return Dir->Path;
   }

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
+#include "tests/support/machine.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/support/screen_reader.h"
 #include "tests/terrain/fixtures.h"
@@ -45,13 +46,10 @@ private:
 // it in the program's base) cleared.
 struct Machine {
   explicit Machine(const std::string &script) {
-    dos::reset_machine();
-    reset_common_state();
+    test_kit::boot({.Drives = {{'C', Dir.Path}}, .Program = reset_common_state});
     auto counting = std::make_unique<CountingHost>(dos::make_headless_host(script));
     Host = counting.get();
     dos::set_host(std::move(counting));
-    dos::map_drive('C', Dir.Path);
-    dos::set_current_host_folder(Dir.Path);
   }
   ~Machine() { dos::reset_machine(); }
   fs::path at(const std::string &name) const { return Dir.Path / name; }

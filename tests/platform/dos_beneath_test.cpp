@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "dos_fixture.h"
@@ -38,6 +39,7 @@ std::map<std::string, std::string> snapshot(const fs::path &folder) {
 // Drive C over a folder that holds links of every kind, with a folder outside the drive beside
 // it; the test runs once with each resolver.
 struct Links : dostest::DriveC, ::testing::WithParamInterface<dos::Resolver> {
+  std::optional<test_kit::TempFolder> OutsideFolder;
   fs::path Outside;
   std::map<std::string, std::string> OutsideBefore;
 
@@ -46,7 +48,8 @@ struct Links : dostest::DriveC, ::testing::WithParamInterface<dos::Resolver> {
     if (dos::resolver_in_use() != GetParam())
       GTEST_SKIP() << "this kernel has no openat2";
     DriveC::SetUp();
-    Outside = dostest::make_temp_folder();
+    OutsideFolder.emplace("dos-test-");
+    Outside = OutsideFolder->Path;
     std::string out = "../" + Outside.filename().string();
     ASSERT_EQ(Outside.parent_path(), Root.parent_path());
     put("sub/inner.txt", "inner");
@@ -79,7 +82,7 @@ struct Links : dostest::DriveC, ::testing::WithParamInterface<dos::Resolver> {
   void TearDown() override {
     if (!Outside.empty()) {
       EXPECT_EQ(snapshot(Outside), OutsideBefore) << "nothing outside the drive changed";
-      fs::remove_all(Outside);
+      OutsideFolder.reset();
     }
     DriveC::TearDown();
     dos::use_resolver(dos::Resolver::Kernel);
@@ -277,14 +280,14 @@ TEST_P(Links, PrinterFileNeverFollowsALinkOut) {
               dos::write_text(5, "x");
             }),
             "Device timeout");
-  fs::path chosen = dostest::make_temp_folder() / "chosen.prn";
+  const test_kit::TempFolder printer_folder("dos-test-");
+  fs::path chosen = printer_folder.Path / "chosen.prn";
   ::setenv("TESSERA_PRINTER", chosen.c_str(), 1);
   dos::open_output(5, "PRN");
   dos::write_text(5, "chosen");
   dos::close_file(5);
   ::unsetenv("TESSERA_PRINTER");
   EXPECT_EQ(dostest::read_host_file(chosen), "chosen\r\n");
-  fs::remove_all(chosen.parent_path());
 }
 
 TEST_P(Links, CommandRedirectionStaysInside) {

@@ -107,10 +107,10 @@ TEST_F(Command, DirListingLayout) {
   ASSERT_EQ(serial.size(), 9u);
   EXPECT_EQ(serial[4], '-');
   EXPECT_EQ(serial.erase(4, 1).find_first_not_of("0123456789ABCDEF"), std::string::npos);
-  fs::path d = dostest::make_temp_folder();
+  const test_kit::TempFolder d_folder("dos-test-");
+  fs::path d = d_folder.Path;
   dos::map_drive('D', d);
   EXPECT_NE(dos::volume_serial('D'), dos::volume_serial('C'));
-  fs::remove_all(d);
 }
 
 TEST_F(Command, RedirectedListingShowsItsOwnTargetAndTheHeaderLast) {
@@ -157,7 +157,8 @@ TEST_F(Command, DirectoryChanges) {
 }
 
 TEST_F(Command, DriveChanges) {
-  fs::path d = dostest::make_temp_folder();
+  const test_kit::TempFolder d_folder("dos-test-");
+  fs::path d = d_folder.Path;
   dos::map_drive('D', d);
   dos::run_command("d:\r");
   EXPECT_EQ(dos::current_drive(), 'D');
@@ -168,7 +169,6 @@ TEST_F(Command, DriveChanges) {
   EXPECT_EQ(dos::current_drive(), 'C');
   EXPECT_EQ(screen(), "Invalid drive specification\n" + std::string(24, '\n'))
       << "a bare \":\" is a label line and prints nothing";
-  fs::remove_all(d);
 }
 
 TEST_F(Command, CopyKeepsSourceAndReportsUnlessRedirected) {
@@ -197,7 +197,8 @@ TEST_F(Command, ArbitraryLinesNeverEndTheProgram) {
   // and none may touch anything outside drive C:.
   put("a.txt", "a");
   fs::create_directories(Root / "Sub");
-  fs::path outside = dostest::make_temp_folder(); // the host's current folder meanwhile
+  const test_kit::TempFolder outside_folder("dos-test-"); // the host's current folder meanwhile
+  fs::path outside = outside_folder.Path;
   fs::path old_cwd = fs::current_path();
   fs::current_path(outside);
   ::setenv("TESSERA_PRINTER", (Root / "printer.out").c_str(), 1);
@@ -218,7 +219,6 @@ TEST_F(Command, ArbitraryLinesNeverEndTheProgram) {
   ::unsetenv("TESSERA_PRINTER");
   fs::current_path(old_cwd);
   EXPECT_TRUE(fs::is_empty(outside)) << "nothing is written outside the drive";
-  fs::remove_all(outside);
 }
 
 TEST_F(Command, EveryLineIsTraced) {

@@ -50,7 +50,8 @@ TEST_F(DriveC, FailsOnBadNamesAndMissingFolders) {
 
 TEST_F(DriveC, CurrentDirectoryPerDriveAndFullForms) {
   fs::create_directories(Root / "Games/Art Work");
-  fs::path d = dostest::make_temp_folder();
+  const test_kit::TempFolder d_folder("dos-test-");
+  fs::path d = d_folder.Path;
   fs::create_directories(d / "sub");
   dos::map_drive('D', d);
   EXPECT_EQ(dos::current_directory(), "C:\\");
@@ -65,11 +66,11 @@ TEST_F(DriveC, CurrentDirectoryPerDriveAndFullForms) {
   EXPECT_FALSE(dos::change_directory("nothere"));
   EXPECT_FALSE(dos::change_drive('Q'));
   EXPECT_EQ(dos::current_directory(), "D:\\SUB");
-  fs::remove_all(d);
 }
 
 TEST_F(DriveC, NoPathLeavesTheDrive) {
-  fs::path outside = dostest::make_temp_folder();
+  const test_kit::TempFolder outside_folder("dos-test-");
+  fs::path outside = outside_folder.Path;
   std::ofstream(outside / "secret.txt") << "s";
   fs::create_directories(Root / "sub");
   fs::create_symlink(outside, Root / "out");
@@ -88,7 +89,6 @@ TEST_F(DriveC, NoPathLeavesTheDrive) {
   for (auto &e : dos::list_directory("\\"))
     names.push_back(e.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"INLINK", "SUB"}));
-  fs::remove_all(outside);
 }
 
 TEST_F(DriveC, StartFolderFromTheEnvironment) {

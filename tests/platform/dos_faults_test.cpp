@@ -138,7 +138,8 @@ dos::IndexedFrame small_frame() {
 }
 
 TEST_F(Faults, ScreenshotsAreNewFilesInsideTheDrive) {
-  fs::path outside = dostest::make_temp_folder();
+  const test_kit::TempFolder outside_folder("dos-test-");
+  fs::path outside = outside_folder.Path;
   std::ofstream(outside / "kept.png") << "kept";
   fs::create_symlink(outside / "made.png", Root / "SNAP0001.PNG"); // dangling, leads out
   fs::create_symlink(outside / "kept.png", Root / "SNAP0002.PNG"); // a file outside
@@ -166,7 +167,6 @@ TEST_F(Faults, ScreenshotsAreNewFilesInsideTheDrive) {
     EXPECT_EQ(errno, EFBIG) << "why, for the window's title";
   }
   EXPECT_FALSE(has("SNAP0004.PNG"));
-  fs::remove_all(outside);
 }
 
 // The name a temporary of a process `pid` would have.
@@ -185,7 +185,8 @@ pid_t ended_process() {
 
 TEST_F(Faults, TemporariesOfEndedRunsAreRemovedAndNothingElse) {
   pid_t dead = ended_process();
-  fs::path outside = dostest::make_temp_folder();
+  const test_kit::TempFolder outside_folder("dos-test-");
+  fs::path outside = outside_folder.Path;
   std::ofstream(outside / "precious") << "p";
   put(temporary_of(dead, "H1.H1"), "left by a killed run");
   put(temporary_of(dead, "LONG NAME.PCX"), "left");
@@ -221,7 +222,6 @@ TEST_F(Faults, TemporariesOfEndedRunsAreRemovedAndNothingElse) {
   EXPECT_EQ(removed, (std::vector<std::string>{temporary_of(dead, "H1.H1"),
                                                temporary_of(dead, "LONG NAME.PCX")}));
   EXPECT_EQ(dostest::read_host_file(outside / "precious"), "p");
-  fs::remove_all(outside);
 }
 
 // Two instances: one writes a new version (its temporary open), the other starts and writes in

@@ -1,18 +1,20 @@
-// A temporary host folder as drive C:, current at its root, for the DOS unit tests.
+// A temporary host folder as drive C:, current at its root, for the DOS unit tests; other
+// folders a test needs are test_kit::TempFolder objects.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/private/dos_internal.h"
+#include "tests/support/machine.h"
 
 namespace dostest {
 
@@ -23,27 +25,15 @@ inline std::string read_host_file(const fs::path &file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline fs::path make_temp_folder() {
-  std::string pattern = (fs::temp_directory_path() / "dos-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data()))
-    throw std::runtime_error("mkdtemp failed");
-  return fs::canonical(pattern);
-}
-
 struct DriveC : ::testing::Test {
+  std::optional<test_kit::Machine> Machine;
   fs::path Root;
 
   void SetUp() override {
-    Root = make_temp_folder();
-    dos::reset_dos();
-    dos::map_drive('C', Root);
-    dos::set_current_host_folder(Root);
+    Machine.emplace();
+    Root = Machine->Drive.Path;
   }
-  void TearDown() override {
-    dos::reset_dos();
-    std::error_code ec;
-    fs::remove_all(Root, ec);
-  }
+  void TearDown() override { Machine.reset(); }
 
   void put(const fs::path &rel, const std::string &bytes) const {
     fs::create_directories((Root / rel).parent_path());

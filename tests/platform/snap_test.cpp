@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/png_writer.h"
+#include "tests/support/child.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,8 @@ std::vector<uint8_t> read_bytes(const fs::path &p) {
 }
 
 std::string output_of(const std::string &command) {
-  std::string out;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, pipe) != nullptr)
-    out += buf;
-  if (pclose(pipe) != 0)
-    out += " (failed)";
-  return out;
+  const test_kit::ChildResult r = test_kit::run_shell(command);
+  return r.Status == 0 ? r.Out : r.Out + " (failed)";
 }
 
 struct Snap {

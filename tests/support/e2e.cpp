@@ -1,40 +1,13 @@
 #include "tests/support/e2e.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <random>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
+#include <iterator>
+
+#include "tests/support/child.h"
 
 extern char **environ;
 
 namespace e2e {
-
-TempDir::TempDir() {
-  std::random_device rd;
-  for (int tries = 0; tries < 100; ++tries) {
-    fs::path p = fs::temp_directory_path() / ("tessera-test-" + std::to_string(rd()));
-    if (fs::create_directory(p)) {
-      Path = p;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot create a temporary folder");
-}
-
-TempDir::~TempDir() {
-  if (std::getenv("TESSERA_KEEP_TEMP") == nullptr) {
-    std::error_code ec;
-    fs::remove_all(Path, ec);
-  }
-}
 
 std::vector<uint8_t> read_file(const fs::path &p) {
   std::ifstream in(p, std::ios::binary);
@@ -53,19 +26,10 @@ void write_text(const fs::path &p, const std::string &text) {
   out << text;
 }
 
-static std::string slurp(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 RunResult run(const std::string &exe, const RunOptions &options) {
   TempDir io;
   fs::path script = io.Path / "keys.txt";
   fs::path trace = io.Path / "trace.txt";
-  fs::path errp = io.Path / "stderr.txt";
-  fs::path outp = io.Path / "stdout.txt";
   write_text(script, options.Script);
 
   std::map<std::string, std::string> env;
@@ -97,53 +61,15 @@ RunResult run(const std::string &exe, const RunOptions &options) {
   std::vector<std::string> strings;
   for (auto &[k, v] : env)
     strings.push_back(k + "=" + v);
-  std::vector<char *> envp;
-  for (auto &s : strings)
-    envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  pid_t pid = fork();
-  if (pid < 0)
-    throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0)
-      _exit(126);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(outp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::string path = exe;
-    std::vector<std::string> args = options.Args;
-    std::vector<char *> argv = {path.data()};
-    for (std::string &a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execve(path.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
+  std::vector<std::string> argv = {exe};
+  argv.insert(argv.end(), options.Args.begin(), options.Args.end());
+  test_kit::ChildResult child = test_kit::run_child(argv, {cwd, strings, options.TimeoutSeconds});
   RunResult r;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
-  int wstatus = 0;
-  for (;;) {
-    pid_t done = waitpid(pid, &wstatus, WNOHANG);
-    if (done == pid)
-      break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (WIFEXITED(wstatus))
-    r.Status = WEXITSTATUS(wstatus);
-  else if (WIFSIGNALED(wstatus))
-    r.Status = 128 + WTERMSIG(wstatus);
-  r.Err = slurp(errp);
-  r.Out = slurp(outp);
-  r.Trace = slurp(trace);
+  r.Status = child.Status;
+  r.Err = std::move(child.Err);
+  r.Out = std::move(child.Out);
+  const std::vector<uint8_t> traced = read_file(trace);
+  r.Trace.assign(traced.begin(), traced.end());
   return r;
 }
 

@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
 
-// A fresh temporary folder, removed again when the object goes (unless TESSERA_KEEP_TEMP is set).
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  fs::path Path;
-};
+using TempDir = test_kit::TempFolder;
 
 struct RunResult {
   int Status = -1;   // exit status; 128 + signal when killed by one

@@ -17,7 +17,9 @@
 #include "terrain/private/terrain_internal.h"
 #include "terrain/terrain.h"
 #include "tests/support/e2e.h"
+#include "tests/support/machine.h"
 #include "tests/support/pcx_fixture.h"
+#include "tests/support/program_state.h"
 #include "tests/support/screen_reader.h"
 #include "tests/terrain/fixtures.h"
 
@@ -31,11 +33,8 @@ using pcx_fixture::indexed_picture;
 // A fresh machine whose drive C: is a temporary folder, current and the home directory.
 struct Machine {
   explicit Machine(const std::string &script) {
-    dos::reset_machine(script);
-    reset_program_state();
-    dos::map_drive('C', Dir.Path);
-    dos::set_current_host_folder(Dir.Path);
-    Shared.HomeDir = "C:";
+    test_kit::boot(
+        {.Script = script, .Drives = {{'C', Dir.Path}}, .Program = test_kit::tessera_state()});
   }
   ~Machine() { dos::reset_machine(); }
   // Lets the script carry out what follows the last key read (a snap or a dump).

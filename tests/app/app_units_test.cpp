@@ -1,4 +1,4 @@
-// The shell's operations in-process on the emulated machine: the home directory, memory image
+// The app's operations in-process on the emulated machine: the home directory, memory image
 // files, the screen stash, apply_work_palette, the files of menu choice 1, and the picker's
 // listing and highlight movement driven by a key script.
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
+#include "tests/support/machine.h"
+#include "tests/support/program_state.h"
 #include "tests/terrain/fixtures.h"
 
 using namespace tessera;
@@ -30,11 +32,10 @@ class Machine : public ::testing::Test {
 protected:
   // Powers the machine on with `script`, drive C: on the temporary folder, started in `start`.
   void boot(const std::string &script = "", const std::string &start = "") {
-    dos::reset_machine(script);
-    reset_program_state();
-    dos::map_drive('C', Drive.Path);
-    fs::create_directories(Drive.Path / start);
-    dos::set_current_host_folder(Drive.Path / start);
+    test_kit::boot({.Script = script,
+                    .Drives = {{'C', Drive.Path}},
+                    .Current = Drive.Path / start,
+                    .Program = test_kit::tessera_state("")});
   }
   void TearDown() override { dos::reset_machine(); }
 

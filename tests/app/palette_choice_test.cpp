@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "tests/app/shell_fixture.h"
+#include "tests/app/tessera_run.h"
 #include "tests/support/faults.h"
 
-using namespace shell_test;
+using namespace app_test;
 
 namespace {
 
-using PaletteChoice = ShellRun;
+using PaletteChoice = TesseraRun;
 
 const std::string ROOT = "\\  (ROOT DIR)";
 const std::string PARENT = ".. (PREV DIR)";

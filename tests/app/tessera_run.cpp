@@ -1,11 +1,11 @@
-#include "tests/app/shell_fixture.h"
+#include "tests/app/tessera_run.h"
 
 #include <algorithm>
 #include <sstream>
 
 #include "tests/support/menu_fixture.h"
 
-namespace shell_test {
+namespace app_test {
 
 uint8_t highlight_pixel(int dx, int dy) {
   bool edge = dx == 0 || dy == 0 || dx == BUTTON_SIZE - 1 || dy == BUTTON_SIZE - 1;
@@ -144,13 +144,13 @@ std::vector<std::string> commands(const std::string &trace) {
   return out;
 }
 
-void ShellRun::SetUp() {
+void TesseraRun::SetUp() {
   Home = Drive.Path / "HOME";
   fs::create_directory(Home);
   write_menu_art(Home);
 }
 
-e2e::RunResult ShellRun::run(const std::string &script, const fs::path &start) {
+e2e::RunResult TesseraRun::run(const std::string &script, const fs::path &start) {
   e2e::RunOptions options;
   options.Script = script;
   options.Cwd = start.empty() ? Home : start;
@@ -160,16 +160,16 @@ e2e::RunResult ShellRun::run(const std::string &script, const fs::path &start) {
   return Last;
 }
 
-std::string ShellRun::dump(const std::string &name) const {
+std::string TesseraRun::dump(const std::string &name) const {
   return "dump " + (Dumps.Path / name).string() + "\n";
 }
 
-screen_reader::Graphics ShellRun::graphics(const std::string &name) const {
+screen_reader::Graphics TesseraRun::graphics(const std::string &name) const {
   return screen_reader::read_graphics(Dumps.Path / name);
 }
 
-screen_reader::Text ShellRun::text(const std::string &name) const {
+screen_reader::Text TesseraRun::text(const std::string &name) const {
   return screen_reader::read_text(Dumps.Path / name);
 }
 
-} // namespace shell_test
+} // namespace app_test

@@ -1,5 +1,5 @@
 // A small menu art file of our own, the looks of its buttons and the picker's screen, and runs
-// of tessera with screen dumps, shared by the shell's tests.
+// of tessera with screen dumps, shared by the app's tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "tests/support/e2e.h"
 #include "tests/support/screen_reader.h"
 
-namespace shell_test {
+namespace app_test {
 
 namespace fs = std::filesystem;
 
@@ -61,7 +61,7 @@ void make_entries(const fs::path &dir, const std::vector<std::string> &names);
 
 // A run of tessera with drive C: a temporary folder holding HOME (the start folder, with the
 // fixture menu art) and drive D: a second one; dumps go to a third folder outside the drives.
-class ShellRun : public ::testing::Test {
+class TesseraRun : public ::testing::Test {
 protected:
   void SetUp() override;
   e2e::RunResult run(const std::string &script, const fs::path &start = {});
@@ -76,4 +76,4 @@ protected:
   e2e::RunResult Last;
 };
 
-} // namespace shell_test
+} // namespace app_test

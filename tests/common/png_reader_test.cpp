@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string PYTHON = "/usr/bin/python3";
-const std::string PNG_ORACLE = std::string(SOURCE_DIR) + "/tests/convert/png_oracle.py";
+const std::string PNG_ORACLE = std::string(SOURCE_DIR) + "/tests/common/png_oracle.py";
 const std::string PCX_ORACLE = std::string(SOURCE_DIR) + "/tests/convert/pcx_oracle.py";
 
 std::string shell_arg(const fs::path &p) {

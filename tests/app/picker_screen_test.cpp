@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <iterator>
 
-#include "tests/app/shell_fixture.h"
+#include "tests/app/tessera_run.h"
 
-using namespace shell_test;
+using namespace app_test;
 
 namespace {
 
-using PickerScreen = ShellRun;
+using PickerScreen = TesseraRun;
 
 const std::string ROOT = "\\  (ROOT DIR)";
 const std::string PARENT = ".. (PREV DIR)";

@@ -2,13 +2,13 @@
 // change and the exit, run headless against a temporary drive C: holding the fixture menu art.
 #include <algorithm>
 
-#include "tests/app/shell_fixture.h"
+#include "tests/app/tessera_run.h"
 
-using namespace shell_test;
+using namespace app_test;
 
 namespace {
 
-using Menu = ShellRun;
+using Menu = TesseraRun;
 
 TEST_F(Menu, UpAndDownWrapAndOtherKeysChangeNothing) {
   // Buttons: H highlighted, P plain, S as stored in the menu art (not yet passed over).
