@@ -1,10 +1,10 @@
 #include "common/command_run.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 
+#include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -33,14 +33,7 @@ std::string tidy_folder(const std::string &host_folder) {
 }
 
 bool has_capital(const std::string &text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](unsigned char c) { return std::isupper(c) != 0; });
-}
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+  return std::any_of(text.begin(), text.end(), dos::is_ascii_upper);
 }
 
 } // namespace
@@ -52,7 +45,7 @@ std::string derived_host_name(const std::string &path, const std::string &extens
   if (dot == std::string::npos || dot < name || path.size() - dot - 1 != 3)
     return path + "." + extension;
   const std::string old = path.substr(dot + 1);
-  return path.substr(0, dot + 1) + (has_capital(old) ? extension : lower(extension));
+  return path.substr(0, dot + 1) + (has_capital(old) ? extension : dos::ascii_lower(extension));
 }
 
 std::string beside(const std::string &path, const std::string &name) {

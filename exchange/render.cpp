@@ -1,9 +1,10 @@
 // Rendering the game's files to indexed PNG pictures.
 #include "exchange/render.h"
 
-#include "common/png_indexed.h"
 #include "common/byte_source.h"
+#include "common/png_indexed.h"
 #include "exchange/palette_convert.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -23,7 +24,8 @@ Outcome render_file(const std::string &input, const std::string &output,
   GamePicture picture;
   try {
     DosFileSource source(input);
-    const std::optional<GameFileKind> named = kind_by_extension(lower_extension(input));
+    const std::optional<GameFileKind> named =
+        kind_by_extension(dos::ascii_lower(dos::dos_extension(input)));
     const std::optional<GameFileKind> kind = named ? named : kind_by_content(source);
     if (!kind) {
       outcome.refuse(input + ": it is none of the files tessera draws (a background .DZV, a "
