@@ -1,4 +1,5 @@
 #include "common/command_run.h"
+#include "common/write_failure.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -176,7 +177,7 @@ int CommandRun::report(const Outcome &outcome, bool quiet) {
         std::find(written.begin(), written.end(), full_form(file.Dos)) != written.end();
     const std::string error = dos::finish_command_output(file, was_written);
     if (!error.empty())
-      finished.fail(error + ": " + file.Dos + " was not written");
+      finished.fail(failure_message({error, file.Dos}));
   }
   if (!quiet)
     for (const std::string &line : lines)

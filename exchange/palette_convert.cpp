@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/write_failure.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -95,16 +96,9 @@ void write_new_file(const std::string &path, const std::vector<uint8_t> &bytes) 
   dos::close_file(f);
 }
 
+// On a failure the file layer has discarded the unfinished new version; the old file stays.
 bool write_or_fail(const std::string &path, const std::vector<uint8_t> &bytes, Outcome &outcome) {
-  try {
-    write_new_file(path, bytes);
-  } catch (const dos::DosError &e) {
-    // The file layer has discarded the unfinished new version; the old file is untouched.
-    outcome.fail(std::string(e.what()) + ": " + path + " was not written");
-    return false;
-  }
-  outcome.wrote(path);
-  return true;
+  return !write_or_say_why(path, outcome, [&] { write_new_file(path, bytes); });
 }
 
 // The description file of the names: code page 437, at most 40 characters, no trailing blanks,

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "common/messages.h"
 #include "common/pcx_reader.h"
 #include "convert/picture_preview.h"
 #include "platform/display.h"
@@ -121,12 +120,7 @@ std::optional<std::vector<uint8_t>> read_terrain_template(const std::string &pat
 }
 
 void show_write_failure(const WriteFailure &failure) {
-  dos::restore_default_palette();
-  dos::locate(21, 2);
-  dos::print(failure.Error, true);
-  dos::locate(22, 2);
-  dos::print(shown_name(failure.Path) + " was not written", true);
-  press_any_key(24);
+  show_write_failure(21, failure.Error, shown_name(failure.Path));
 }
 
 void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes) {
