@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/palette_options.h"
 #include "convert/background.h"
+#include "platform/dos_names.h"
 
 namespace tessera {
 
@@ -21,8 +22,7 @@ public:
   Outcome run(CommandRun &run, const CommandOptions &) override {
     const std::string picture = run.input(Picture);
     // The picture's palette against its folder's.
-    std::optional<PaletteGuard> guard =
-        Palettes.guard(run, picture.substr(0, picture.find_last_of("\\:") + 1));
+    std::optional<PaletteGuard> guard = Palettes.guard(run, dos::split_dos_path(picture).Dir);
     const std::string background =
         run.output(Output.empty() ? derived_host_name(Picture, "DZV") : Output);
     return encode_background(picture, background, PictureFormats::PcxOrPng,

@@ -3,6 +3,7 @@
 // descriptions go into a GIMP palette that is written, or come out of one that is read.
 #include "app/commands.h"
 #include "exchange/palette_convert.h"
+#include "platform/dos_names.h"
 
 namespace tessera {
 
@@ -39,8 +40,8 @@ public:
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     PaletteConvertOptions options;
-    options.Format =
-        Format.empty() ? output_format_for(lower_extension(Out)) : output_format_named(Format);
+    options.Format = Format.empty() ? output_format_for(dos::ascii_lower(dos::dos_extension(Out)))
+                                    : output_format_named(Format);
     const std::string input = run.input(In);
     const std::string output = run.output(Out);
     if (!options.Format)

@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "common/palette_file.h"
 #include "palette/palette_editor.h"
+#include "platform/dos_names.h"
 
 namespace tessera {
 
@@ -25,7 +26,7 @@ public:
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     const std::string palette = run.input(Palette);
-    const std::string folder = palette.substr(0, palette.find_last_of('\\') + 1);
+    const std::string folder = dos::split_dos_path(palette).Dir;
     const std::string chart = run.output(Output.empty() ? beside(Palette, "VRAKPAL.PCX") : Output);
     const std::string template_path =
         run.template_file(given(Template, TemplatePath), folder, "VRAKPAL.PRE");

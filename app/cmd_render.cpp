@@ -4,6 +4,7 @@
 // are made from (H7.png, COURSE.png).
 #include "app/commands.h"
 #include "exchange/render.h"
+#include "platform/dos_names.h"
 
 namespace tessera {
 
@@ -42,7 +43,7 @@ public:
     if (!Mode.empty())
       options.Mode = qsp_mode_named(Mode);
     const std::string output = run.output(out_name);
-    if (lower_extension(out_name) != "png")
+    if (dos::ascii_lower(dos::dos_extension(out_name)) != "png")
       return Outcome::refused(output + ": the picture is written as a PNG file; name it .png");
     return render_file(input, output, options);
   }

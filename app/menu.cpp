@@ -12,7 +12,6 @@
 #include "app/program_state.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "palette/palette_editor.h"
 #include "platform/command.h"
 #include "platform/display.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -108,7 +108,7 @@ void change_drive() {
   std::string reply = dos::input_line("Enter drive letter ");
   // The reply becomes a command line, so nothing but a drive letter (or nothing, which the
   // interpreter refuses) is passed on: a typed command such as "del X > NUL" would otherwise run.
-  bool drive_letter = reply.size() == 1 && std::isalpha(static_cast<unsigned char>(reply[0]));
+  bool drive_letter = reply.size() == 1 && dos::is_ascii_letter(reply[0]);
   if (reply.empty() || drive_letter) {
     dos::locate(19, 17);
     dos::run_command(reply + ":\r");

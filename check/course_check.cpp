@@ -2,13 +2,13 @@
 #include "check/course_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <tuple>
 
 #include "check/private/check_internal.h"
 #include "convert/background.h"
+#include "platform/dos_names.h"
 #include "platform/format.h"
 #include "platform/host.h"
 #include "terrain/terrain.h"
@@ -354,13 +354,9 @@ private:
   bool given_reference() {
     const std::string &path = Options.PalettePath;
     const std::string shown = Options.ShownPalette.empty() ? path : Options.ShownPalette;
-    const std::size_t cut = path.find_last_of("\\:");
-    const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
-    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : "";
-    for (char &c : ext)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const Role kind = ext == ".PCX" ? Role::OtherPicture : Role::PaletteFile;
+    const auto [folder, name] = dos::split_dos_path(path);
+    const Role kind = dos::ascii_upper(dos::dos_extension(name)) == "PCX" ? Role::OtherPicture
+                                                                          : Role::PaletteFile;
     std::optional<CourseFile> file;
     try {
       file = read_course_file(folder, name, kind, "");
@@ -395,13 +391,7 @@ private:
     return !Ref.Path.empty() && dos_same(Ref.Path, f.Path);
   }
   static bool dos_same(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-      return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (std::toupper(static_cast<unsigned char>(a[i])) !=
-          std::toupper(static_cast<unsigned char>(b[i])))
-        return false;
-    return true;
+    return dos::ascii_upper(a) == dos::ascii_upper(b);
   }
 
   FileReport check_file(const CourseFile &f) {

@@ -3,6 +3,7 @@
 
 #include "check/course_check.h"
 #include "common/palette_file.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -13,12 +14,11 @@ namespace {
 constexpr std::size_t NAMES_SHOWN = 4;
 
 std::string folder_of(const std::string &path) {
-  const std::size_t cut = path.find_last_of("\\:");
-  return cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  return dos::split_dos_path(path).Dir;
 }
 
 std::string name_of(const std::string &path) {
-  return path.substr(folder_of(path).size());
+  return dos::split_dos_path(path).Name;
 }
 
 // "H7.pcx has another palette than X: check its colours", for one or more pictures.

@@ -4,6 +4,7 @@
 
 #include "check/course_check.h"
 #include "common/messages.h"
+#include "platform/dos_names.h"
 
 namespace tessera {
 
@@ -27,12 +28,6 @@ std::vector<std::string> column(const std::vector<std::string> &items, std::size
 
 std::string padded(const std::string &text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-std::string trimmed_end(std::string text) {
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
 }
 
 // A JSON string: quotes, backslashes and control characters escaped; bytes that are not UTF-8
@@ -109,7 +104,7 @@ std::string course_table(const CourseReport &report) {
                        const std::string &wrong) {
     std::string line = padded(file, file_width) + "  " + padded(role, role_width) + "  " +
                        padded(right, RIGHT_WIDTH) + "  " + wrong;
-    out += trimmed_end(line) + "\n";
+    out += std::string(dos::trim_right(line)) + "\n";
   };
   row("file", "role", "right", "wrong");
   row(std::string(file_width, '-'), std::string(role_width, '-'), std::string(RIGHT_WIDTH, '-'),

@@ -2,7 +2,6 @@
 #include "common/byte_source.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/files.h"
 #include "platform/host.h"
@@ -36,17 +35,6 @@ std::vector<uint8_t> DosFileSource::read(uint64_t offset, std::size_t count) {
   dos::seek(File, static_cast<int64_t>(offset) + 1);
   dos::get_bytes(File, bytes.data(), bytes.size());
   return bytes;
-}
-
-std::string lower_extension(const std::string &path) {
-  const std::size_t name = path.find_last_of("\\/:");
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (name != std::string::npos && dot < name))
-    return "";
-  std::string ext = path.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext;
 }
 
 } // namespace tessera

@@ -44,8 +44,4 @@ private:
   uint64_t Size = 0;
 };
 
-// The extension of a DOS or host path in lower case ("C:\ART\H1.H1" gives "h1"), empty when
-// its last name has none.
-std::string lower_extension(const std::string &path);
-
 } // namespace tessera

@@ -1,10 +1,11 @@
 #include "common/command_run.h"
+#include "common/write_failure.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 
+#include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -33,14 +34,7 @@ std::string tidy_folder(const std::string &host_folder) {
 }
 
 bool has_capital(const std::string &text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](unsigned char c) { return std::isupper(c) != 0; });
-}
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+  return std::any_of(text.begin(), text.end(), dos::is_ascii_upper);
 }
 
 } // namespace
@@ -52,7 +46,7 @@ std::string derived_host_name(const std::string &path, const std::string &extens
   if (dot == std::string::npos || dot < name || path.size() - dot - 1 != 3)
     return path + "." + extension;
   const std::string old = path.substr(dot + 1);
-  return path.substr(0, dot + 1) + (has_capital(old) ? extension : lower(extension));
+  return path.substr(0, dot + 1) + (has_capital(old) ? extension : dos::ascii_lower(extension));
 }
 
 std::string beside(const std::string &path, const std::string &name) {
@@ -183,7 +177,7 @@ int CommandRun::report(const Outcome &outcome, bool quiet) {
         std::find(written.begin(), written.end(), full_form(file.Dos)) != written.end();
     const std::string error = dos::finish_command_output(file, was_written);
     if (!error.empty())
-      finished.fail(error + ": " + file.Dos + " was not written");
+      finished.fail(failure_message({error, file.Dos}));
   }
   if (!quiet)
     for (const std::string &line : lines)

@@ -12,8 +12,8 @@
 #include "common/listing.h"
 #include "common/shared_state.h"
 #include "platform/display.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
-#include "platform/format.h"
 #include "platform/host.h"
 
 namespace tessera {

@@ -7,12 +7,12 @@
 #include "common/picker.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "common/listing.h"
 #include "common/shared_state.h"
 #include "platform/command.h"
 #include "platform/display.h"
+#include "platform/dos_names.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
 
@@ -143,8 +143,7 @@ void read_key() {
 }
 
 std::optional<std::string> pick_file(std::string extension, const std::string &extra_extension) {
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  extension = dos::ascii_upper(extension);
   for (;;) {
     std::fill(Picker.PickList.begin(), Picker.PickList.end(), std::string());
     choose_in_listing(extension, extra_extension);

@@ -8,10 +8,10 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cctype>
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -256,12 +256,7 @@ std::vector<uint8_t> pcx_file_of(const IndexedPicture &picture) {
 }
 
 bool is_png_name(const std::string &path) {
-  if (path.size() < 4)
-    return false;
-  std::string ext = path.substr(path.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".png";
+  return dos::ascii_lower(dos::dos_extension(path)) == "png";
 }
 
 PictureOpening read_picture_header(const std::string &path, PictureFormats formats,

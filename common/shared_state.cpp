@@ -3,6 +3,7 @@
 #include "common/memory_image.h"
 #include "common/pcx_reader.h"
 #include "common/picker.h"
+#include "platform/dos_names.h"
 
 namespace tessera {
 
@@ -20,8 +21,7 @@ std::string replace_last_three(const std::string &path, const char *ext) {
 }
 
 std::string file_name_of(const std::string &path) {
-  const std::size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return dos::split_dos_path(path).Name;
 }
 
 } // namespace tessera

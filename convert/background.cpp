@@ -16,6 +16,7 @@
 #include "common/palette_guard.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
+#include "common/write_failure.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -30,19 +31,8 @@ constexpr uint8_t BACKGROUND_SIGNATURE[4] = {0x62, 0x73, 0x2A, 0xDE};
 constexpr int PACKET = 127;
 constexpr int LAST_PACKET = BACKGROUND_WIDTH - 9 * PACKET; // 57
 constexpr int ENCODED_LINE = BACKGROUND_WIDTH + 10;        // 1210
-
-// A message of the encoder's own refusals and file errors, in the default colours so that it
-// can be read whatever palette the picture brought.
-void encoder_message(const std::string &first, const std::string &second) {
-  dos::restore_default_palette();
-  dos::locate(21, 2);
-  dos::print(first, true);
-  if (!second.empty()) {
-    dos::locate(22, 2);
-    dos::print(second, true);
-  }
-  press_any_key(24);
-}
+// The row of the encoder's own refusals and file errors.
+constexpr int MESSAGE_ROW = 21;
 
 // The 47 decoded lines of the open picture, each the bytes the line decoder leaves in
 // ScanLineBuffer after its two header words.
@@ -123,7 +113,7 @@ Outcome encode_background(const std::string &path, const std::string &background
         right_kind ? "has lines of fewer than 1200 bytes" : "is not a 256 colour picture";
     dos::set_mode(dos::Mode::Vga256);
     dos::draw_box(0, 0, 319, 199, 15);
-    encoder_message(path, reason);
+    show_file_message(MESSAGE_ROW, path, reason);
     dos::close_all();
     return Outcome::refused(path + " " + reason);
   }
@@ -161,9 +151,9 @@ Outcome encode_background(const std::string &path, const std::string &background
     }
     write_background_file(lines, background_path);
   } catch (const dos::DosError &e) {
-    const std::string not_written = background_path + " was not written";
-    encoder_message(e.what(), not_written);
-    outcome = Outcome::failed(std::string(e.what()) + ": " + not_written);
+    const WriteFailure failure{e.what(), background_path};
+    show_write_failure(MESSAGE_ROW, failure.Error, failure.Path);
+    outcome = Outcome::failed(failure_message(failure));
   }
   dos::close_all();
   return outcome;

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "common/messages.h"
 #include "common/palette_file.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
+#include "common/write_failure.h"
 #include "convert/background.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -51,6 +51,9 @@ PcxHeaderRecord background_pcx_header() {
   return h;
 }
 
+// The row of the writer's own messages, above the bottom line of the frame (y 191).
+constexpr int MESSAGE_ROW = 20;
+
 bool file_holds_bytes(const std::string &path) {
   if (!dos::file_exists(path))
     return false;
@@ -58,17 +61,6 @@ bool file_holds_bytes(const std::string &path) {
   const bool filled = dos::file_length(file) > 0;
   dos::close_file(file);
   return filled;
-}
-
-// A message of the writer's own, in the default colours so that it can be read whatever the
-// palette file holds, above the bottom line of the frame (y 191).
-void writer_message(const std::string &first, const std::string &second) {
-  dos::restore_default_palette();
-  dos::locate(20, 2);
-  dos::print(first, true);
-  dos::locate(21, 2);
-  dos::print(second, true);
-  press_any_key(23);
 }
 
 } // namespace
@@ -86,21 +78,20 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
   dos::close_all();
 
   if (!file_holds_bytes(background_path)) {
-    const std::string missing = "No background " + background_path;
-    const std::string not_written = picture + " was not written";
-    writer_message(missing, not_written);
+    const WriteFailure failure{"No background " + background_path, picture};
+    show_write_failure(MESSAGE_ROW, failure.Error, failure.Path);
     dos::close_all();
-    return Outcome::refused(missing + ": " + not_written);
+    return Outcome::refused(failure_message(failure));
   }
 
   palette_to_pcx_levels();
   const Outcome loaded = load_background(background_path);
   if (loaded.Kind == OutcomeKind::Refused) {
     Shared.WorkPalette = Shared.SavedPalette;
-    const std::string not_written = picture + " was not written";
-    writer_message(loaded.Messages.front(), not_written);
+    const WriteFailure failure{loaded.Messages.front(), picture};
+    show_write_failure(MESSAGE_ROW, failure.Error, failure.Path);
     dos::close_all();
-    return Outcome::refused(loaded.Messages.front() + ": " + not_written);
+    return Outcome::refused(failure_message(failure));
   }
   show_background();
   dos::locate(18, 2);
@@ -122,17 +113,14 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
   bytes.resize(static_cast<std::size_t>(o - bytes.data()));
   Shared.WorkPalette = Shared.SavedPalette;
 
-  Outcome outcome = Outcome::written(picture);
-  try {
-    const int out = dos::free_file();
-    dos::open_binary_replace(out, picture);
-    dos::put_bytes(out, bytes.data(), bytes.size());
-    dos::close_file(out);
-  } catch (const dos::DosError &e) {
-    const std::string not_written = picture + " was not written";
-    writer_message(e.what(), not_written);
-    outcome = Outcome::failed(std::string(e.what()) + ": " + not_written);
-  }
+  Outcome outcome;
+  if (const std::optional<WriteFailure> failure = write_or_say_why(picture, outcome, [&] {
+        const int out = dos::free_file();
+        dos::open_binary_replace(out, picture);
+        dos::put_bytes(out, bytes.data(), bytes.size());
+        dos::close_file(out);
+      }))
+    show_write_failure(MESSAGE_ROW, failure->Error, failure->Path);
   dos::close_all();
   return outcome;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/write_failure.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -21,7 +23,7 @@ std::optional<ExchangePalette> read_palette_file(const std::string &path, Outcom
   PaletteReading reading;
   try {
     DosFileSource source(path);
-    reading = read_palette(source, lower_extension(path));
+    reading = read_palette(source, dos::ascii_lower(dos::dos_extension(path)));
   } catch (const dos::DosError &e) {
     outcome.refuse(path + ": " + e.what());
     return std::nullopt;
@@ -47,10 +49,7 @@ std::array<Rgb8, PALETTE_ENTRIES> filled(const ExchangePalette &palette, const s
 
 // The base name of a path without its extension ("C:\ART\DEMO.PRC" gives "DEMO").
 std::string base_name(const std::string &path) {
-  const std::size_t slash = path.find_last_of("\\/:");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
+  return dos::dos_stem(path);
 }
 
 // The lines of a description file, at most 256 (missing ones empty), read no further than 256
@@ -97,16 +96,9 @@ void write_new_file(const std::string &path, const std::vector<uint8_t> &bytes) 
   dos::close_file(f);
 }
 
+// On a failure the file layer has discarded the unfinished new version; the old file stays.
 bool write_or_fail(const std::string &path, const std::vector<uint8_t> &bytes, Outcome &outcome) {
-  try {
-    write_new_file(path, bytes);
-  } catch (const dos::DosError &e) {
-    // The file layer has discarded the unfinished new version; the old file is untouched.
-    outcome.fail(std::string(e.what()) + ": " + path + " was not written");
-    return false;
-  }
-  outcome.wrote(path);
-  return true;
+  return !write_or_say_why(path, outcome, [&] { write_new_file(path, bytes); });
 }
 
 // The description file of the names: code page 437, at most 40 characters, no trailing blanks,
@@ -122,7 +114,7 @@ std::vector<uint8_t> description_file(const std::vector<std::string> &names,
       line.resize(DESCRIPTION_WIDTH);
       ++cut;
     }
-    line.erase(line.find_last_not_of(' ') + 1);
+    line.resize(dos::trim_right(line).size());
     out.insert(out.end(), line.begin(), line.end());
     out.push_back('\r');
     out.push_back('\n');
@@ -148,7 +140,8 @@ Outcome convert_palette(const std::string &input, const std::string &output,
                         const PaletteConvertOptions &options) {
   Outcome outcome;
   const std::optional<PaletteFormat> format =
-      options.Format ? options.Format : output_format_for(lower_extension(output));
+      options.Format ? options.Format
+                     : output_format_for(dos::ascii_lower(dos::dos_extension(output)));
   if (!format) {
     outcome.refuse(output + ": tessera writes palettes as .prc, .gpl, .pal (JASC-PAL), .act or "
                             ".hex files; --format names one for another extension");

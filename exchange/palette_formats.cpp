@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "common/palette_levels.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 
 namespace tessera {
@@ -320,12 +321,8 @@ bool blank(const std::string &text) {
   return text.find_first_not_of(" \t\r\f\v") == std::string::npos;
 }
 
-std::string trimmed(const std::string &text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos)
-    return "";
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+// The blanks trimmed off the ends of a line's fields.
+constexpr std::string_view LINE_BLANKS = " \t\r";
 
 // A decimal level 0..255 at `at` (blanks before it skipped); false when there is none.
 bool parse_level(const std::string &text, std::size_t &at, uint8_t &level) {
@@ -367,11 +364,11 @@ PaletteReading read_gpl(const std::vector<TextLine> &lines) {
     if (blank(text) || text[0] == '#')
       continue;
     if (p.Colours.empty() && text.rfind("Name:", 0) == 0) {
-      p.Title = trimmed(text.substr(5));
+      p.Title = dos::trim(std::string_view(text).substr(5), LINE_BLANKS);
       continue;
     }
     if (p.Colours.empty() && text.rfind("Columns:", 0) == 0) {
-      const std::string columns = trimmed(text.substr(8));
+      const std::string columns(dos::trim(std::string_view(text).substr(8), LINE_BLANKS));
       if (columns.empty() || columns.size() > 3 ||
           columns.find_first_not_of("0123456789") != std::string::npos)
         return refused(line_problem(line, "is not a column count"));
@@ -388,9 +385,8 @@ PaletteReading read_gpl(const std::vector<TextLine> &lines) {
     if (!rest.empty() && rest[0] == '\t')
       rest.erase(0, 1);
     else
-      rest.erase(0, std::min(rest.size(), rest.find_first_not_of(' ')));
-    const std::size_t end = rest.find_last_not_of(" \t\r");
-    p.Names.push_back(end == std::string::npos ? "" : rest.substr(0, end + 1));
+      rest = std::string(dos::trim_left(rest));
+    p.Names.emplace_back(dos::trim_right(rest, LINE_BLANKS));
     p.Colours.push_back(colour);
   }
   if (p.Colours.empty())
@@ -401,10 +397,10 @@ PaletteReading read_gpl(const std::vector<TextLine> &lines) {
 PaletteReading read_jasc(const std::vector<TextLine> &lines) {
   if (lines.size() < 3)
     return refused("it ends before the colour count of line 3");
-  if (trimmed(lines[1].Text) != "0100")
+  if (dos::trim(lines[1].Text, LINE_BLANKS) != "0100")
     return refused(line_problem(lines[1], "is not the version \"0100\""));
   std::size_t at = 0;
-  const std::string count_text = trimmed(lines[2].Text);
+  const std::string count_text(dos::trim(lines[2].Text, LINE_BLANKS));
   int count = 0;
   while (at < count_text.size() && count_text[at] >= '0' && count_text[at] <= '9' && count < 100000)
     count = count * 10 + (count_text[at++] - '0');
@@ -445,7 +441,7 @@ int hex_digit(char c) {
 }
 
 bool parse_hex_colour(const std::string &line, Rgb8 &colour) {
-  std::string t = trimmed(line);
+  std::string t(dos::trim(line, LINE_BLANKS));
   if (!t.empty() && t[0] == '#')
     t.erase(0, 1);
   if (t.size() != 6)
@@ -543,7 +539,7 @@ std::optional<PaletteReading> read_by_signature(ByteSource &source,
   if (!bytes)
     return refused(problem);
   const std::vector<TextLine> lines = split_lines(*bytes);
-  if (trimmed(lines[0].Text) != (gpl ? "GIMP Palette" : "JASC-PAL"))
+  if (dos::trim(lines[0].Text, LINE_BLANKS) != (gpl ? "GIMP Palette" : "JASC-PAL"))
     return refused(line_problem(lines[0], gpl ? "is not \"GIMP Palette\"" : "is not \"JASC-PAL\""));
   return gpl ? read_gpl(lines) : read_jasc(lines);
 }

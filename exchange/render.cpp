@@ -3,7 +3,9 @@
 
 #include "common/byte_source.h"
 #include "common/png_indexed.h"
+#include "common/write_failure.h"
 #include "exchange/palette_convert.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -23,7 +25,8 @@ Outcome render_file(const std::string &input, const std::string &output,
   GamePicture picture;
   try {
     DosFileSource source(input);
-    const std::optional<GameFileKind> named = kind_by_extension(lower_extension(input));
+    const std::optional<GameFileKind> named =
+        kind_by_extension(dos::ascii_lower(dos::dos_extension(input)));
     const std::optional<GameFileKind> kind = named ? named : kind_by_content(source);
     if (!kind) {
       outcome.refuse(input + ": it is none of the files tessera draws (a background .DZV, a "
@@ -51,16 +54,13 @@ Outcome render_file(const std::string &input, const std::string &output,
     outcome.fail(input + ": the picture could not be made: " + error);
     return outcome;
   }
-  try {
-    const int f = dos::free_file();
-    dos::open_binary_replace(f, output);
-    dos::put_bytes(f, png.data(), png.size());
-    dos::close_file(f);
-  } catch (const dos::DosError &e) {
-    outcome.fail(std::string(e.what()) + ": " + output + " was not written");
+  if (write_or_say_why(output, outcome, [&] {
+        const int f = dos::free_file();
+        dos::open_binary_replace(f, output);
+        dos::put_bytes(f, png.data(), png.size());
+        dos::close_file(f);
+      }))
     return outcome;
-  }
-  outcome.wrote(output);
   for (const std::string &note : picture.Notes)
     outcome.Messages.push_back(input + ": " + note);
   return outcome;

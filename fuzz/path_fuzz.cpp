@@ -5,6 +5,7 @@
 // valid unique 8.3 names (checked; a violation aborts).
 #include "fuzz_machine.h"
 #include "path_tree.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 
 namespace {

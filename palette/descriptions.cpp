@@ -7,6 +7,7 @@
 #include "common/shared_state.h"
 #include "palette/private/editor_internal.h"
 #include "platform/display.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 
 namespace tessera {
@@ -84,8 +85,7 @@ Outcome edit_description(const EditorSession &session) {
     if (p < 1)
       p = DESCRIPTION_WIDTH;
   }
-  const std::size_t last = buffer.find_last_not_of(' ');
-  description = last == std::string::npos ? std::string() : buffer.substr(0, last + 1);
+  description = dos::trim_right(buffer);
   return save_descriptions(session.DescriptionPath);
 }
 

@@ -7,7 +7,6 @@
 // the question asked again, so the edited palette is never lost to an error, nor to the window's
 // close button.
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "common/memory_image.h"
@@ -17,6 +16,7 @@
 #include "common/shared_state.h"
 #include "palette/private/editor_internal.h"
 #include "platform/display.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/host.h"
@@ -157,7 +157,7 @@ void run_palette_editor(const std::string &palette_path, const std::string &desc
   for (;;) {
     dos::locate(22, 3);
     const std::string answer = dos::input_question("SAVE PALETTE Y/N ");
-    if (answer.empty() || std::toupper(static_cast<unsigned char>(answer[0])) != 'Y')
+    if (answer.empty() || dos::ascii_upper(answer[0]) != 'Y')
       return;
     const Outcome saved = save_palette_file(palette_path);
     if (saved.Kind != OutcomeKind::Failed)

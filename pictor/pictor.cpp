@@ -17,6 +17,7 @@
 
 #include "common/memory_image.h"
 #include "common/pcx_reader.h"
+#include "common/write_failure.h"
 #include "pictor/pictor.h"
 #include "pictor/private/pictor_internal.h"
 #include "platform/display.h"
@@ -70,7 +71,7 @@ Outcome run_conversion(const std::string &pcx_name, std::string qsp_name, Pictur
                        picture.Palette);
   } catch (const dos::DosError &e) {
     error = std::current_exception();
-    return Outcome::failed(std::string(e.what()) + ": " + qsp_name + " was not written");
+    return Outcome::failed(failure_message({e.what(), qsp_name}));
   }
   dos::set_mode(dos::Mode::Text80);
   return Outcome::written(qsp_name);

@@ -37,7 +37,6 @@
 #include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/files.h"
-#include "platform/format.h"
 #include "platform/host.h"
 #include "platform/private/beneath.h"
 #include "platform/private/dos_internal.h"
@@ -255,7 +254,7 @@ void del_command(const std::vector<std::string> &args, Output &o) {
 }
 
 std::string join(const PathInfo &dir, std::string_view name) {
-  return dir.Dos + (at_root(dir) ? "" : "\\") + std::string(name);
+  return join_dos_path(dir.Dos, name);
 }
 
 // Copies the matching files through the file services, so a new version replaces its target

@@ -1,6 +1,5 @@
-// 8.3 names, aliases and DOS patterns (see dos_names.h).
+// 8.3 names, aliases and DOS patterns, and the text and path helpers (see dos_names.h).
 #include "platform/dos_names.h"
-#include "platform/format.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,6 +70,62 @@ std::string alias_part(std::string_view s) {
 
 bool has_wildcards(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string ascii_upper(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    c = ascii_upper(c);
+  return out;
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    c = ascii_lower(c);
+  return out;
+}
+
+std::string_view trim_left(std::string_view text, std::string_view blanks) {
+  const std::size_t first = text.find_first_not_of(blanks);
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view trim_right(std::string_view text, std::string_view blanks) {
+  const std::size_t last = text.find_last_not_of(blanks);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string_view trim(std::string_view text, std::string_view blanks) {
+  return trim_right(trim_left(text, blanks), blanks);
+}
+
+PathParts split_dos_path(std::string_view dos_path) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < dos_path.size(); ++i)
+    if (is_path_separator(dos_path[i]) ||
+        (i == 1 && dos_path[i] == ':' && is_ascii_letter(dos_path[0])))
+      cut = i + 1;
+  return {std::string(dos_path.substr(0, cut)), std::string(dos_path.substr(cut))};
+}
+
+std::string join_dos_path(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!split_dos_path(folder).Name.empty())
+    path += '\\';
+  path += name;
+  return path;
+}
+
+std::string dos_extension(std::string_view dos_path) {
+  const std::string name = split_dos_path(dos_path).Name;
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string dos_stem(std::string_view dos_path) {
+  std::string name = split_dos_path(dos_path).Name;
+  return name.substr(0, name.rfind('.'));
 }
 
 std::optional<std::string> normalize_83(std::string_view name) {

@@ -23,7 +23,6 @@
 #include <system_error>
 
 #include "platform/dos_names.h"
-#include "platform/format.h"
 #include "platform/host.h"
 #include "platform/private/beneath.h"
 #include "platform/private/dos_internal.h"
@@ -49,10 +48,6 @@ struct Drives {
   fs::path StartFolder;
 };
 Drives drives_state;
-
-bool is_separator(char c) {
-  return c == '\\' || c == '/';
-}
 
 Drive *drive_of(char letter) {
   if (!is_ascii_letter(letter))
@@ -295,11 +290,11 @@ Parsed parse(std::string_view p) {
     out.Drive = ascii_upper(p[0]);
     p.remove_prefix(2);
   }
-  out.Absolute = !p.empty() && is_separator(p[0]);
+  out.Absolute = !p.empty() && is_path_separator(p[0]);
   std::size_t i = 0;
   while (i < p.size()) {
     std::size_t j = i;
-    while (j < p.size() && !is_separator(p[j]))
+    while (j < p.size() && !is_path_separator(p[j]))
       ++j;
     if (j > i)
       out.Parts.emplace_back(p.substr(i, j - i));
@@ -666,14 +661,6 @@ std::string full_dos_path(std::string_view dos_path) {
 
 PathInfo inspect(std::string_view dos_path) {
   return resolve_path(dos_path);
-}
-
-PathParts split_dos_path(std::string_view dos_path) {
-  std::size_t cut = 0;
-  for (std::size_t i = 0; i < dos_path.size(); ++i)
-    if (is_separator(dos_path[i]) || (i == 1 && dos_path[i] == ':' && is_ascii_letter(dos_path[0])))
-      cut = i + 1;
-  return {std::string(dos_path.substr(0, cut)), std::string(dos_path.substr(cut))};
 }
 
 Beneath drive_beneath(char letter) {

@@ -1,6 +1,5 @@
 // Number formats of PRINT: whole numbers as sign-or-blank, digits, blank; fields of a fixed
-// width right-aligned, "%" in front of a number that does not fit; rounding half to even. And
-// trimming blanks.
+// width right-aligned, "%" in front of a number that does not fit; rounding half to even.
 #include "platform/format.h"
 
 #include <cmath>
@@ -38,20 +37,6 @@ long round_half_even(double value) {
   if (fraction > 0.5 || (fraction == 0.5 && (result & 1) != 0))
     ++result;
   return result;
-}
-
-std::string_view trim_left(std::string_view text, std::string_view blanks) {
-  const std::size_t first = text.find_first_not_of(blanks);
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
-}
-
-std::string_view trim_right(std::string_view text, std::string_view blanks) {
-  const std::size_t last = text.find_last_not_of(blanks);
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
-std::string_view trim(std::string_view text, std::string_view blanks) {
-  return trim_right(trim_left(text, blanks), blanks);
 }
 
 } // namespace dos

@@ -1,7 +1,6 @@
 // Number formats of the interpreter's PRINT: whole numbers with a blank in place of the plus
 // sign and one blank after, formatted fields ("##", "###", "####") right-aligned with "%" in
-// front of a number too wide, and rounding of reals half to even. Also the trimming of blanks
-// around text that replies, listings and command lines need.
+// front of a number too wide, and rounding of reals half to even.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +12,5 @@ namespace dos {
 std::string format_number(long value);           // 5 -> " 5 ", -5 -> "-5 "
 std::string format_field(int width, long value); // (3, 7) -> "  7"; (2, 123) -> "%123"
 long round_half_even(double value);
-
-// `text` without the characters of `blanks` at its ends (trim), at its start (trim_left) or at
-// its end (trim_right). The result is a view into `text`.
-std::string_view trim(std::string_view text, std::string_view blanks = " ");
-std::string_view trim_left(std::string_view text, std::string_view blanks = " ");
-std::string_view trim_right(std::string_view text, std::string_view blanks = " ");
 
 } // namespace dos

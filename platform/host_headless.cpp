@@ -2,13 +2,12 @@
 // clock, so a run is the same on every machine and never waits in real time. The script's
 // grammar and the clock's rule are described at make_headless_host in host.h.
 #include "platform/display.h"
-#include "platform/format.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/png_writer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -266,9 +265,7 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
           throw bad();
     } else if (word == "key") {
       std::size_t sp = value.find(' ');
-      std::string name(value.substr(0, sp));
-      std::transform(name.begin(), name.end(), name.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      const std::string name = ascii_lower(value.substr(0, sp));
       long count = 1;
       if (sp != std::string_view::npos) {
         std::string_view n = trim_left(value.substr(sp + 1));

@@ -7,7 +7,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/display.h"
-#include "platform/format.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 
 #include <array>

@@ -2,6 +2,7 @@
 // editing the file's lines, so that comments, drives and order stay as the user wrote them.
 #include "platform/private/settings.h"
 
+#include "platform/dos_names.h"
 #include "platform/host.h"
 
 #include <ini.h>
@@ -25,21 +26,9 @@ namespace fs = std::filesystem;
 
 constexpr const char *WINDOW_KEYS[] = {"scaler", "fullscreen", "width", "height", "x", "y"};
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  while (!s.empty() &&
-         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
+// A line or value without its blanks, and without the line end a file may leave behind it.
+std::string_view trim_blanks(std::string_view s) {
+  return trim_left(trim_right(s, " \t\r\n"), " \t");
 }
 
 // "~" and "~/..." stand for the home folder; anything else must be a full path.
@@ -65,7 +54,7 @@ std::optional<int> int_value(std::string_view value, int low, int high) {
 }
 
 std::optional<bool> bool_value(std::string_view value) {
-  std::string v = lower(value);
+  std::string v = ascii_lower(value);
   if (v == "yes" || v == "true" || v == "on" || v == "1")
     return true;
   if (v == "no" || v == "false" || v == "off" || v == "0")
@@ -112,8 +101,8 @@ bool fail_at(Reading &r, std::string message) {
 
 int take_value(void *user, const char *section_c, const char *name_c, const char *value_c) {
   auto &r = *static_cast<Reading *>(user);
-  std::string section = lower(section_c), name = lower(name_c);
-  std::string_view value = trim(value_c);
+  std::string section = ascii_lower(section_c), name = ascii_lower(name_c);
+  std::string_view value = trim_blanks(value_c);
   WindowSettings &w = r.Result.Window;
   if (section == "drives") {
     if (name.size() != 1 || name[0] < 'c' || name[0] > 'z')
@@ -136,7 +125,7 @@ int take_value(void *user, const char *section_c, const char *name_c, const char
     return 1;
   }
   if (name == "scaler") {
-    std::optional<Scaler> s = parse_scaler(lower(value));
+    std::optional<Scaler> s = parse_scaler(ascii_lower(value));
     if (!s)
       return fail_at(r, "scaler is sharp, integer or nearest");
     w.ScalerKind = *s;
@@ -179,23 +168,23 @@ std::string window_value(const WindowSettings &w, const std::string &key) {
 
 // The section a line opens ("" when it opens none) and the key a line sets ("" when none).
 std::optional<std::string> section_of(std::string_view line) {
-  line = trim(line);
+  line = trim_blanks(line);
   if (line.empty() || line.front() != '[')
     return std::nullopt;
   std::size_t close = line.find(']');
   if (close == std::string_view::npos)
     return std::nullopt;
-  return lower(trim(line.substr(1, close - 1)));
+  return ascii_lower(trim_blanks(line.substr(1, close - 1)));
 }
 
 std::string key_of(std::string_view line) {
-  line = trim(line);
+  line = trim_blanks(line);
   if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[')
     return "";
   std::size_t sep = line.find_first_of("=:");
   if (sep == std::string_view::npos)
     return "";
-  return lower(trim(line.substr(0, sep)));
+  return ascii_lower(trim_blanks(line.substr(0, sep)));
 }
 
 } // namespace
@@ -235,7 +224,7 @@ Settings read_settings(const fs::path &file) {
   Settings settings = std::move(r.Result);
   settings.Window.File = file;
   if (const char *scaler = std::getenv("TESSERA_SCALER"); scaler != nullptr && *scaler != '\0') {
-    std::optional<Scaler> s = parse_scaler(lower(scaler));
+    std::optional<Scaler> s = parse_scaler(ascii_lower(scaler));
     if (!s)
       throw SetupError("TESSERA_SCALER is sharp, integer or nearest, not " + std::string(scaler));
     settings.Window.ScalerKind = *s;
@@ -291,7 +280,7 @@ std::string write_window_values(const fs::path &file,
     }
     if (!in_window)
       continue;
-    if (!trim(lines[i]).empty())
+    if (!trim_blanks(lines[i]).empty())
       section_end = i + 1;
     std::string key = key_of(lines[i]);
     if (!key.empty())
@@ -311,7 +300,7 @@ std::string write_window_values(const fs::path &file,
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*section_end), added.begin(),
                    added.end());
     } else {
-      if (!lines.empty() && !trim(lines.back()).empty())
+      if (!lines.empty() && !trim_blanks(lines.back()).empty())
         lines.push_back(eol);
       lines.push_back("[window]" + eol);
       lines.insert(lines.end(), added.begin(), added.end());

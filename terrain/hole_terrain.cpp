@@ -111,7 +111,7 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &picture_
   append_terrain_records(hole, pixels);
   hole.push_back(HOLE_END_FIRST);
   hole.push_back(HOLE_END_SECOND);
-  write_or_fail(hole_path, outcome, failure, [&] { write_whole_file(hole_path, hole); });
+  failure = write_or_say_why(hole_path, outcome, [&] { write_whole_file(hole_path, hole); });
 }
 
 // One hole: its picture at `picture_path` converted when it is there and 240x80. False when none

@@ -53,7 +53,7 @@ Outcome write_land_plot(const PcxPicture &picture, const std::string &picture_pa
     if (std::optional<std::string> refusal = guard->admit(picture_path, picture.Palette, pixels))
       return Outcome::refused(*refusal);
   }
-  write_or_fail(land_plot_path, outcome, failure, [&] {
+  failure = write_or_say_why(land_plot_path, outcome, [&] {
     dos::locate(17, 2);
     dos::print_line("Writing " + shown_name(land_plot_path) + " ");
     std::vector<uint8_t> &bytes = *land_plot;

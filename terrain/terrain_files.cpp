@@ -6,14 +6,13 @@
 // write leaves the older file as it was and an older, longer file never keeps a stale tail; the
 // menu's conversions show the failure and wait for a key.
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
-#include "common/messages.h"
 #include "common/pcx_reader.h"
 #include "convert/picture_preview.h"
 #include "platform/display.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "terrain/private/terrain_internal.h"
@@ -21,13 +20,8 @@
 namespace tessera {
 
 std::string shown_name(const std::string &path) {
-  const std::size_t folder = path.find_last_of("\\:");
-  const std::size_t name = folder == std::string::npos ? 0 : folder + 1;
-  std::string shown = path;
-  std::transform(shown.begin() + static_cast<std::ptrdiff_t>(name), shown.end(),
-                 shown.begin() + static_cast<std::ptrdiff_t>(name),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return shown;
+  const dos::PathParts parts = dos::split_dos_path(path);
+  return parts.Dir + dos::ascii_upper(parts.Name);
 }
 
 std::optional<PcxPicture> open_terrain_picture(const std::string &path, bool keep_empty) {
@@ -126,12 +120,7 @@ std::optional<std::vector<uint8_t>> read_terrain_template(const std::string &pat
 }
 
 void show_write_failure(const WriteFailure &failure) {
-  dos::restore_default_palette();
-  dos::locate(21, 2);
-  dos::print(failure.Error, true);
-  dos::locate(22, 2);
-  dos::print(shown_name(failure.Path) + " was not written", true);
-  press_any_key(24);
+  show_write_failure(21, failure.Error, shown_name(failure.Path));
 }
 
 void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes) {

@@ -71,14 +71,6 @@ std::filesystem::path resolve(std::string_view dos_path);
 // The full DOS form of a path: "C:\DIR\NAME.EXT" (upper case, aliases).
 std::string full_dos_path(std::string_view dos_path);
 
-// The directory part and the last name of a DOS path: "C:\ART\*.PCX" -> {"C:\ART\", "*.PCX"},
-// "tplrs" -> {"", "tplrs"}, "D:x" -> {"D:", "x"}.
-struct PathParts {
-  std::string Dir;
-  std::string Name;
-};
-PathParts split_dos_path(std::string_view dos_path);
-
 // The host folder that was current when init_drives_from_environment ran (empty before).
 std::filesystem::path start_folder();
 

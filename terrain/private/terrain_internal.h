@@ -11,6 +11,7 @@
 #include "common/outcome.h"
 #include "common/pcx_reader.h"
 #include "common/png_reader.h"
+#include "common/write_failure.h"
 #include "platform/host.h"
 
 namespace tessera {
@@ -64,29 +65,8 @@ Outcome refuse_with_prompt(const std::string &message);
 // Writes `bytes` as the whole new content of `path`: the old file stays until the new one is
 // complete.
 void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes);
-// A terrain file that could not be written: the error and the file.
-struct WriteFailure {
-  std::string Error;
-  std::string Path;
-};
-// Runs `write`, which writes `path`. A file error is caught: the outcome fails naming the file,
-// `failure` keeps the error for a caller that shows it, and false is returned.
-template <typename Write>
-bool write_or_fail(const std::string &path, Outcome &outcome, std::optional<WriteFailure> &failure,
-                   Write write) {
-  try {
-    write();
-  } catch (const dos::DosError &e) {
-    outcome.fail(std::string(e.what()) + ": " + path + " was not written");
-    failure = WriteFailure{e.what(), path};
-    return false;
-  }
-  outcome.wrote(path);
-  return true;
-}
-// Shows a write failure as the background tools do, in the default colours so that it can be
-// read whatever palette the picture brought: the error, "<FILE> was not written", "Press any
-// key " and a key wait.
+// Shows a terrain file's write failure as the background tools do, naming the file as the
+// terrain tools show it.
 void show_write_failure(const WriteFailure &failure);
 
 } // namespace tessera

@@ -171,26 +171,6 @@ TEST(Format, Numbers) {
   EXPECT_EQ(dos::format_field(2, -10), "%-10");
 }
 
-TEST(Format, TrimDropsTheBlanksAtTheEnds) {
-  struct Case {
-    std::string_view Text, Blanks, Both, Left, Right;
-  };
-  const Case cases[] = {
-      {"  a b  ", " ", "a b", "a b  ", "  a b"},
-      {"\t a\t", " ", "\t a\t", "\t a\t", "\t a\t"},
-      {"\t a\t", " \t", "a", "a\t", "\t a"},
-      {"   ", " ", "", "", ""},
-      {"", " ", "", "", ""},
-      {"PIC..", ".", "PIC", "PIC..", "PIC"},
-  };
-  for (const Case &c : cases) {
-    EXPECT_EQ(dos::trim(c.Text, c.Blanks), c.Both) << c.Text;
-    EXPECT_EQ(dos::trim_left(c.Text, c.Blanks), c.Left) << c.Text;
-    EXPECT_EQ(dos::trim_right(c.Text, c.Blanks), c.Right) << c.Text;
-  }
-  EXPECT_EQ(dos::trim(" x "), "x"); // a blank by default
-}
-
 TEST(Format, RoundHalfToEven) {
   const std::vector<std::pair<double, long>> cases = {
       {0.5, 0},    {1.5, 2},    {2.5, 2},   {-0.5, 0},  {-1.5, -2},      {-2.5, -2},

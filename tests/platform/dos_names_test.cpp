@@ -1,13 +1,94 @@
-// 8.3 names, aliases and patterns.
+// 8.3 names, aliases and patterns; the text and path helpers beside them.
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <random>
 #include <set>
+#include <string_view>
 
 #include "platform/dos_names.h"
 
 namespace {
+
+TEST(DosText, TrimDropsTheBlanksAtTheEnds) {
+  struct Case {
+    std::string_view Text, Blanks, Both, Left, Right;
+  };
+  const Case cases[] = {
+      {"  a b  ", " ", "a b", "a b  ", "  a b"},
+      {"\t a\t", " ", "\t a\t", "\t a\t", "\t a\t"},
+      {"\t a\t", " \t", "a", "a\t", "\t a"},
+      {"   ", " ", "", "", ""},
+      {"", " ", "", "", ""},
+      {"PIC..", ".", "PIC", "PIC..", "PIC"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(dos::trim(c.Text, c.Blanks), c.Both) << c.Text;
+    EXPECT_EQ(dos::trim_left(c.Text, c.Blanks), c.Left) << c.Text;
+    EXPECT_EQ(dos::trim_right(c.Text, c.Blanks), c.Right) << c.Text;
+  }
+  EXPECT_EQ(dos::trim(" x "), "x"); // a blank by default
+}
+
+TEST(DosText, CaseFoldingTouchesAsciiLettersOnly) {
+  struct Case {
+    std::string_view Text, Upper, Lower;
+  };
+  // The characters next to the letters stay, and so do bytes above 127 (a locale would fold
+  // some of them).
+  const Case cases[] = {
+      {"h1.Pcx", "H1.PCX", "h1.pcx"},
+      {"@AZ[`az{", "@AZ[`AZ{", "@az[`az{"},
+      {"caf\xe9\xc9\xff", "CAF\xe9\xc9\xff", "caf\xe9\xc9\xff"},
+      {"", "", ""},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(dos::ascii_upper(c.Text), c.Upper) << c.Text;
+    EXPECT_EQ(dos::ascii_lower(c.Text), c.Lower) << c.Text;
+  }
+  for (char c : std::string_view("@[`{\xe9"))
+    EXPECT_FALSE(dos::is_ascii_letter(c)) << c;
+  for (char c : std::string_view("AZaz"))
+    EXPECT_TRUE(dos::is_ascii_letter(c)) << c;
+}
+
+TEST(DosPaths, SplitJoinAndExtension) {
+  struct Case {
+    std::string_view Path, Dir, Name, Extension, Stem;
+  };
+  const Case cases[] = {
+      {"C:\\ART\\H1.PCX", "C:\\ART\\", "H1.PCX", "PCX", "H1"},
+      {"H1.PCX", "", "H1.PCX", "PCX", "H1"},
+      {"C:\\", "C:\\", "", "", ""},
+      {"C:\\ART\\", "C:\\ART\\", "", "", ""},
+      {"D:x.pal", "D:", "x.pal", "pal", "x"},
+      {"C:\\A.B\\NAME", "C:\\A.B\\", "NAME", "", "NAME"},
+      {"course/art/pic.png", "course/art/", "pic.png", "png", "pic"},
+      {"\\ART/H1", "\\ART/", "H1", "", "H1"},
+      {"PIC.", "", "PIC.", "", "PIC"},
+      {"archive.tar.gz", "", "archive.tar.gz", "gz", "archive.tar"},
+      {"1:x.a", "", "1:x.a", "a", "1:x"}, // no drive letter: the colon is part of the name
+      {"", "", "", "", ""},
+  };
+  for (const Case &c : cases) {
+    const dos::PathParts parts = dos::split_dos_path(c.Path);
+    EXPECT_EQ(parts.Dir, c.Dir) << c.Path;
+    EXPECT_EQ(parts.Name, c.Name) << c.Path;
+    EXPECT_EQ(dos::dos_extension(c.Path), c.Extension) << c.Path;
+    EXPECT_EQ(dos::dos_stem(c.Path), c.Stem) << c.Path;
+    // What split cuts, join puts back as it was.
+    EXPECT_EQ(dos::join_dos_path(parts.Dir, parts.Name), c.Path) << c.Path;
+  }
+  const std::string_view joins[][3] = {
+      {"C:\\ART", "H1.PCX", "C:\\ART\\H1.PCX"},
+      {"C:\\", "H1.PCX", "C:\\H1.PCX"},
+      {"C:", "H1.PCX", "C:H1.PCX"},
+      {"", "H1.PCX", "H1.PCX"},
+      {"C:\\A.B", "", "C:\\A.B\\"},
+  };
+  for (const auto &j : joins)
+    EXPECT_EQ(dos::join_dos_path(j[0], j[1]), j[2]) << j[0] << " + " << j[1];
+}
 
 TEST(DosNames, NormalizeValidAndInvalidNames) {
   struct Case {
