@@ -93,10 +93,10 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
     return Outcome::refused(missing + ": " + not_written);
   }
 
-  palette_to_pcx_levels();
+  dos::dac_write_range(0, 256, Shared.WorkPalette.data());
+  const Palette8 levels = to_pcx_8bit(Shared.WorkPalette);
   const Outcome loaded = load_background(background_path);
   if (loaded.Kind == OutcomeKind::Refused) {
-    Shared.WorkPalette = Shared.SavedPalette;
     const std::string not_written = picture + " was not written";
     writer_message(loaded.Messages.front(), not_written);
     dos::close_all();
@@ -117,10 +117,9 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
     *o++ = b;
   }
   *o++ = PCX_PALETTE_MARKER;
-  std::memcpy(o, Shared.WorkPalette.data(), Shared.WorkPalette.size());
-  o += Shared.WorkPalette.size();
+  std::memcpy(o, levels.data(), levels.size());
+  o += levels.size();
   bytes.resize(static_cast<std::size_t>(o - bytes.data()));
-  Shared.WorkPalette = Shared.SavedPalette;
 
   Outcome outcome = Outcome::written(picture);
   try {
