@@ -167,19 +167,16 @@ TEST(Snap, IsAnIndexedPngOfTheScreenWithTheDacAndThePixelAspect) {
   fs::remove_all(dir);
 }
 
-TEST(Snap, PixelAspectIsThatOfTheModeOnAFourByThreeScreen) {
+TEST(Snap, PixelShapeIsThatOfTheModeOnAFourByThreeScreen) {
   struct Case {
     int Width, Height;
-    unsigned Across, Down; // a pixel is Down : Across
-  } cases[] = {{320, 200, 6, 5},
-               {640, 480, 1, 1},
-               {720, 400, 27, 20},
-               {640, 200, 12, 5},
-               {1200, 47, 900, 47}};
+    unsigned Wide, Tall; // a pixel's width : height, the inverse of pHYs across : down
+  } cases[] = {{320, 200, 5, 6},     {640, 480, 1, 1},    {720, 400, 20, 27},
+               {640, 200, 5, 12},    {1200, 47, 47, 900}, {0, 200, 1, 1}};
   for (const Case &c : cases) {
-    const dos::PixelAspect a = dos::pixel_aspect(c.Width, c.Height);
-    EXPECT_EQ(a.Across, c.Across) << c.Width << "x" << c.Height;
-    EXPECT_EQ(a.Down, c.Down) << c.Width << "x" << c.Height;
+    const dos::PixelShape shape = dos::pixel_shape(c.Width, c.Height);
+    EXPECT_EQ(shape.Wide, c.Wide) << c.Width << "x" << c.Height;
+    EXPECT_EQ(shape.Tall, c.Tall) << c.Width << "x" << c.Height;
   }
 }
 
