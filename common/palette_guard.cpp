@@ -53,8 +53,9 @@ std::optional<std::string> PaletteGuard::admit(const std::string &path, const Pa
   return refusal;
 }
 
-std::string palette_refusal(const std::string &picture, const Palette6 &levels, const IndexSet &used,
-                            const Palette6 &reference, const std::string &reference_name) {
+std::string palette_refusal(const std::string &picture, const Palette6 &levels,
+                            const IndexSet &used, const Palette6 &reference,
+                            const std::string &reference_name) {
   std::vector<int> differing;
   for (const int i : differing_entries(levels, reference))
     if (used[static_cast<std::size_t>(i)])

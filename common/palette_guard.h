@@ -52,8 +52,9 @@ struct PaletteGuard {
 
 // The refusal of a picture whose palette differs from the reference at entries it uses: names
 // the picture and the first of those entries with both colours. Empty when it agrees.
-std::string palette_refusal(const std::string &picture, const Palette6 &levels, const IndexSet &used,
-                            const Palette6 &reference, const std::string &reference_name);
+std::string palette_refusal(const std::string &picture, const Palette6 &levels,
+                            const IndexSet &used, const Palette6 &reference,
+                            const std::string &reference_name);
 // The refusal of a picture that cannot be mapped onto the reference by colour: the colours the
 // reference lacks and those it holds at several entries.
 std::string remap_refusal(const std::string &picture, const Palette6 &levels,

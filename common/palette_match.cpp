@@ -107,7 +107,8 @@ void apply_remap(const PaletteRemap &remap, std::span<uint8_t> pixels) {
     v = remap.Table[v];
 }
 
-std::vector<int> entries_with_colour(const Palette6 &reference, const Palette6 &picture, int index) {
+std::vector<int> entries_with_colour(const Palette6 &reference, const Palette6 &picture,
+                                     int index) {
   std::vector<int> entries;
   const uint32_t key = colour_key(picture, index);
   for (int i = 0; i < 256; ++i)

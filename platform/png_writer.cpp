@@ -138,7 +138,8 @@ bool write_png(std::FILE *out, const IndexedFrame &frame) {
   image.Width = frame.Width;
   image.Height = frame.Height;
   image.Pixels.assign(frame.Pixels.begin(),
-                      frame.Pixels.begin() + static_cast<std::ptrdiff_t>(frame.Width) * frame.Height);
+                      frame.Pixels.begin() +
+                          static_cast<std::ptrdiff_t>(frame.Width) * frame.Height);
   for (int i = 0; i < frame.Colours; ++i) {
     const auto level = [&](int k) {
       return level_8_from_6(frame.Palette[static_cast<std::size_t>(3 * i + k)] & 0x3F);

@@ -78,9 +78,9 @@ float clamped_factor(float factor) {
 // template's header; the guard judges the picture in `levels`, its palette as loaded into the
 // DAC.
 void convert_hole_picture(const PcxPicture &picture, const Palette6 &levels,
-                          const std::string &picture_path,
-                          const std::string &hole_path, const std::vector<uint8_t> &hole_template,
-                          float elevation_factor, PaletteGuard *guard, Outcome &outcome,
+                          const std::string &picture_path, const std::string &hole_path,
+                          const std::vector<uint8_t> &hole_template, float elevation_factor,
+                          PaletteGuard *guard, Outcome &outcome,
                           std::optional<WriteFailure> &failure) {
   std::vector<uint8_t> pixels(HOLE_WIDTH * HOLE_HEIGHT, 0);
   for (int row = 0; row < HOLE_HEIGHT; ++row) {

@@ -39,9 +39,9 @@ std::vector<uint8_t> read_rows(const PcxPicture &picture) {
 // the picture in `levels`, its palette as loaded into the DAC. The template is checked first, so
 // that a refusal leaves nothing written.
 Outcome write_land_plot(const PcxPicture &picture, const Palette6 &levels,
-                        const std::string &picture_path,
-                        const std::string &folder, const std::string &template_path,
-                        PaletteGuard *guard, std::optional<WriteFailure> &failure) {
+                        const std::string &picture_path, const std::string &folder,
+                        const std::string &template_path, PaletteGuard *guard,
+                        std::optional<WriteFailure> &failure) {
   Outcome outcome;
   std::optional<std::vector<uint8_t>> land_plot =
       read_terrain_template(template_path, LAND_PLOT_TEMPLATE_BYTES, outcome);
@@ -96,7 +96,8 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
   const Palette6 levels = apply_pcx_palette(picture->Palette);
   Outcome outcome;
   if (picture->Width == LAND_PLOT_WIDTH && picture->Height == LAND_PLOT_HEIGHT) {
-    outcome = write_land_plot(*picture, levels, picture_path, folder, template_path, run.Guard, failure);
+    outcome =
+        write_land_plot(*picture, levels, picture_path, folder, template_path, run.Guard, failure);
     if (failure)
       return outcome;
   } else {
