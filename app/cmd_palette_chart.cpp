@@ -30,7 +30,7 @@ public:
     const std::string chart = run.output(Output.empty() ? beside(Palette, "VRAKPAL.PCX") : Output);
     const std::string template_path =
         run.template_file(given(Template, TemplatePath), folder, "VRAKPAL.PRE");
-    return write_palette_chart(read_file_tail(palette), template_path, chart);
+    return write_palette_chart(Palette6{read_file_tail(palette)}, template_path, chart);
   }
 
 private:

@@ -18,7 +18,7 @@ public:
   Outcome run(CommandRun &run, const CommandOptions &) override {
     const std::string palette = run.input(Palette);
     const std::vector<std::string> lines =
-        palette_listing(palette, read_file_tail(palette), listing_stamp());
+        palette_listing(palette, Palette6{read_file_tail(palette)}, listing_stamp());
     for (const std::string &line : lines)
       std::cout << line << '\n';
     return Outcome{};

@@ -80,7 +80,7 @@ RequiredSize required_size(Role kind) {
 
 // The palette pictures are compared with.
 struct Reference {
-  std::optional<Palette> Levels;
+  std::optional<Palette6> Levels;
   std::string Name;  // in findings: "COURSE.PRC", "the palette of H1.pcx"
   std::string Words; // in the report's head
   std::string Path;  // the file it came from (DOS), when it is one of the folder's
@@ -296,10 +296,10 @@ private:
     return found;
   }
 
-  static std::optional<Palette> palette_file_levels(const CourseFile &f) {
+  static std::optional<Palette6> palette_file_levels(const CourseFile &f) {
     if (f.Bytes.size() < 768)
       return std::nullopt;
-    Palette stored{};
+    Palette6 stored{};
     std::copy_n(f.Bytes.end() - 768, 768, stored.begin());
     return levels_of_palette_file(stored);
   }
@@ -311,7 +311,7 @@ private:
       return given_reference();
     const std::vector<const CourseFile *> prc = palette_files();
     if (prc.size() == 1) {
-      if (const std::optional<Palette> levels = palette_file_levels(*prc.front())) {
+      if (const std::optional<Palette6> levels = palette_file_levels(*prc.front())) {
         Ref = {levels, prc.front()->Shown, prc.front()->Shown + ", the folder's one palette file",
                prc.front()->Path};
         return true;
@@ -371,7 +371,7 @@ private:
       return false;
     }
     if (kind == Role::PaletteFile) {
-      const std::optional<Palette> levels = palette_file_levels(*file);
+      const std::optional<Palette6> levels = palette_file_levels(*file);
       if (!levels) {
         Report.Error = shown + ": " + bytes_text(file->Size) + ", a palette file has at least 768";
         return false;
@@ -469,7 +469,7 @@ private:
   }
 
   void check_palette_file(const CourseFile &f, FileReport &r) const {
-    const std::optional<Palette> levels = palette_file_levels(f);
+    const std::optional<Palette6> levels = palette_file_levels(f);
     if (!levels) {
       r.Wrong.push_back(bytes_text(f.Size) + ", a palette file has at least 768");
       return;

@@ -61,7 +61,7 @@ CourseReport check_course(const CheckOptions &options);
 // ("COURSE.PRC", "the palette of H1.pcx"), the words that say which was taken and why, or the
 // error when the folder or the palette given cannot be used.
 struct ReferencePalette {
-  std::optional<Palette> Levels;
+  std::optional<Palette6> Levels;
   std::string Name;
   std::string Words;
   std::string Error;

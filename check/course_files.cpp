@@ -164,7 +164,7 @@ PictureData read_picture(const std::vector<uint8_t> &bytes) {
   p.Height = static_cast<int16_t>(word_at(header, 10) - word_at(header, 6) + 1);
   p.LineBytes = static_cast<int16_t>(header[65] * word_at(header, 66));
 
-  std::array<uint8_t, 768> palette{};
+  Palette8 palette{};
   std::memcpy(palette.data(), header + 16, 48);
   const std::size_t size = bytes.size();
   std::size_t data_end = size;
@@ -177,7 +177,7 @@ PictureData read_picture(const std::vector<uint8_t> &bytes) {
       data_end = size - 769;
     }
   }
-  p.Levels = levels_of_pcx_palette(palette);
+  p.Levels = to_6bit(palette);
 
   if (!p.Pcx || p.Bits != 8 || p.Planes != 1 || p.Width <= 0 || p.Height <= 0 || p.LineBytes <= 0 ||
       int64_t{p.LineBytes} * p.Height > MAX_DECODED_BYTES ||
@@ -243,7 +243,7 @@ PictureData read_png_picture(const std::vector<uint8_t> &bytes, const std::strin
   p.Height = picture.Height;
   p.LineBytes = picture.Width;
   p.Tail = true;
-  p.Levels = levels_of_pcx_palette(picture.Palette);
+  p.Levels = to_6bit(picture.Palette);
   if (!picture.Pixels.empty()) {
     p.Decoded = true;
     p.Pixels = std::move(picture.Pixels);

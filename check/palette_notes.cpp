@@ -38,7 +38,7 @@ std::string note(const std::vector<const GuardedPicture *> &pictures, const std:
 }
 
 // The palette of the one palette file in `folder` and its name, if exactly one lies there.
-std::optional<std::pair<Palette, std::string>> folder_palette(const std::string &folder) {
+std::optional<std::pair<Palette6, std::string>> folder_palette(const std::string &folder) {
   try {
     std::vector<dos::FileEntry> found;
     for (dos::FileEntry &f : dos::list_files(folder)) {
@@ -48,7 +48,7 @@ std::optional<std::pair<Palette, std::string>> folder_palette(const std::string 
     }
     if (found.size() != 1 || found.front().Size < 768)
       return std::nullopt;
-    return std::pair{levels_of_palette_file(read_file_tail(folder + found.front().Name)),
+    return std::pair{levels_of_palette_file(Palette6{read_file_tail(folder + found.front().Name)}),
                      found.front().Name};
   } catch (const dos::DosError &) {
     return std::nullopt; // an unreadable folder or file has nothing to say here

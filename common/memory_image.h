@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/palette_levels.h"
+
 namespace tessera {
 
 constexpr uint8_t MEMORY_IMAGE_SIGNATURE = 0xFD;
@@ -17,7 +19,7 @@ constexpr uint8_t MEMORY_IMAGE_SIGNATURE = 0xFD;
 // The screen stash lives in memory: nothing is written for it, so a home folder that cannot be
 // written costs nothing to the commands that only show another screen.
 struct StashState {
-  std::array<uint8_t, 768> StashPalette{};
+  Palette6 StashPalette{};
   std::vector<uint8_t> StashScreen; // the 64,000 screen bytes of the last save
   bool Pending = false;             // a save is waiting for its restore
   void reset() { *this = StashState{}; }

@@ -12,7 +12,7 @@ constexpr std::size_t ENTRIES_NAMED = 3;
 
 // "41 (12 30 5)", the picture's entries with their colours, at most ENTRIES_NAMED of them, the
 // rest counted.
-std::string entries_with_colours(const std::vector<int> &entries, const Palette &levels) {
+std::string entries_with_colours(const std::vector<int> &entries, const Palette6 &levels) {
   std::string text;
   const std::size_t named = std::min(entries.size(), ENTRIES_NAMED);
   for (std::size_t k = 0; k < named; ++k) {
@@ -27,7 +27,7 @@ std::string entries_with_colours(const std::vector<int> &entries, const Palette 
 
 } // namespace
 
-std::optional<std::string> PaletteGuard::admit(const std::string &path, const Palette &levels,
+std::optional<std::string> PaletteGuard::admit(const std::string &path, const Palette6 &levels,
                                                std::span<uint8_t> pixels) {
   GuardedPicture seen{path, levels, indices_used(pixels)};
   std::optional<std::string> refusal;
@@ -53,8 +53,9 @@ std::optional<std::string> PaletteGuard::admit(const std::string &path, const Pa
   return refusal;
 }
 
-std::string palette_refusal(const std::string &picture, const Palette &levels, const IndexSet &used,
-                            const Palette &reference, const std::string &reference_name) {
+std::string palette_refusal(const std::string &picture, const Palette6 &levels,
+                            const IndexSet &used, const Palette6 &reference,
+                            const std::string &reference_name) {
   std::vector<int> differing;
   for (const int i : differing_entries(levels, reference))
     if (used[static_cast<std::size_t>(i)])
@@ -77,8 +78,8 @@ std::string palette_refusal(const std::string &picture, const Palette &levels, c
   return text;
 }
 
-std::string remap_refusal(const std::string &picture, const Palette &levels,
-                          const PaletteRemap &remap, const Palette &reference,
+std::string remap_refusal(const std::string &picture, const Palette6 &levels,
+                          const PaletteRemap &remap, const Palette6 &reference,
                           const std::string &reference_name) {
   std::string text = picture + ": cannot be mapped onto " + reference_name + " by colour:";
   if (!remap.Missing.empty()) {

@@ -25,7 +25,7 @@ enum class PaletteRule {
 // indices it uses (as it was read, before any remap), and whether it was remapped or refused.
 struct GuardedPicture {
   std::string Path;
-  Palette Levels{};
+  Palette6 Levels{};
   IndexSet Used;
   bool Remapped = false;
   bool Refused = false;
@@ -35,7 +35,7 @@ struct PaletteGuard {
   PaletteRule Rule = PaletteRule::Record;
   // The palette pictures must agree with (levels), and its name in messages ("COURSE.PRC").
   // Without one, Refuse and Remap let every picture through.
-  std::optional<Palette> Reference;
+  std::optional<Palette6> Reference;
   std::string ReferenceName;
   std::vector<GuardedPicture> Pictures; // in the order the conversion offered them
   // Words added to a refusal after "; " (what the user can do about it), when not empty: one for
@@ -46,18 +46,19 @@ struct PaletteGuard {
   // Called by a conversion before it writes from `pixels` (which it then writes as they are
   // left: remapped under Remap). Gives the refusal, naming the picture, when the picture must
   // not be written.
-  std::optional<std::string> admit(const std::string &path, const Palette &levels,
+  std::optional<std::string> admit(const std::string &path, const Palette6 &levels,
                                    std::span<uint8_t> pixels);
 };
 
 // The refusal of a picture whose palette differs from the reference at entries it uses: names
 // the picture and the first of those entries with both colours. Empty when it agrees.
-std::string palette_refusal(const std::string &picture, const Palette &levels, const IndexSet &used,
-                            const Palette &reference, const std::string &reference_name);
+std::string palette_refusal(const std::string &picture, const Palette6 &levels,
+                            const IndexSet &used, const Palette6 &reference,
+                            const std::string &reference_name);
 // The refusal of a picture that cannot be mapped onto the reference by colour: the colours the
 // reference lacks and those it holds at several entries.
-std::string remap_refusal(const std::string &picture, const Palette &levels,
-                          const PaletteRemap &remap, const Palette &reference,
+std::string remap_refusal(const std::string &picture, const Palette6 &levels,
+                          const PaletteRemap &remap, const Palette6 &reference,
                           const std::string &reference_name);
 
 } // namespace tessera

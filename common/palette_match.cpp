@@ -10,18 +10,18 @@ namespace tessera {
 
 namespace {
 
-uint32_t colour_key(const Palette &levels, int index) {
+uint32_t colour_key(const Palette6 &levels, int index) {
   const auto i = static_cast<std::size_t>(3 * index);
   return static_cast<uint32_t>(levels[i]) << 16 | static_cast<uint32_t>(levels[i + 1]) << 8 |
          levels[i + 2];
 }
 
-bool same_colour(const Palette &a, const Palette &b, int index) {
+bool same_colour(const Palette6 &a, const Palette6 &b, int index) {
   return colour_key(a, index) == colour_key(b, index);
 }
 
 // For each colour of `levels`, the entries that hold it, in index order.
-std::unordered_map<uint32_t, std::vector<int>> entries_by_colour(const Palette &levels) {
+std::unordered_map<uint32_t, std::vector<int>> entries_by_colour(const Palette6 &levels) {
   std::unordered_map<uint32_t, std::vector<int>> entries;
   entries.reserve(256);
   for (int i = 0; i < 256; ++i)
@@ -31,15 +31,8 @@ std::unordered_map<uint32_t, std::vector<int>> entries_by_colour(const Palette &
 
 } // namespace
 
-Palette levels_of_pcx_palette(const std::array<uint8_t, 768> &pcx) {
-  Palette levels{};
-  for (std::size_t k = 0; k < pcx.size(); ++k)
-    levels[k] = level_6_from_8(pcx[k]);
-  return levels;
-}
-
-Palette levels_of_palette_file(const Palette &stored) {
-  Palette levels{};
+Palette6 levels_of_palette_file(const Palette6 &stored) {
+  Palette6 levels{};
   for (std::size_t k = 0; k < stored.size(); ++k)
     levels[k] = static_cast<uint8_t>(stored[k] & 0x3F);
   return levels;
@@ -55,7 +48,7 @@ IndexSet indices_used(std::span<const uint8_t> pixels) {
   return used;
 }
 
-std::vector<int> differing_entries(const Palette &a, const Palette &b) {
+std::vector<int> differing_entries(const Palette6 &a, const Palette6 &b) {
   std::vector<int> differing;
   for (int i = 0; i < 256; ++i)
     if (!same_colour(a, b, i))
@@ -63,14 +56,14 @@ std::vector<int> differing_entries(const Palette &a, const Palette &b) {
   return differing;
 }
 
-bool agrees_on(const Palette &a, const Palette &b, const IndexSet &used) {
+bool agrees_on(const Palette6 &a, const Palette6 &b, const IndexSet &used) {
   for (int i = 0; i < 256; ++i)
     if (used[static_cast<std::size_t>(i)] && !same_colour(a, b, i))
       return false;
   return true;
 }
 
-std::vector<RepeatedColour> repeated_colours(const Palette &levels) {
+std::vector<RepeatedColour> repeated_colours(const Palette6 &levels) {
   const auto by_colour = entries_by_colour(levels);
   std::vector<RepeatedColour> repeated;
   for (int i = 0; i < 256; ++i) {
@@ -81,7 +74,7 @@ std::vector<RepeatedColour> repeated_colours(const Palette &levels) {
   return repeated;
 }
 
-IndexSet repeating_entries(const Palette &levels) {
+IndexSet repeating_entries(const Palette6 &levels) {
   IndexSet repeating;
   for (const RepeatedColour &r : repeated_colours(levels))
     for (const int i : r.Repeats)
@@ -89,8 +82,8 @@ IndexSet repeating_entries(const Palette &levels) {
   return repeating;
 }
 
-PaletteRemap remap_by_colour(const Palette &picture, const IndexSet &used,
-                             const Palette &reference) {
+PaletteRemap remap_by_colour(const Palette6 &picture, const IndexSet &used,
+                             const Palette6 &reference) {
   PaletteRemap remap;
   for (int i = 0; i < 256; ++i)
     remap.Table[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
@@ -114,7 +107,8 @@ void apply_remap(const PaletteRemap &remap, std::span<uint8_t> pixels) {
     v = remap.Table[v];
 }
 
-std::vector<int> entries_with_colour(const Palette &reference, const Palette &picture, int index) {
+std::vector<int> entries_with_colour(const Palette6 &reference, const Palette6 &picture,
+                                     int index) {
   std::vector<int> entries;
   const uint32_t key = colour_key(picture, index);
   for (int i = 0; i < 256; ++i)
@@ -123,7 +117,7 @@ std::vector<int> entries_with_colour(const Palette &reference, const Palette &pi
   return entries;
 }
 
-std::string colour_text(const Palette &levels, int index) {
+std::string colour_text(const Palette6 &levels, int index) {
   const auto i = static_cast<std::size_t>(3 * index);
   return std::to_string(levels[i]) + " " + std::to_string(levels[i + 1]) + " " +
          std::to_string(levels[i + 2]);

@@ -19,19 +19,16 @@ namespace tessera {
 // A set of palette indices.
 using IndexSet = std::bitset<256>;
 
-// The levels a PCX picture's 8-bit palette loads into the DAC: each component divided by 4,
-// as apply_pcx_palette divides it.
-Palette levels_of_pcx_palette(const std::array<uint8_t, 768> &pcx);
 // The levels a palette file's values load into the DAC: their low 6 bits, which are all the DAC
 // ports keep.
-Palette levels_of_palette_file(const Palette &stored);
+Palette6 levels_of_palette_file(const Palette6 &stored);
 
 // The indices that occur among `pixels`.
 IndexSet indices_used(std::span<const uint8_t> pixels);
 // The entries at which two palettes differ, in index order.
-std::vector<int> differing_entries(const Palette &a, const Palette &b);
+std::vector<int> differing_entries(const Palette6 &a, const Palette6 &b);
 // Whether every entry of `used` has the same colour in both palettes.
-bool agrees_on(const Palette &a, const Palette &b, const IndexSet &used);
+bool agrees_on(const Palette6 &a, const Palette6 &b, const IndexSet &used);
 
 // A colour that more than one entry holds: the first of them and the entries that repeat it.
 struct RepeatedColour {
@@ -39,9 +36,9 @@ struct RepeatedColour {
   std::vector<int> Repeats;
 };
 // Every colour held by more than one entry, in the order of its first entry.
-std::vector<RepeatedColour> repeated_colours(const Palette &levels);
+std::vector<RepeatedColour> repeated_colours(const Palette6 &levels);
 // The entries whose colour repeats an earlier entry's.
-IndexSet repeating_entries(const Palette &levels);
+IndexSet repeating_entries(const Palette6 &levels);
 
 // A picture's indices mapped onto a reference palette by exact colour. The map is made only
 // when every colour the picture uses is held by exactly one entry of the reference; otherwise
@@ -52,17 +49,17 @@ struct PaletteRemap {
   std::vector<int> Ambiguous;       // used entries whose colour the reference holds repeatedly
   bool ok() const { return Missing.empty() && Ambiguous.empty(); }
 };
-PaletteRemap remap_by_colour(const Palette &picture, const IndexSet &used,
-                             const Palette &reference);
+PaletteRemap remap_by_colour(const Palette6 &picture, const IndexSet &used,
+                             const Palette6 &reference);
 // Replaces each pixel by its entry of the table.
 void apply_remap(const PaletteRemap &remap, std::span<uint8_t> pixels);
 // The entries of `reference` that hold the colour of `picture`'s entry `index`.
-std::vector<int> entries_with_colour(const Palette &reference, const Palette &picture, int index);
+std::vector<int> entries_with_colour(const Palette6 &reference, const Palette6 &picture, int index);
 
 // Words for messages: a colour as its three levels ("9 18 6"); indices as a list in plain words,
 // runs of three or more joined ("34, 35 and 40 to 44"), and at most `most` items before
 // "and N more".
-std::string colour_text(const Palette &levels, int index);
+std::string colour_text(const Palette6 &levels, int index);
 std::string index_list(const std::vector<int> &indices, std::size_t most = 8);
 
 } // namespace tessera

@@ -388,10 +388,10 @@ void prepare_scan_line_buffer(const PcxPicture &picture) {
   buffer[3] = 0;
 }
 
-void apply_pcx_palette(std::array<uint8_t, 768> &palette) {
-  for (uint8_t &component : palette)
-    component = static_cast<uint8_t>(component / 4);
-  dos::dac_write_range(0, 256, palette.data());
+Palette6 apply_pcx_palette(const Palette8 &palette) {
+  const Palette6 levels = to_6bit(palette);
+  dos::dac_write_range(0, 256, levels.data());
+  return levels;
 }
 
 } // namespace tessera

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/palette_levels.h"
 #include "platform/display.h"
 
 namespace tessera {
@@ -46,10 +47,10 @@ struct DisplayModeRecord {
 struct PcxPicture {
   int File = 0; // the file number taken for it
   PcxHeaderRecord Header{};
-  int16_t Width = 0;                  // Xmax - Xmin + 1
-  int16_t Height = 0;                 // Ymax - Ymin + 1
-  int16_t LineBytes = 0;              // NPlanes x BytesPerLine: the bytes of one decoded line
-  std::array<uint8_t, 768> Palette{}; // 8-bit: the header's 16 colours and 240 black, or the tail
+  int16_t Width = 0;     // Xmax - Xmin + 1
+  int16_t Height = 0;    // Ymax - Ymin + 1
+  int16_t LineBytes = 0; // NPlanes x BytesPerLine: the bytes of one decoded line
+  Palette8 Palette{};    // 8-bit: the header's 16 colours and 240 black, or the tail
 };
 
 // What the reader shares across pictures: the header of the picture last opened (the mode choice
@@ -81,8 +82,8 @@ void choose_display_mode();
 // Gives ScanLineBuffer room for a line of `picture` and sets its two header words from the
 // display mode last chosen.
 void prepare_scan_line_buffer(const PcxPicture &picture);
-// Turns the 8-bit palette into 6-bit values in place and loads all 256 entries into the DAC.
-void apply_pcx_palette(std::array<uint8_t, 768> &palette);
+// The 6-bit levels of a picture's 8-bit palette, loaded into all 256 entries of the DAC.
+Palette6 apply_pcx_palette(const Palette8 &palette);
 
 namespace pcx_detail {
 // Whether the line decoder uses its 32-byte SSSE3 steps (set when the processor has them); the

@@ -32,9 +32,9 @@ constexpr int MAX_PICTURE_SIDE = 32767;
 struct IndexedPicture {
   int Width = 0;
   int Height = 0;
-  std::vector<uint8_t> Pixels;        // a palette index a pixel, row after row (or empty)
-  std::array<uint8_t, 768> Palette{}; // 8-bit levels; the entries the file has not are black
-  int Colours = 0;                    // the entries of the file's palette
+  std::vector<uint8_t> Pixels; // a palette index a pixel, row after row (or empty)
+  Palette8 Palette{};          // 8-bit levels; the entries the file has not are black
+  int Colours = 0;             // the entries of the file's palette
 };
 
 // A PNG read, or the message saying why it was not.

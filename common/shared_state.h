@@ -2,18 +2,16 @@
 // a struct of its own beside its code; these are the ones that cross between them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "common/palette_levels.h"
+
 namespace tessera {
 
-// 256 entries of red, green, blue: 6-bit DAC values, except inside the PCX writers.
-using Palette = std::array<uint8_t, 768>;
-
 struct SharedState {
-  Palette WorkPalette{};
-  Palette SavedPalette{};
+  Palette6 WorkPalette{};
+  Palette6 SavedPalette{};
   std::string HomeDir; // drive and directory at start, no trailing backslash
   int16_t LastKey = 0; // ASCII code, or 256 + scan code
 

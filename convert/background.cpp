@@ -121,7 +121,7 @@ Outcome encode_background(const std::string &path, const std::string &background
   choose_display_mode();
   const auto mode = static_cast<dos::Mode>(Pcx.DisplayMode.Mode);
   dos::set_mode(Pcx.DisplayMode.Mode == 0 ? dos::Mode::Vga256 : mode);
-  apply_pcx_palette(picture.Palette);
+  const Palette6 levels = apply_pcx_palette(picture.Palette);
   prepare_scan_line_buffer(picture);
   dos::draw_box(0, 0, 319, 199, 15);
 
@@ -140,7 +140,7 @@ Outcome encode_background(const std::string &path, const std::string &background
     std::vector<uint8_t> lines = decode_background_lines(picture);
     if (guard) {
       std::vector<uint8_t> pixels = background_pixels(lines);
-      if (std::optional<std::string> refusal = guard->admit(path, picture.Palette, pixels)) {
+      if (std::optional<std::string> refusal = guard->admit(path, levels, pixels)) {
         dos::close_all();
         return Outcome::refused(*refusal);
       }

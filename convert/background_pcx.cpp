@@ -84,10 +84,10 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
     return Outcome::refused(failure_message(failure));
   }
 
-  palette_to_pcx_levels();
+  dos::dac_write_range(0, 256, Shared.WorkPalette.data());
+  const Palette8 levels = to_pcx_8bit(Shared.WorkPalette);
   const Outcome loaded = load_background(background_path);
   if (loaded.Kind == OutcomeKind::Refused) {
-    Shared.WorkPalette = Shared.SavedPalette;
     const WriteFailure failure{loaded.Messages.front(), picture};
     show_write_failure(MESSAGE_ROW, failure.Error, failure.Path);
     dos::close_all();
@@ -108,10 +108,9 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
     *o++ = b;
   }
   *o++ = PCX_PALETTE_MARKER;
-  std::memcpy(o, Shared.WorkPalette.data(), Shared.WorkPalette.size());
-  o += Shared.WorkPalette.size();
+  std::memcpy(o, levels.data(), levels.size());
+  o += levels.size();
   bytes.resize(static_cast<std::size_t>(o - bytes.data()));
-  Shared.WorkPalette = Shared.SavedPalette;
 
   Outcome outcome;
   if (const std::optional<WriteFailure> failure = write_or_say_why(picture, outcome, [&] {

@@ -291,8 +291,7 @@ GamePicture draw_background(ByteSource &source, const GamePictureOptions &option
   image.Palette = options.Palette
                       ? std::vector<Rgb8>(options.Palette->begin(), options.Palette->end())
                       : grey_palette();
-  image.AspectX = 5; // shown in the 320x200 mode on a 4:3 screen
-  image.AspectY = 6;
+  image.Shape = pixel_shape(320, 200); // shown in the 320x200 mode on a 4:3 screen
   GamePicture p;
   p.Kind = kind;
   if (!options.Palette)
@@ -394,8 +393,7 @@ IndexedImage screen_of(const MemoryImage &image, QspMode mode) {
   if (mode == QspMode::Vga256) {
     IndexedImage out = blank_image(320, image.Length / 320, 0);
     std::copy(image.Data.begin(), image.Data.begin() + out.Width * out.Height, out.Pixels.begin());
-    out.AspectX = 5;
-    out.AspectY = 6;
+    out.Shape = pixel_shape(320, 200);
     return out;
   }
   const int bits = mode == QspMode::Cga4 ? 2 : 1;
@@ -410,8 +408,7 @@ IndexedImage screen_of(const MemoryImage &image, QspMode mode) {
           static_cast<uint8_t>((byte >> shift) & ((1 << bits) - 1));
     }
   if (mode == QspMode::Cga4) {
-    out.AspectX = 5;
-    out.AspectY = 6;
+    out.Shape = pixel_shape(320, 200);
   }
   return out;
 }
@@ -442,8 +439,7 @@ GamePicture draw_memory_image(ByteSource &source, GameFileKind kind,
   } else {
     picture = blank_image(320, 200, 0);
     std::copy(image->Data.begin(), image->Data.end(), picture.Pixels.begin() + image->Offset);
-    picture.AspectX = 5;
-    picture.AspectY = 6;
+    picture.Shape = pixel_shape(320, 200);
   }
   if (options.Palette) {
     picture.Palette.assign(options.Palette->begin(), options.Palette->begin() + colours);

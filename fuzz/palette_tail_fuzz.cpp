@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   fuzz::put_file(fuzz::drive() / "COURSE.PRC", data, size);
   try {
     read_palette_tail("C:\\COURSE.PRC");
-    const Palette levels = pcx_levels(Shared.WorkPalette);
+    const Palette8 levels = to_pcx_8bit(Shared.WorkPalette);
     for (uint8_t level : levels)
       if (level != 0 && level < 3)
         fuzz::violated("PCX level below 3");

@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       decode_pcx_line(picture.File, picture.LineBytes, y % 2 ? own : Pcx.ScanLineBuffer);
       read_rle_byte(picture.File); // the byte stream and the line decoder interleaved
     }
-    apply_pcx_palette(picture.Palette);
+    const Palette6 levels = apply_pcx_palette(picture.Palette);
+    if (!std::equal(levels.begin(), levels.end(), dos::dac().begin()))
+      fuzz::violated("the DAC holds other levels than the picture's");
     dos::close_all();
 
     if (std::min<int>(picture.Height, 142) <= DECODED_BUDGET / line_bytes) {

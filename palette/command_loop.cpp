@@ -196,7 +196,7 @@ void editor_command_loop(EditorSession &session, const std::vector<std::string> 
     show_colour_status(session);
     show_description(session);
     read_key();
-    const Palette before = Shared.WorkPalette;
+    const Palette6 before = Shared.WorkPalette;
     try {
       if (!editor_command(session, Shared.LastKey))
         return;

@@ -111,7 +111,7 @@ void redraw_editor_screen(const EditorSession &session) {
 
 } // namespace
 
-void recover_from_error(const EditorSession &session, const Palette &before) {
+void recover_from_error(const EditorSession &session, const Palette6 &before) {
   dos::close_all();
   if (Stash.Pending) // the command failed between a save and its restore
     restore_screen_stash();

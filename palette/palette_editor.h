@@ -67,13 +67,13 @@ void run_palette_editor(const std::string &palette_path, const std::string &desc
 // The palette picture (K): the first 2529 bytes of the template, then `palette` (6-bit values) as
 // PCX levels, written as a new file at output_path. Refused, naming the template, when it is
 // missing or shorter; nothing is written then.
-Outcome write_palette_chart(const Palette &palette, const std::string &template_path,
+Outcome write_palette_chart(const Palette6 &palette, const std::string &template_path,
                             const std::string &output_path);
 
 // The palette listing (F6), line by line without line ends: the title with the palette file and
 // `stamp`, the header, the rule, 51 lines of five entries, and entry 255 alone (on the printer it
 // is followed by a form feed instead of a line end).
-std::vector<std::string> palette_listing(std::string_view palette_path, const Palette &palette,
+std::vector<std::string> palette_listing(std::string_view palette_path, const Palette6 &palette,
                                          std::string_view stamp);
 // The listing's date and time from the clock: "mm-dd-yyyy hh:mm:ss", the seconds rounded.
 std::string listing_stamp();

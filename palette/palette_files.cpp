@@ -38,16 +38,15 @@ void load_palette_command() {
       read_palette_tail(*path);
       apply_work_palette();
     } else {
-      std::array<uint8_t, 768> levels = read_file_tail(*path);
+      const Palette8 levels{read_file_tail(*path)};
       dos::close_all();
-      Shared.WorkPalette = levels;
-      apply_pcx_palette(Shared.WorkPalette);
+      Shared.WorkPalette = apply_pcx_palette(levels);
     }
   }
   show_background();
 }
 
-Outcome write_palette_chart(const Palette &palette, const std::string &template_path,
+Outcome write_palette_chart(const Palette6 &palette, const std::string &template_path,
                             const std::string &output_path) {
   const std::string template_name = file_name_of(template_path);
   std::array<uint8_t, PCX_TEMPLATE_SIZE> head{};
@@ -66,7 +65,7 @@ Outcome write_palette_chart(const Palette &palette, const std::string &template_
     return failure_on(template_path, err);
   }
   try {
-    const Palette levels = pcx_levels(palette);
+    const Palette8 levels = to_pcx_8bit(palette);
     const int f = dos::free_file();
     dos::open_binary_replace(f, output_path);
     dos::put_bytes(f, head.data(), head.size());

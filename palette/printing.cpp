@@ -33,7 +33,7 @@ std::string listing_time() {
 // One entry, 16 characters: "####", " |", then "###" for each component, "|". The index never
 // fills its first character; an entry whose colour repeats an earlier entry's has REPEAT_MARK
 // there.
-std::string listing_entry(const Palette &palette, int index, const IndexSet &repeats) {
+std::string listing_entry(const Palette6 &palette, int index, const IndexSet &repeats) {
   const uint8_t *entry = &palette[static_cast<std::size_t>(3 * index)];
   std::string text = dos::format_field(4, index) + " |";
   if (repeats[static_cast<std::size_t>(index)])
@@ -52,7 +52,7 @@ std::string listing_stamp() {
   return dos::date_string() + " " + time;
 }
 
-std::vector<std::string> palette_listing(std::string_view palette_path, const Palette &palette,
+std::vector<std::string> palette_listing(std::string_view palette_path, const Palette6 &palette,
                                          std::string_view stamp) {
   std::vector<std::string> lines;
   lines.push_back("Palette for " + std::string(palette_path) + " " + std::string(stamp));

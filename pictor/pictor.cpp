@@ -63,12 +63,11 @@ Outcome run_conversion(const std::string &pcx_name, std::string qsp_name, Pictur
   if (bits != 1 && bits != 2 && bits != 8)
     return refuse(pcx_name, "Only pictures of 1, 2 or 8 bits per pixel can be shown.");
 
-  show_pcx_picture(picture);
+  const std::array<uint8_t, 768> trailer = show_pcx_picture(picture);
   if (qsp_name.find('.') == std::string::npos)
     qsp_name += ".";
   try {
-    write_memory_image(qsp_name, 0, static_cast<uint16_t>(QSP_MAX_WIDTH * picture.Height),
-                       picture.Palette);
+    write_memory_image(qsp_name, 0, static_cast<uint16_t>(QSP_MAX_WIDTH * picture.Height), trailer);
   } catch (const dos::DosError &e) {
     error = std::current_exception();
     return Outcome::failed(failure_message({e.what(), qsp_name}));
@@ -79,12 +78,13 @@ Outcome run_conversion(const std::string &pcx_name, std::string qsp_name, Pictur
 
 } // namespace
 
-void show_pcx_picture(PcxPicture &picture) {
+std::array<uint8_t, 768> show_pcx_picture(const PcxPicture &picture) {
   choose_display_mode();
   dos::set_mode(static_cast<dos::Mode>(Pcx.DisplayMode.Mode));
+  std::array<uint8_t, 768> trailer = picture.Palette.Bytes;
   if (picture.Header.Version == 5 &&
       Pcx.DisplayMode.Mode == static_cast<int16_t>(dos::Mode::Vga256))
-    apply_pcx_palette(picture.Palette);
+    trailer = apply_pcx_palette(picture.Palette).Bytes;
   else
     dos::restore_default_palette();
   prepare_scan_line_buffer(picture);
@@ -95,6 +95,7 @@ void show_pcx_picture(PcxPicture &picture) {
     dos::put_block(0, y, std::span<const uint8_t>(Pcx.ScanLineBuffer), dos::BlockOp::Xor);
   } while (++y < picture.Height);
   dos::close_all();
+  return trailer;
 }
 
 Outcome convert_pcx_to_qsp(const std::string &pcx_name, std::string qsp_name,

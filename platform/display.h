@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/palette.h"
+
 namespace dos {
 
 // BIOS mode numbers.
@@ -146,7 +148,7 @@ struct IndexedFrame {
   int Width = 0;
   int Height = 0;
   std::basic_string<uint8_t> Pixels;
-  std::array<uint8_t, 768> Palette{};
+  Palette6 Palette{};
   int Colours = 0;
 };
 IndexedFrame render_indexed_frame();

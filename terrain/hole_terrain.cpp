@@ -75,10 +75,12 @@ float clamped_factor(float factor) {
 }
 
 // Reads the open 240x80 hole picture, shows it and writes its hole file at `hole_path` with the
-// template's header.
-void convert_hole_picture(const PcxPicture &picture, const std::string &picture_path,
-                          const std::string &hole_path, const std::vector<uint8_t> &hole_template,
-                          float elevation_factor, PaletteGuard *guard, Outcome &outcome,
+// template's header; the guard judges the picture in `levels`, its palette as loaded into the
+// DAC.
+void convert_hole_picture(const PcxPicture &picture, const Palette6 &levels,
+                          const std::string &picture_path, const std::string &hole_path,
+                          const std::vector<uint8_t> &hole_template, float elevation_factor,
+                          PaletteGuard *guard, Outcome &outcome,
                           std::optional<WriteFailure> &failure) {
   std::vector<uint8_t> pixels(HOLE_WIDTH * HOLE_HEIGHT, 0);
   for (int row = 0; row < HOLE_HEIGHT; ++row) {
@@ -89,7 +91,7 @@ void convert_hole_picture(const PcxPicture &picture, const std::string &picture_
 
   show_terrain_picture(pixels, HOLE_HEIGHT);
   if (guard) {
-    if (std::optional<std::string> refusal = guard->admit(picture_path, picture.Palette, pixels)) {
+    if (std::optional<std::string> refusal = guard->admit(picture_path, levels, pixels)) {
       outcome.refuse(*refusal);
       return;
     }
@@ -131,9 +133,9 @@ bool convert_hole(int hole, const std::string &picture_path, float elevation_fac
     return true;
   }
   choose_display_mode();
-  apply_pcx_palette(picture->Palette);
+  const Palette6 levels = apply_pcx_palette(picture->Palette);
   if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT)
-    convert_hole_picture(*picture, picture_path, folder + base_name + "." + base_name,
+    convert_hole_picture(*picture, levels, picture_path, folder + base_name + "." + base_name,
                          hole_template, elevation_factor, run.Guard, outcome, failure);
   else
     outcome.refuse(picture_path + " must be 240x80.");

@@ -35,11 +35,13 @@ std::vector<uint8_t> read_rows(const PcxPicture &picture) {
   return pixels;
 }
 
-// Reads the open 240x120 picture, shows it and writes landplot.ldm of `folder`. The template is
-// checked first, so that a refusal leaves nothing written.
-Outcome write_land_plot(const PcxPicture &picture, const std::string &picture_path,
-                        const std::string &folder, const std::string &template_path,
-                        PaletteGuard *guard, std::optional<WriteFailure> &failure) {
+// Reads the open 240x120 picture, shows it and writes landplot.ldm of `folder`; the guard judges
+// the picture in `levels`, its palette as loaded into the DAC. The template is checked first, so
+// that a refusal leaves nothing written.
+Outcome write_land_plot(const PcxPicture &picture, const Palette6 &levels,
+                        const std::string &picture_path, const std::string &folder,
+                        const std::string &template_path, PaletteGuard *guard,
+                        std::optional<WriteFailure> &failure) {
   Outcome outcome;
   std::optional<std::vector<uint8_t>> land_plot =
       read_terrain_template(template_path, LAND_PLOT_TEMPLATE_BYTES, outcome);
@@ -50,7 +52,7 @@ Outcome write_land_plot(const PcxPicture &picture, const std::string &picture_pa
   std::vector<uint8_t> pixels = read_rows(picture);
   show_terrain_picture(pixels, LAND_PLOT_HEIGHT);
   if (guard) {
-    if (std::optional<std::string> refusal = guard->admit(picture_path, picture.Palette, pixels))
+    if (std::optional<std::string> refusal = guard->admit(picture_path, levels, pixels))
       return Outcome::refused(*refusal);
   }
   failure = write_or_say_why(land_plot_path, outcome, [&] {
@@ -91,10 +93,11 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
     dos::close_all();
     return refused;
   }
-  apply_pcx_palette(picture->Palette);
+  const Palette6 levels = apply_pcx_palette(picture->Palette);
   Outcome outcome;
   if (picture->Width == LAND_PLOT_WIDTH && picture->Height == LAND_PLOT_HEIGHT) {
-    outcome = write_land_plot(*picture, picture_path, folder, template_path, run.Guard, failure);
+    outcome =
+        write_land_plot(*picture, levels, picture_path, folder, template_path, run.Guard, failure);
     if (failure)
       return outcome;
   } else {

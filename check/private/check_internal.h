@@ -37,7 +37,7 @@ struct PictureData {
   int Width = 0, Height = 0, LineBytes = 0;
   bool TooShortForPalette = false; // version 5 and 768 bytes or fewer: the reader stops
   bool Tail = false;               // a 256-colour palette at the end (version 5, marker 12)
-  Palette Levels{};                // as the reader loads it into the DAC
+  Palette6 Levels{};               // as the reader loads it into the DAC
   bool Decoded = false;            // 8 bits in one plane, of at most the size of a course picture
   std::vector<uint8_t> Pixels;     // Width x Height: the first Width bytes of each decoded line
   int64_t MissingBytes = 0;        // decoded bytes read past the end of the pixel data

@@ -68,7 +68,7 @@ void show_help();
 void show_editor_message(std::string_view message);
 // After a command failed: closes its files, brings the editor screen back if the command had
 // switched away, and puts back the palette it started with.
-void recover_from_error(const EditorSession &session, const Palette &palette_before);
+void recover_from_error(const EditorSession &session, const Palette6 &palette_before);
 
 // The command loop (command_loop.cpp): shows the notices on the description row, each until a
 // key, then runs until Esc.

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using course_fixture::Course;
 using Bytes = std::vector<uint8_t>;
 
-Palette palette_from(const std::function<std::array<int, 3>(int)> &colour) {
-  Palette p{};
+Palette6 palette_from(const std::function<std::array<int, 3>(int)> &colour) {
+  Palette6 p{};
   for (int i = 0; i < 256; ++i) {
     const std::array<int, 3> c = colour(i);
     for (int k = 0; k < 3; ++k)
@@ -33,7 +33,7 @@ Palette palette_from(const std::function<std::array<int, 3>(int)> &colour) {
 }
 
 // 256 different colours.
-Palette distinct() {
+Palette6 distinct() {
   return palette_from([](int i) { return std::array<int, 3>{i % 64, i / 64, 5}; });
 }
 
@@ -53,27 +53,26 @@ IndexSet indices(std::initializer_list<int> list) {
 
 TEST(PaletteMatch, LevelsAreThoseTheDacHolds) {
   Course course(false); // a fresh machine
-  std::array<uint8_t, 768> pcx{};
+  Palette8 pcx{};
   for (std::size_t k = 0; k < pcx.size(); ++k)
     pcx[k] = static_cast<uint8_t>(k * 37 % 256);
   pcx[0] = 255, pcx[1] = 4, pcx[2] = 3;
-  const Palette levels = levels_of_pcx_palette(pcx);
+  const Palette6 levels = to_6bit(pcx);
   EXPECT_EQ((std::array<int, 3>{levels[0], levels[1], levels[2]}), (std::array<int, 3>{63, 1, 0}));
-  std::array<uint8_t, 768> loaded = pcx;
-  apply_pcx_palette(loaded);
+  EXPECT_EQ(apply_pcx_palette(pcx), levels);
   EXPECT_TRUE(std::equal(levels.begin(), levels.end(), dos::dac().begin()))
       << "the levels a picture's palette shows in";
 
-  Palette stored = distinct();
+  Palette6 stored = distinct();
   stored[3] = 100; // a palette file may hold values above 63: the ports keep the low 6 bits
-  const Palette file_levels = levels_of_palette_file(stored);
+  const Palette6 file_levels = levels_of_palette_file(stored);
   EXPECT_EQ(file_levels[3], 36);
   dos::dac_write_range(0, 256, stored.data());
   EXPECT_TRUE(std::equal(file_levels.begin(), file_levels.end(), dos::dac().begin()));
 }
 
 TEST(PaletteMatch, RepeatedColoursAndIndexLists) {
-  Palette p = distinct();
+  Palette6 p = distinct();
   std::copy_n(p.begin() + 3 * 33, 3, p.begin() + 3 * 34);
   std::copy_n(p.begin() + 3 * 33, 3, p.begin() + 3 * 35);
   std::copy_n(p.begin() + 3 * 200, 3, p.begin() + 3 * 7); // before its first holder
@@ -102,9 +101,9 @@ TEST(PaletteMatch, RepeatedColoursAndIndexLists) {
 }
 
 TEST(PaletteMatch, RemapByColourNeedsEachColourOnceInTheReference) {
-  const Palette reference = distinct();
+  const Palette6 reference = distinct();
   // The picture's entry i holds the reference's colour of entry 255 - i.
-  const Palette reversed = palette_from([&](int i) {
+  const Palette6 reversed = palette_from([&](int i) {
     const auto at = static_cast<std::size_t>(3 * (255 - i));
     return std::array<int, 3>{reference[at], reference[at + 1], reference[at + 2]};
   });
@@ -115,9 +114,9 @@ TEST(PaletteMatch, RemapByColourNeedsEachColourOnceInTheReference) {
   apply_remap(remap, pixels);
   EXPECT_EQ(pixels, (Bytes{255, 254, 215, 0, 255}));
 
-  Palette picture = reversed;
+  Palette6 picture = reversed;
   picture[3 * 40] = 63, picture[3 * 40 + 1] = 63, picture[3 * 40 + 2] = 63; // in no entry
-  Palette repeated = reference;
+  Palette6 repeated = reference;
   std::copy_n(repeated.begin() + 3 * 254, 3, repeated.begin() + 3 * 9); // entry 1's colour twice
   remap = remap_by_colour(picture, used, repeated);
   EXPECT_FALSE(remap.ok());
@@ -135,8 +134,8 @@ TEST(PaletteMatch, RemapByColourNeedsEachColourOnceInTheReference) {
 }
 
 TEST(PaletteGuard, RecordsRefusesOrRemaps) {
-  const Palette reference = distinct();
-  Palette swapped = reference; // entries 1 and 2 swapped
+  const Palette6 reference = distinct();
+  Palette6 swapped = reference; // entries 1 and 2 swapped
   std::swap_ranges(swapped.begin() + 3, swapped.begin() + 6, swapped.begin() + 6);
   for (PaletteRule rule : {PaletteRule::Record, PaletteRule::Refuse, PaletteRule::Remap}) {
     PaletteGuard guard{rule, reference, "COURSE.PRC", {}};
@@ -178,10 +177,10 @@ TEST(PaletteGuard, AReorderedPictureRemapsToTheOriginalsBytes) {
          return encode_background("C:\\COURSE.PCX", "C:\\COURSE.DZV", PictureFormats::PcxOnly, g);
        }},
   };
-  Palette prc{};
+  Palette6 prc{};
   const Bytes prc_bytes = e2e::read_file(course.at("COURSE.PRC"));
   std::copy(prc_bytes.end() - 768, prc_bytes.end(), prc.begin());
-  const Palette reference = levels_of_palette_file(prc);
+  const Palette6 reference = levels_of_palette_file(prc);
 
   for (const Conversion &c : conversions) {
     SCOPED_TRACE(c.Picture);
@@ -239,7 +238,7 @@ TEST(PaletteGuard, APictureWithAColourTheReferenceLacksIsRefusedByTheRemap) {
   picture[tail + 3 * used] = 255, picture[tail + 3 * used + 1] = 0,
                      picture[tail + 3 * used + 2] = 255;
   e2e::write_file(course.at("H7.pcx"), picture);
-  Palette prc{};
+  Palette6 prc{};
   const Bytes prc_bytes = e2e::read_file(course.at("COURSE.PRC"));
   std::copy(prc_bytes.end() - 768, prc_bytes.end(), prc.begin());
   PaletteGuard remap{PaletteRule::Remap, levels_of_palette_file(prc), "COURSE.PRC", {}};

@@ -229,7 +229,7 @@ TEST_F(PcxReader, HeaderSizesAndPalette) {
     put("PIC.PCX", file);
     Pcx.PcxHeader = PcxHeaderRecord{};
     const PcxPicture p = read_pcx_header("C:\\PIC.PCX");
-    EXPECT_EQ(p.Palette, c.Expected) << int(c.Version) << " " << int(c.Marker);
+    EXPECT_EQ(p.Palette.Bytes, c.Expected) << int(c.Version) << " " << int(c.Marker);
     EXPECT_EQ(p.Width, 320);
     EXPECT_EQ(p.Height, 0);
     EXPECT_EQ(p.LineBytes, 160);
@@ -246,7 +246,7 @@ TEST_F(PcxReader, EmptyAndShortFiles) {
   EXPECT_EQ(empty.Width, 1);
   EXPECT_EQ(empty.Height, 1);
   EXPECT_EQ(empty.LineBytes, 0);
-  EXPECT_EQ(empty.Palette, (std::array<uint8_t, 768>{}));
+  EXPECT_EQ(empty.Palette, Palette8{});
 
   // A missing picture is not created empty.
   try {
@@ -341,24 +341,26 @@ TEST_F(PcxReader, ScanLineBufferHeader) {
   }
 }
 
-TEST_F(PcxReader, PaletteLoadDividesInPlace) {
+TEST_F(PcxReader, PaletteLoadGivesTheLevelsDividedByFour) {
   dos::set_mode(dos::Mode::Vga256);
-  std::array<uint8_t, 768> palette{};
+  Palette8 palette{};
   palette[0] = 255;
   palette[1] = 4;
   palette[2] = 3;
   palette[765] = 128;
   palette[766] = 252;
   palette[767] = 7;
-  apply_pcx_palette(palette);
-  EXPECT_EQ(palette[0], 63);
-  EXPECT_EQ(palette[1], 1);
-  EXPECT_EQ(palette[2], 0);
-  EXPECT_EQ(palette[765], 32);
-  EXPECT_EQ(palette[766], 63);
-  EXPECT_EQ(palette[767], 1);
+  const Palette8 before = palette;
+  const Palette6 levels = apply_pcx_palette(palette);
+  EXPECT_EQ(palette, before) << "the picture's palette stays 8-bit";
+  EXPECT_EQ(levels[0], 63);
+  EXPECT_EQ(levels[1], 1);
+  EXPECT_EQ(levels[2], 0);
+  EXPECT_EQ(levels[765], 32);
+  EXPECT_EQ(levels[766], 63);
+  EXPECT_EQ(levels[767], 1);
   const auto dac = dos::dac();
-  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), dac.begin()));
+  EXPECT_TRUE(std::equal(levels.begin(), levels.end(), dac.begin()));
 }
 
 } // namespace

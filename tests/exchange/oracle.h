@@ -18,7 +18,7 @@ struct PngRead {
   std::string Mode; // "P" for an indexed picture
   int Width = 0;
   int Height = 0;
-  std::string Aspect; // "5:6", or "none" without a pHYs chunk
+  std::string Aspect; // pHYs across:down as Pillow reads it ("6:5"), or "none" without one
   std::vector<Rgb> Palette;
   std::vector<uint8_t> Pixels; // the indices, row after row
   Rgb rgb(int x, int y) const;

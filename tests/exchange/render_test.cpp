@@ -112,7 +112,7 @@ TEST_F(Render, BackgroundInItsPaletteOrInGreyLevels) {
   const oracle::PngRead plain = rendered("BACK.DZV", {}, "PNG 1200 47 3 8");
   EXPECT_EQ(plain.Width, 1200);
   EXPECT_EQ(plain.Height, 47);
-  EXPECT_EQ(plain.Aspect, "5:6");
+  EXPECT_EQ(plain.Aspect, "6:5");
   EXPECT_EQ(plain.Pixels, pixels);
   ASSERT_EQ(plain.Palette.size(), 256u);
   EXPECT_EQ(plain.Palette[77], grey(77));
@@ -191,7 +191,7 @@ TEST_F(Render, QspPicturesInTheModeTheyWereSavedFrom) {
   pcx_fixture::write_pcx(host("PIC.PCX"), pcx_fixture::indexed_picture(100, 50, pixel));
   ASSERT_TRUE(convert_pcx_to_qsp("C:\\PIC.PCX", "C:\\PIC.QSP").ok());
   const oracle::PngRead full = rendered("PIC.QSP", {}, "PNG 320 50 3 8");
-  EXPECT_EQ(full.Aspect, "5:6");
+  EXPECT_EQ(full.Aspect, "6:5");
   EXPECT_EQ(full.index(99, 49), pixel(99, 49));
   EXPECT_EQ(full.index(100, 0), 0);
   const std::array<uint8_t, 768> tail = pcx_fixture::sample_palette();

@@ -152,7 +152,7 @@ TEST_F(ColourOperations, SpreadBetweenNeighboursOrOntoTheMarkChangesNothing) {
     SetUp();
     for (int i = 38; i <= 42; ++i)
       set_entry(i, {i, i, i});
-    const Palette before = Shared.WorkPalette;
+    const Palette6 before = Shared.WorkPalette;
     press_at(40, 's');
     press_at(end, ENTER);
     EXPECT_EQ(Shared.WorkPalette, before);
@@ -183,7 +183,7 @@ TEST_F(ColourOperations, CopyAndAPendingMarkThatSurvivesOtherKeys) {
   press_at(200, ENTER);
   EXPECT_EQ(entry(200), (Rgb{1, 2, 3}));
   EXPECT_EQ(Editor.MarkMode, MARK_NONE);
-  const Palette after = Shared.WorkPalette;
+  const Palette6 after = Shared.WorkPalette;
   press_at(100, ENTER); // no mark pending: nothing
   EXPECT_EQ(Shared.WorkPalette, after);
 }
@@ -198,15 +198,18 @@ TEST_F(ColourOperations, ANewMarkReplacesThePendingOne) {
   EXPECT_EQ(entry(25), (Rgb{0, 0, 0})) << "no spread happened";
 }
 
-TEST_F(ColourOperations, PcxLevelsConvertInPlaceWhileTheDacKeepsSixBits) {
+TEST_F(ColourOperations, PcxLevelsOfTheWorkPaletteLeaveItSixBit) {
   set_entry(0, {0, 1, 63});
   set_entry(255, {32, 2, 100});
-  palette_to_pcx_levels();
-  EXPECT_EQ(entry(0), (Rgb{0, 7, 255}));
-  EXPECT_EQ(entry(255), (Rgb{131, 11, 255}));
-  EXPECT_EQ(dac_entry(0), (Rgb{0, 1, 63}));
-  EXPECT_EQ(dac_entry(255), (Rgb{32, 2, 100 & 63}));
-  EXPECT_EQ(entry(128), (Rgb{0, 0, 0}));
+  const Palette6 before = Shared.WorkPalette;
+  const Palette8 levels = to_pcx_8bit(Shared.WorkPalette);
+  const auto level = [&](int i) {
+    return Rgb{levels[3 * i], levels[3 * i + 1], levels[3 * i + 2]};
+  };
+  EXPECT_EQ(level(0), (Rgb{0, 7, 255}));
+  EXPECT_EQ(level(255), (Rgb{131, 11, 255}));
+  EXPECT_EQ(level(128), (Rgb{0, 0, 0}));
+  EXPECT_EQ(Shared.WorkPalette, before);
 }
 
 } // namespace

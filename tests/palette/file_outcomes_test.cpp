@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-Palette test_palette() {
-  Palette p{};
+Palette6 test_palette() {
+  Palette6 p{};
   for (int k = 0; k < 768; ++k)
     p[static_cast<std::size_t>(k)] = static_cast<uint8_t>((k * 7) % 64);
   p[0] = 0;
@@ -46,7 +46,7 @@ Bytes template_bytes(std::size_t size) {
 
 // The palette picture as it must be: the template's first 2529 bytes, then 0 for 0 and 4c + 3
 // (at most 255) for every other component.
-Bytes expected_chart(const Bytes &tpl, const Palette &palette) {
+Bytes expected_chart(const Bytes &tpl, const Palette6 &palette) {
   Bytes b(tpl.begin(), tpl.begin() + 2529);
   for (uint8_t c : palette)
     b.push_back(static_cast<uint8_t>(c == 0 ? 0 : std::min(4 * c + 3, 255)));
@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(FileOutcomes, PaletteChartWritesOrRefusesOrFailsAndSaysWhich) {
-  const Palette palette = test_palette();
+  const Palette6 palette = test_palette();
   const Bytes tpl = template_bytes(2600);
   const Bytes older(5000, 0xEE);
   const auto nothing_new = [](const fs::path &d) { EXPECT_FALSE(fs::exists(d / "VRAKPAL.PCX")); };
@@ -177,7 +177,7 @@ TEST_F(FileOutcomes, PaletteChartWritesOrRefusesOrFailsAndSaysWhich) {
 }
 
 TEST_F(FileOutcomes, EditorFileCommandsSayWhatTheyWroteOrWhereTheyFailed) {
-  const Palette palette = test_palette();
+  const Palette6 palette = test_palette();
   const Bytes prc_head(300, 0x5A);
   const auto write_prc = [&](const fs::path &d) {
     Bytes prc = prc_head;
@@ -262,7 +262,7 @@ TEST_F(FileOutcomes, EditorFileCommandsSayWhatTheyWroteOrWhereTheyFailed) {
 }
 
 TEST(PaletteListing, LinesOfTheListingFromAnyPaletteAndStamp) {
-  const Palette palette = test_palette();
+  const Palette6 palette = test_palette();
   const std::vector<std::string> lines =
       palette_listing("C:\\ART\\HOLE1.PRC", palette, "03-04-2027 05:06:07");
   ASSERT_EQ(lines.size(), 55u);
@@ -281,7 +281,7 @@ TEST(PaletteListing, LinesOfTheListingFromAnyPaletteAndStamp) {
 // Entries whose colour repeats an earlier entry's, as the screen shows it (the DAC keeps the low
 // 6 bits of each value), have "=" where the index leaves its first column blank.
 TEST(PaletteListing, RepeatedColoursAreMarked) {
-  Palette palette{};
+  Palette6 palette{};
   for (int i = 0; i < 256; ++i) {
     palette[static_cast<std::size_t>(3 * i)] = static_cast<uint8_t>(i % 64);
     palette[static_cast<std::size_t>(3 * i + 1)] = static_cast<uint8_t>(i / 64);

@@ -147,9 +147,9 @@ std::array<uint8_t, 768> default_dac(dos::Mode mode) {
 std::array<uint8_t, 768> show(const fs::path &file) {
   tessera::PcxPicture picture = read_pcx_header(file.filename().string());
   dos::seek(picture.File, 129);
-  show_pcx_picture(picture);
+  const std::array<uint8_t, 768> trailer = show_pcx_picture(picture);
   EXPECT_EQ(dos::free_file(), 1) << "every file closed";
-  return picture.Palette;
+  return trailer;
 }
 
 TEST(PictorDisplay, VersionFiveIn256ColoursLoadsThePaletteDividedByFour) {

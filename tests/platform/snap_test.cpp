@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,19 +161,51 @@ TEST(Snap, IsAnIndexedPngOfTheScreenWithTheDacAndThePixelAspect) {
   fs::remove_all(dir);
 }
 
-TEST(Snap, PixelAspectIsThatOfTheModeOnAFourByThreeScreen) {
+TEST(Snap, PixelShapeIsThatOfTheModeOnAFourByThreeScreen) {
   struct Case {
     int Width, Height;
-    unsigned Across, Down; // a pixel is Down : Across
-  } cases[] = {{320, 200, 6, 5},
-               {640, 480, 1, 1},
-               {720, 400, 27, 20},
-               {640, 200, 12, 5},
-               {1200, 47, 900, 47}};
+    unsigned Wide, Tall; // a pixel's width : height, the inverse of pHYs across : down
+  } cases[] = {{320, 200, 5, 6},  {640, 480, 1, 1},    {720, 400, 20, 27},
+               {640, 200, 5, 12}, {1200, 47, 47, 900}, {0, 200, 1, 1}};
   for (const Case &c : cases) {
-    const dos::PixelAspect a = dos::pixel_aspect(c.Width, c.Height);
-    EXPECT_EQ(a.Across, c.Across) << c.Width << "x" << c.Height;
-    EXPECT_EQ(a.Down, c.Down) << c.Width << "x" << c.Height;
+    const dos::PixelShape shape = dos::pixel_shape(c.Width, c.Height);
+    EXPECT_EQ(shape.Wide, c.Wide) << c.Width << "x" << c.Height;
+    EXPECT_EQ(shape.Tall, c.Tall) << c.Width << "x" << c.Height;
+  }
+}
+
+// The writer's own choices, read from the file's chunks: the bit depth asked (or the smallest that
+// holds the palette) and pHYs as the inverse of the pixel's shape, or none without a shape.
+TEST(Snap, EncoderWritesTheDepthAndTheInverseOfThePixelShape) {
+  const auto word = [](const std::vector<uint8_t> &b, std::size_t at) {
+    return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
+  };
+  // The pHYs chunk's pixels per unit across and down, or {0, 0} without one.
+  const auto phys = [&](const std::vector<uint8_t> &b) {
+    for (std::size_t at = 8; at + 8 <= b.size(); at += 12 + word(b, at))
+      if (std::memcmp(b.data() + at + 4, "pHYs", 4) == 0)
+        return std::pair{word(b, at + 8), word(b, at + 12)};
+    return std::pair{0u, 0u};
+  };
+  struct Case {
+    int Depth;
+    dos::PixelShape Shape;
+    int Written;
+    std::pair<uint32_t, uint32_t> Phys;
+  } cases[] = {{0, {5, 6}, 2, {6, 5}}, {8, {20, 27}, 8, {27, 20}}, {0, {}, 2, {0, 0}}};
+  for (const Case &c : cases) {
+    dos::IndexedImage image;
+    image.Width = 3;
+    image.Height = 2;
+    image.Pixels = {0, 1, 2, 2, 1, 0};
+    image.Palette = {{0, 0, 0}, {255, 0, 0}, {7, 131, 255}};
+    image.Shape = c.Shape;
+    image.Depth = c.Depth;
+    std::string error;
+    const std::vector<uint8_t> png = dos::encode_indexed_png(image, error);
+    ASSERT_GT(png.size(), 33u) << error;
+    EXPECT_EQ(png[24], c.Written) << "bit depth, asked " << c.Depth;
+    EXPECT_EQ(phys(png), c.Phys) << c.Shape.Wide << ":" << c.Shape.Tall;
   }
 }
 
