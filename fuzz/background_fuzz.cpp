@@ -3,7 +3,7 @@
 // one input in sixteen (a first byte that is a multiple of 16): what it does depends on the
 // offset only, and its 15,000 traced bounds checks would otherwise take most of every input's
 // time.
-#include "convert/background.h"
+#include "formats/background_buffer.h"
 #include "fuzz_machine.h"
 #include "platform/display.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/pcx_reader.h"
-#include "convert/picture_preview.h"
+#include "palette/picture_preview.h"
 #include "fuzz_machine.h"
 #include "platform/display.h"
 

@@ -6,7 +6,7 @@
 
 #include "common/pcx_reader.h"
 #include "common/png_reader.h"
-#include "convert/picture_preview.h"
+#include "common/open_picture.h"
 #include "fuzz_machine.h"
 #include "platform/files.h"
 

@@ -12,7 +12,7 @@
 
 #include "common/messages.h"
 #include "common/pcx_reader.h"
-#include "convert/picture_preview.h"
+#include "common/open_picture.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"

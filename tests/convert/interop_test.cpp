@@ -11,7 +11,7 @@
 
 #include "common/pcx_reader.h"
 #include "convert/background.h"
-#include "convert/picture_preview.h"
+#include "common/open_picture.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
 

@@ -12,7 +12,7 @@
 
 #include "common/png_reader.h"
 #include "convert/background.h"
-#include "convert/picture_preview.h"
+#include "common/open_picture.h"
 #include "pictor/pictor.h"
 #include "platform/files.h"
 #include "terrain/terrain.h"

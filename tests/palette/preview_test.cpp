@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "common/pcx_reader.h"
-#include "convert/picture_preview.h"
+#include "common/open_picture.h"
+#include "palette/picture_preview.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
