@@ -81,10 +81,10 @@ std::vector<uint8_t> encode_background_file(std::span<const uint8_t, BACKGROUND_
   std::vector<uint8_t> file(BACKGROUND_FILE_BYTES);
   std::copy(BACKGROUND_HEADER.begin(), BACKGROUND_HEADER.end(), file.begin());
   for (std::size_t n = 0; n < BACKGROUND_LINES; ++n)
-    encode_background_line(
-        pixels.subspan(BACKGROUND_WIDTH * n).first<BACKGROUND_WIDTH>(),
-        std::span(file).subspan(BACKGROUND_HEADER_BYTES + BACKGROUND_LINE_FILE_BYTES * n)
-            .first<BACKGROUND_LINE_FILE_BYTES>());
+    encode_background_line(pixels.subspan(BACKGROUND_WIDTH * n).first<BACKGROUND_WIDTH>(),
+                           std::span(file)
+                               .subspan(BACKGROUND_HEADER_BYTES + BACKGROUND_LINE_FILE_BYTES * n)
+                               .first<BACKGROUND_LINE_FILE_BYTES>());
   return file;
 }
 

@@ -16,7 +16,8 @@ namespace tessera {
 
 constexpr int BACKGROUND_WIDTH = 1200;
 constexpr int BACKGROUND_LINES = 47;
-constexpr std::size_t BACKGROUND_PIXELS = std::size_t{BACKGROUND_WIDTH} * BACKGROUND_LINES; // 56,400
+constexpr std::size_t BACKGROUND_PIXELS =
+    std::size_t{BACKGROUND_WIDTH} * BACKGROUND_LINES; // 56,400
 
 constexpr std::size_t BACKGROUND_HEADER_BYTES = 4;
 // The writer's packets: ten literal packets a line, nine of 127 bytes and one of 57.
@@ -45,7 +46,7 @@ enum class BackgroundDecoding { UntilFull, WholeFile };
 
 // What decoding a background file found.
 struct BackgroundDecode {
-  bool Signature = false;  // the file begins with "bs"
+  bool Signature = false;   // the file begins with "bs"
   bool WholeHeader = false; // the file holds the 4 header bytes
   // The pixels the packets decoded stand for: a byte the end of the file cut from the last packet
   // counts (and is stored) as 0. UntilFull counts no more than the pixels given.

@@ -8,8 +8,8 @@
 #include "common/picker.h"
 #include "common/shared_state.h"
 #include "formats/background_buffer.h"
-#include "palette/picture_preview.h"
 #include "palette/editor_internal.h"
+#include "palette/picture_preview.h"
 #include "platform/display.h"
 #include "platform/host.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "common/pcx_reader.h"
 #include "common/open_picture.h"
+#include "common/pcx_reader.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "common/open_picture.h"
 #include "common/pcx_reader.h"
 #include "convert/background.h"
-#include "common/open_picture.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
 

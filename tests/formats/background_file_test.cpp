@@ -96,7 +96,8 @@ TEST(BackgroundFile, SignatureAndHeader) {
   };
   for (const Case &c : cases) {
     std::vector<uint8_t> pixels(4, 0x55);
-    const BackgroundDecode d = decode_background_file(c.File, pixels, BackgroundDecoding::WholeFile);
+    const BackgroundDecode d =
+        decode_background_file(c.File, pixels, BackgroundDecoding::WholeFile);
     EXPECT_EQ(d.Signature, c.Signature) << c.File.size();
     EXPECT_EQ(has_background_signature(c.File), c.Signature);
     EXPECT_EQ(d.WholeHeader, c.WholeHeader) << c.File.size();

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "common/pcx_reader.h"
 #include "common/open_picture.h"
+#include "common/pcx_reader.h"
 #include "palette/picture_preview.h"
 #include "platform/display.h"
 #include "platform/files.h"
