@@ -2,6 +2,8 @@
 // stops with the packet that fills it), and its strip copied to the screen.
 #include "formats/background_buffer.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "common/messages.h"
@@ -32,8 +34,16 @@ Outcome load_background(const std::string &path) {
     dos::close_all();
     return Outcome::refused(background_too_large(path));
   }
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-  dos::get_bytes(file, bytes.data(), bytes.size());
+  // A file that fits the file's buffer is decoded where it lies; a longer one is read whole.
+  const auto file_bytes = static_cast<std::size_t>(std::max<int64_t>(length, 0));
+  std::span<const uint8_t> bytes = dos::peek_buffered(file, file_bytes);
+  bytes = bytes.first(std::min(bytes.size(), file_bytes));
+  std::vector<uint8_t> copy;
+  if (bytes.size() < file_bytes) {
+    copy.resize(file_bytes);
+    dos::get_bytes(file, copy.data(), copy.size());
+    bytes = copy;
+  }
   dos::locate(25, 1);
   dos::print("LOADING BACKGROUND PLEASE WAIT");
   decode_background_file(bytes, Background.BackgroundBuffer, BackgroundDecoding::UntilFull);
