@@ -2,7 +2,7 @@
 
 #include "app/menu.h"
 #include "common/shared_state.h"
-#include "convert/background.h"
+#include "formats/background_buffer.h"
 #include "palette/palette_editor.h"
 
 namespace tessera {

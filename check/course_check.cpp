@@ -7,7 +7,8 @@
 #include <tuple>
 
 #include "check/private/check_internal.h"
-#include "convert/background.h"
+#include "formats/background_buffer.h"
+#include "formats/background_file.h"
 #include "platform/dos_names.h"
 #include "platform/format.h"
 #include "platform/host.h"
@@ -26,7 +27,6 @@ constexpr int HOLE_CLASSES_AT = HOLE_TEMPLATE_BYTES;                      // 783
 constexpr int HOLE_ELEVATIONS_AT = HOLE_CLASSES_AT + 160 * 121;           // 20,143
 constexpr int LAND_PLOT_FILLER_AT = LAND_PLOT_TEMPLATE_BYTES + 240 * 121; // 29,875
 constexpr uint8_t RECORD_MARKER = 120;
-constexpr uint64_t BACKGROUND_PIXELS = uint64_t{BACKGROUND_WIDTH} * BACKGROUND_LINES;
 
 // 39505 -> "39,505".
 std::string number_text(uint64_t n) {
@@ -86,8 +86,8 @@ struct Reference {
   std::string Path;  // the file it came from (DOS), when it is one of the folder's
 };
 
-// A background decoded from the packets after its four header bytes: the stored bytes (at most
-// the buffer's 64,002) and the length the whole stream decodes to.
+// A background decoded through all of its packets: the stored bytes (at most the buffer's
+// 64,002) and the length the whole stream decodes to.
 struct DecodedBackground {
   std::vector<uint8_t> Bytes;
   uint64_t Length = 0;
@@ -95,24 +95,7 @@ struct DecodedBackground {
 DecodedBackground decode_background(const std::vector<uint8_t> &file) {
   DecodedBackground d;
   d.Bytes.assign(BACKGROUND_BUFFER_BYTES, 0);
-  std::size_t i = 4;
-  const std::size_t size = file.size();
-  const auto store = [&](uint8_t v) {
-    if (d.Length < d.Bytes.size())
-      d.Bytes[static_cast<std::size_t>(d.Length)] = v;
-    ++d.Length;
-  };
-  while (i < size) {
-    const uint8_t c = file[i++];
-    if (c < 128) {
-      for (int k = 0; k < c; ++k)
-        store(i < size ? file[i++] : 0);
-    } else {
-      const uint8_t v = i < size ? file[i++] : 0;
-      for (int k = 0; k < 257 - c; ++k)
-        store(v);
-    }
-  }
+  d.Length = decode_background_file(file, d.Bytes, BackgroundDecoding::WholeFile).Length;
   d.Bytes.resize(std::min<std::size_t>(d.Bytes.size(), static_cast<std::size_t>(d.Length)));
   return d;
 }
@@ -667,7 +650,7 @@ private:
       r.Wrong.emplace_back("empty");
       return;
     }
-    if (f.Bytes.size() < 2 || f.Bytes[0] != 'b' || f.Bytes[1] != 's')
+    if (!has_background_signature(f.Bytes))
       r.Wrong.emplace_back("does not begin with \"bs\", as a background file does");
     if (f.Size > f.Bytes.size()) {
       // Only the start was read: far more than the packets of a whole background take.

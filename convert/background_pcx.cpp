@@ -15,6 +15,8 @@
 #include "common/shared_state.h"
 #include "common/write_failure.h"
 #include "convert/background.h"
+#include "formats/background_buffer.h"
+#include "formats/background_file.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -22,8 +24,6 @@
 namespace tessera {
 
 namespace {
-
-constexpr int BACKGROUND_PIXELS = BACKGROUND_WIDTH * BACKGROUND_LINES; // 56,400
 
 // The fixed 16-colour map in the header of every PCX picture tessera writes (the EGA colours at
 // 8 bits a component).
@@ -101,8 +101,8 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
   std::vector<uint8_t> bytes(sizeof header + 2 * BACKGROUND_PIXELS + 1 + 768);
   std::memcpy(bytes.data(), &header, sizeof header);
   uint8_t *o = bytes.data() + sizeof header;
-  for (int i = 0; i < BACKGROUND_PIXELS; ++i) {
-    const uint8_t b = Background.BackgroundBuffer[static_cast<std::size_t>(i)];
+  for (std::size_t i = 0; i < BACKGROUND_PIXELS; ++i) {
+    const uint8_t b = Background.BackgroundBuffer[i];
     *o = 0xC1; // a run of one, kept only before a byte of 192 or more
     o += b > 191;
     *o++ = b;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "common/palette_levels.h"
+#include "formats/background_file.h"
 #include "platform/display.h"
 #include "terrain/terrain.h"
 
@@ -25,12 +26,6 @@ constexpr uint64_t HOLE_ELEVATION_SECTION = HOLE_CLASS_SECTION + 160 * RECORD_BY
 constexpr uint64_t LAND_PLOT_RECORDS = LAND_PLOT_TEMPLATE_BYTES;
 constexpr uint64_t LAND_PLOT_FILLER = LAND_PLOT_RECORDS + 240 * RECORD_BYTES;
 constexpr int LAND_PLOT_FILLER_BYTES = 446;
-
-constexpr int BACKGROUND_WIDTH_PIXELS = 1200;
-constexpr int BACKGROUND_ROWS = 47;
-constexpr int BACKGROUND_PIXELS = BACKGROUND_WIDTH_PIXELS * BACKGROUND_ROWS;
-// The longest file of a whole background: every pixel a literal packet of its own.
-constexpr uint64_t MAX_BACKGROUND_FILE_BYTES = 4 + 2 * uint64_t{BACKGROUND_PIXELS};
 
 constexpr uint8_t IMAGE_SIGNATURE = 0xFD;
 constexpr int IMAGE_HEADER_BYTES = 7;
@@ -263,31 +258,16 @@ GamePicture draw_land_plot(ByteSource &source, const GamePictureOptions &options
 
 GamePicture draw_background(ByteSource &source, const GamePictureOptions &options) {
   const GameFileKind kind = GameFileKind::Background;
-  const std::vector<uint8_t> file = source.read(0, MAX_BACKGROUND_FILE_BYTES);
-  if (file.size() < 4 || file[0] != 'b' || file[1] != 's')
-    return refused(kind, "a background file starts with \"bs\", this one does not");
   IndexedImage image;
-  image.Width = BACKGROUND_WIDTH_PIXELS;
-  image.Height = BACKGROUND_ROWS;
-  image.Pixels.reserve(BACKGROUND_PIXELS);
-  std::size_t at = 4;
-  while (image.Pixels.size() < BACKGROUND_PIXELS && at < file.size()) {
-    const uint8_t count = file[at++];
-    if (count < 128) {
-      const std::size_t n = std::min<std::size_t>(count, file.size() - at);
-      image.Pixels.insert(image.Pixels.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
-                          file.begin() + static_cast<std::ptrdiff_t>(at + n));
-      at += n;
-      if (n < count)
-        break;
-    } else if (at < file.size()) {
-      image.Pixels.insert(image.Pixels.end(), 257 - count, file[at++]);
-    }
-  }
-  if (image.Pixels.size() < BACKGROUND_PIXELS)
-    return refused(kind, "its packets end after " + count_text(image.Pixels.size(), "pixel") +
+  image.Width = BACKGROUND_WIDTH;
+  image.Height = BACKGROUND_LINES;
+  image.Pixels.assign(BACKGROUND_PIXELS, 0);
+  const BackgroundDecode d = read_background(source, image.Pixels);
+  if (!d.Signature || !d.WholeHeader)
+    return refused(kind, "a background file starts with \"bs\", this one does not");
+  if (d.Held < BACKGROUND_PIXELS)
+    return refused(kind, "its packets end after " + count_text(d.Held, "pixel") +
                              " of the 56,400 of a background (the file is cut short)");
-  image.Pixels.resize(BACKGROUND_PIXELS);
   image.Palette = options.Palette
                       ? std::vector<Rgb8>(options.Palette->begin(), options.Palette->end())
                       : grey_palette();

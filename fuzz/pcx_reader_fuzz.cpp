@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/pcx_reader.h"
-#include "convert/picture_preview.h"
 #include "fuzz_machine.h"
+#include "palette/picture_preview.h"
 #include "platform/display.h"
 
 using namespace tessera;

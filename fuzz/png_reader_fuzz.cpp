@@ -4,9 +4,9 @@
 // the decoded pictures and those given by their header alone are reached.
 #include <algorithm>
 
+#include "common/open_picture.h"
 #include "common/pcx_reader.h"
 #include "common/png_reader.h"
-#include "convert/picture_preview.h"
 #include "fuzz_machine.h"
 #include "platform/files.h"
 

@@ -12,7 +12,7 @@
 #include "common/pcx_reader.h"
 #include "common/picker.h"
 #include "common/shared_state.h"
-#include "convert/background.h"
+#include "formats/background_buffer.h"
 #include "palette/private/editor_internal.h"
 #include "platform/display.h"
 #include "platform/files.h"

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
+#include "common/open_picture.h"
 #include "common/pcx_reader.h"
-#include "convert/picture_preview.h"
 #include "platform/display.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"

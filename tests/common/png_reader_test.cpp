@@ -10,9 +10,9 @@
 #include <cstring>
 #include <functional>
 
+#include "common/open_picture.h"
 #include "common/png_reader.h"
 #include "convert/background.h"
-#include "convert/picture_preview.h"
 #include "pictor/pictor.h"
 #include "platform/files.h"
 #include "terrain/terrain.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "common/open_picture.h"
 #include "common/pcx_reader.h"
 #include "convert/background.h"
-#include "convert/picture_preview.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"
 #include "tests/support/child.h"

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
+#include "common/open_picture.h"
 #include "common/pcx_reader.h"
-#include "convert/picture_preview.h"
+#include "palette/picture_preview.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "tests/convert/machine.h"

@@ -1,4 +1,4 @@
-// Opening a PCX picture for line reading, and the palette editor's picture preview.
+// Opening a picture for line reading: the preview and the terrain converters start here.
 #pragma once
 
 #include <string>
@@ -15,8 +15,5 @@ PcxPicture open_picture(const std::string &path);
 // The same through read_picture_header: with PcxOrPng, a ".png" path is an indexed PNG opened as
 // its PCX, or refused with the message.
 PictureOpening open_picture(const std::string &path, PictureFormats formats, PictureSize largest);
-// The palette editor's preview of the picture at `path`: its top-left 202 x 142 pixels in the
-// picture area, as indices of the palette being edited. Closes all files.
-void preview_picture(const std::string &path);
 
 } // namespace tessera

@@ -1,12 +1,12 @@
-// Opening a picture for line reading (the preview and the terrain converters start here), and
-// the palette editor's preview: the top-left 202 x 142 pixels of a PCX picture drawn into the
+// The palette editor's preview: the top-left 202 x 142 pixels of a PCX picture drawn into the
 // picture area (x 117..318, y 1..142) as indices of the palette being edited. The picture's own
 // palette is not used and the display mode is not changed.
-#include "convert/picture_preview.h"
+#include "palette/picture_preview.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "common/open_picture.h"
 #include "common/pcx_reader.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -39,22 +39,6 @@ void draw_preview_line(const PcxPicture &picture, int row) {
 }
 
 } // namespace
-
-PcxPicture open_picture(const std::string &path) {
-  PcxPicture picture = read_pcx_header(path);
-  dos::seek(picture.File, 129);
-  prepare_scan_line_buffer(picture);
-  return picture;
-}
-
-PictureOpening open_picture(const std::string &path, PictureFormats formats, PictureSize largest) {
-  PictureOpening opening = read_picture_header(path, formats, largest);
-  if (opening.Picture) {
-    dos::seek(opening.Picture->File, 129);
-    prepare_scan_line_buffer(*opening.Picture);
-  }
-  return opening;
-}
 
 void preview_picture(const std::string &path) {
   const PcxPicture picture = open_picture(path);
