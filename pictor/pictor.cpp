@@ -15,8 +15,8 @@
 #include <string>
 #include <utility>
 
-#include "common/memory_image.h"
 #include "common/pcx_reader.h"
+#include "formats/screen_image.h"
 #include "pictor/pictor.h"
 #include "pictor/pictor_internal.h"
 #include "platform/display.h"
@@ -66,8 +66,7 @@ Outcome run_conversion(const std::string &pcx_name, std::string qsp_name, Pictur
   if (qsp_name.find('.') == std::string::npos)
     qsp_name += ".";
   try {
-    write_memory_image(qsp_name, 0, static_cast<uint16_t>(QSP_MAX_WIDTH * picture.Height),
-                       picture.Palette);
+    write_qsp_picture(qsp_name, picture.Height, picture.Palette);
   } catch (const dos::DosError &e) {
     error = std::current_exception();
     return Outcome::failed(std::string(e.what()) + ": " + qsp_name + " was not written");
