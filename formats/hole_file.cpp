@@ -21,7 +21,8 @@ HoleFileFaults hole_file_faults(std::span<const uint8_t> file) {
   faults.ClassMarkerMissing = missing_record_marker(file, HOLE_CLASSES_AT, HOLE_SECTION_RECORDS);
   faults.ElevationMarkerMissing =
       missing_record_marker(file, HOLE_ELEVATIONS_AT, HOLE_SECTION_RECORDS);
-  faults.WrongEnd = file[HOLE_END_AT] != HOLE_FILE_END[0] || file[HOLE_END_AT + 1] != HOLE_FILE_END[1];
+  faults.WrongEnd =
+      file[HOLE_END_AT] != HOLE_FILE_END[0] || file[HOLE_END_AT + 1] != HOLE_FILE_END[1];
   return faults;
 }
 

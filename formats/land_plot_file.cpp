@@ -32,11 +32,10 @@ LandPlotFileFaults land_plot_file_faults(std::span<const uint8_t> file) {
       file[LAND_PLOT_LENGTH_AT] != LENGTH_LOW || file[LAND_PLOT_LENGTH_AT + 1] != LENGTH_HIGH;
   faults.MarkerMissing = missing_record_marker(file, LAND_PLOT_PIXELS_AT, LAND_PLOT_RECORDS);
   const std::span<const uint8_t> filler = file.subspan(LAND_PLOT_FILLER_AT, LAND_PLOT_FILLER_BYTES);
-  faults.WrongEnd =
-      !std::all_of(filler.begin(), filler.end(),
-                   [](uint8_t v) { return v == LAND_PLOT_FILLER_VALUE; }) ||
-      file[LAND_PLOT_END_AT] != LAND_PLOT_FILE_END[0] ||
-      file[LAND_PLOT_END_AT + 1] != LAND_PLOT_FILE_END[1];
+  faults.WrongEnd = !std::all_of(filler.begin(), filler.end(),
+                                 [](uint8_t v) { return v == LAND_PLOT_FILLER_VALUE; }) ||
+                    file[LAND_PLOT_END_AT] != LAND_PLOT_FILE_END[0] ||
+                    file[LAND_PLOT_END_AT + 1] != LAND_PLOT_FILE_END[1];
   return faults;
 }
 

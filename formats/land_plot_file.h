@@ -35,9 +35,9 @@ std::vector<uint8_t> encode_land_plot_file(std::span<const uint8_t> header,
 
 // What in a file of LAND_PLOT_FILE_BYTES bytes is not laid out as a land plot file.
 struct LandPlotFileFaults {
-  bool WrongLength = false;                  // bytes 2 and 3 do not give the file's length
-  std::optional<std::size_t> MarkerMissing;  // offset of the first record without its marker
-  bool WrongEnd = false;                     // not 446 bytes of 128, then 224 and 128
+  bool WrongLength = false;                 // bytes 2 and 3 do not give the file's length
+  std::optional<std::size_t> MarkerMissing; // offset of the first record without its marker
+  bool WrongEnd = false;                    // not 446 bytes of 128, then 224 and 128
 };
 LandPlotFileFaults land_plot_file_faults(std::span<const uint8_t> file);
 // The 240x120 pixels of a file of LAND_PLOT_FILE_BYTES bytes, whatever its markers.

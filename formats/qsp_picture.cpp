@@ -16,7 +16,8 @@ bool holds_qsp_rows(const MemoryImageHeader &header) {
 }
 
 bool is_qsp_picture(const MemoryImageHeader &header, uint64_t file_bytes) {
-  return holds_qsp_rows(header) && file_bytes >= memory_image_trailer_at(header) + QSP_PALETTE_BYTES;
+  return holds_qsp_rows(header) &&
+         file_bytes >= memory_image_trailer_at(header) + QSP_PALETTE_BYTES;
 }
 
 std::vector<uint8_t> read_qsp_palette(ByteSource &source, const MemoryImageHeader &header) {

@@ -67,8 +67,9 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
   if (both)
     return refuse_with_prompt(both_pictures_message(folder, "landplot"));
   std::string refusal;
-  std::optional<PcxPicture> picture = open_terrain_picture(
-      picture_path, formats, {LAND_PLOT_MAP_WIDTH, LAND_PLOT_MAP_ROWS}, refusal, run.KeepEmptyPictures);
+  std::optional<PcxPicture> picture =
+      open_terrain_picture(picture_path, formats, {LAND_PLOT_MAP_WIDTH, LAND_PLOT_MAP_ROWS},
+                           refusal, run.KeepEmptyPictures);
   if (!picture) {
     if (refusal.empty())
       refusal = formats == PictureFormats::PcxOnly
