@@ -21,6 +21,7 @@
 #include "common/picker.h"
 #include "common/shared_state.h"
 #include "convert/background.h"
+#include "formats/screen_image.h"
 #include "palette/palette_editor.h"
 #include "platform/command.h"
 #include "platform/display.h"

@@ -9,10 +9,11 @@
 #include "check/private/check_internal.h"
 #include "formats/background_buffer.h"
 #include "formats/background_file.h"
+#include "formats/hole_file.h"
+#include "formats/land_plot_file.h"
 #include "platform/dos_names.h"
 #include "platform/format.h"
 #include "platform/host.h"
-#include "terrain/terrain.h"
 
 namespace tessera {
 
@@ -20,13 +21,7 @@ using namespace check_detail;
 
 namespace {
 
-constexpr int HOLE_WIDTH = 240, HOLE_HEIGHT = 80;
-constexpr int LAND_PLOT_HEIGHT = 120;
 constexpr int PALETTE_TEMPLATE_BYTES = 2529;
-constexpr int HOLE_CLASSES_AT = HOLE_TEMPLATE_BYTES;                      // 783
-constexpr int HOLE_ELEVATIONS_AT = HOLE_CLASSES_AT + 160 * 121;           // 20,143
-constexpr int LAND_PLOT_FILLER_AT = LAND_PLOT_TEMPLATE_BYTES + 240 * 121; // 29,875
-constexpr uint8_t RECORD_MARKER = 120;
 
 // 39505 -> "39,505".
 std::string number_text(uint64_t n) {
@@ -70,9 +65,9 @@ struct RequiredSize {
 RequiredSize required_size(Role kind) {
   switch (kind) {
   case Role::HolePicture:
-    return {HOLE_WIDTH, HOLE_HEIGHT, "a hole picture"};
+    return {HOLE_MAP_WIDTH, HOLE_MAP_ROWS, "a hole picture"};
   case Role::LandPlotPicture:
-    return {HOLE_WIDTH, LAND_PLOT_HEIGHT, "a land plot picture"};
+    return {LAND_PLOT_MAP_WIDTH, LAND_PLOT_MAP_ROWS, "a land plot picture"};
   default:
     return {BACKGROUND_WIDTH, BACKGROUND_LINES, "a background picture"};
   }
@@ -698,16 +693,23 @@ private:
       return;
     }
     const std::vector<uint8_t> &b = f.Bytes;
-    for (int k = 0; k < 160; ++k) {
-      for (const int at : {HOLE_CLASSES_AT + 121 * k, HOLE_ELEVATIONS_AT + 121 * k}) {
-        if (b[static_cast<std::size_t>(at)] != RECORD_MARKER) {
-          r.Wrong.push_back("not laid out as a hole file: no record marker 120 at offset " +
-                            number_text(static_cast<uint64_t>(at)));
-          return;
-        }
-      }
+    const HoleFileFaults faults = hole_file_faults(b);
+    // The records are taken in pairs, the k-th class record before the k-th elevation record,
+    // and the first without its marker is named.
+    const auto record_of = [](std::size_t at, int section) {
+      return (at - static_cast<std::size_t>(section)) / TERRAIN_RECORD_BYTES;
+    };
+    std::optional<std::size_t> missing = faults.ElevationMarkerMissing;
+    if (faults.ClassMarkerMissing &&
+        (!missing || record_of(*faults.ClassMarkerMissing, HOLE_CLASSES_AT) <=
+                         record_of(*missing, HOLE_ELEVATIONS_AT)))
+      missing = faults.ClassMarkerMissing;
+    if (missing) {
+      r.Wrong.push_back("not laid out as a hole file: no record marker 120 at offset " +
+                        number_text(*missing));
+      return;
     }
-    if (b[HOLE_FILE_BYTES - 2] != 149 || b[HOLE_FILE_BYTES - 1] != 128)
+    if (faults.WrongEnd)
       r.Wrong.emplace_back("does not end with the bytes 149 and 128");
     find_templates();
     if (const CourseFile *t = template_for(Role::HoleTemplate);
@@ -717,20 +719,16 @@ private:
     }
     const CourseFile *picture = find_hole(Role::HolePicture, f.Hole);
     if (!picture || !picture->Picture || !picture->Picture->Decoded ||
-        picture->Picture->Width != HOLE_WIDTH || picture->Picture->Height != HOLE_HEIGHT) {
+        picture->Picture->Width != HOLE_MAP_WIDTH || picture->Picture->Height != HOLE_MAP_ROWS) {
       r.Right.emplace_back(picture ? "a hole file (its picture cannot be compared)"
                                    : "a hole file; no picture of its name to compare it with");
       return;
     }
     const std::vector<uint8_t> &pixels = picture->Picture->Pixels;
-    std::vector<uint8_t> classes, elevations, levels;
-    classes.reserve(pixels.size());
-    for (int k = 0; k < 160; ++k) {
-      const auto c = b.begin() + HOLE_CLASSES_AT + 121 * k + 1;
-      const auto e = b.begin() + HOLE_ELEVATIONS_AT + 121 * k + 1;
-      classes.insert(classes.end(), c, c + 120);
-      elevations.insert(elevations.end(), e, e + 120);
-    }
+    const HoleMaps maps = decode_hole_file(b);
+    const std::vector<uint8_t> &classes = maps.Classes;
+    std::vector<uint8_t> levels;
+    levels.reserve(pixels.size());
     std::size_t differ = 0;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
       differ += classes[i] != pixels[i] / 32;
@@ -741,7 +739,7 @@ private:
                         ": convert the holes again (menu item 5)");
       return;
     }
-    const std::string factor = elevation_factor_of(levels, elevations.data());
+    const std::string factor = elevation_factor_of(levels, maps.Elevations.data());
     if (factor.empty())
       r.Wrong.push_back("its elevations follow the levels of " + picture->Shown +
                         " with no one factor: convert the holes again (menu item 5)");
@@ -756,39 +754,35 @@ private:
       return;
     }
     const std::vector<uint8_t> &b = f.Bytes;
-    if (b[2] != (LAND_PLOT_FILE_BYTES & 0xFF) || b[3] != (LAND_PLOT_FILE_BYTES >> 8))
+    const LandPlotFileFaults faults = land_plot_file_faults(b);
+    if (faults.WrongLength)
       r.Wrong.emplace_back("bytes 2 and 3 do not hold its length, 30,323");
-    for (int k = 0; k < 240; ++k) {
-      const int at = LAND_PLOT_TEMPLATE_BYTES + 121 * k;
-      if (b[static_cast<std::size_t>(at)] != RECORD_MARKER) {
-        r.Wrong.push_back("not laid out as a land plot file: no record marker 120 at offset " +
-                          number_text(static_cast<uint64_t>(at)));
-        return;
-      }
+    if (faults.MarkerMissing) {
+      r.Wrong.push_back("not laid out as a land plot file: no record marker 120 at offset " +
+                        number_text(*faults.MarkerMissing));
+      return;
     }
-    const bool filler =
-        std::all_of(b.begin() + LAND_PLOT_FILLER_AT, b.begin() + LAND_PLOT_FILE_BYTES - 2,
-                    [](uint8_t v) { return v == 128; });
-    if (!filler || b[LAND_PLOT_FILE_BYTES - 2] != 224 || b[LAND_PLOT_FILE_BYTES - 1] != 128)
+    if (faults.WrongEnd)
       r.Wrong.emplace_back("does not end as a land plot file (446 bytes of 128, then 224 and 128)");
     find_templates();
     if (const CourseFile *t = template_for(Role::LandPlotTemplate);
         t && t->Bytes.size() >= LAND_PLOT_TEMPLATE_BYTES) {
-      if (!std::equal(b.begin(), b.begin() + 2, t->Bytes.begin()) ||
-          !std::equal(b.begin() + 4, b.begin() + LAND_PLOT_TEMPLATE_BYTES, t->Bytes.begin() + 4))
+      if (!land_plot_header_from(b, t->Bytes))
         r.Wrong.push_back("its header is not that of " + t->Shown);
     }
     const CourseFile *picture = find(Role::LandPlotPicture);
     if (!picture || !picture->Picture || !picture->Picture->Decoded ||
-        picture->Picture->Width != HOLE_WIDTH || picture->Picture->Height != LAND_PLOT_HEIGHT) {
+        picture->Picture->Width != LAND_PLOT_MAP_WIDTH ||
+        picture->Picture->Height != LAND_PLOT_MAP_ROWS) {
       r.Right.emplace_back(picture ? "a land plot file (its picture cannot be compared)"
                                    : "a land plot file; no landplot.pcx to compare it with");
       return;
     }
     std::size_t differ = 0;
     const std::vector<uint8_t> &pixels = picture->Picture->Pixels;
+    const std::vector<uint8_t> plotted = decode_land_plot_file(b);
     for (std::size_t i = 0; i < pixels.size(); ++i)
-      differ += b[LAND_PLOT_TEMPLATE_BYTES + 121 * (i / 120) + 1 + i % 120] != pixels[i];
+      differ += plotted[i] != pixels[i];
     if (differ == 0)
       r.Right.push_back("the pixels of " + picture->Shown);
     else

@@ -6,6 +6,8 @@
 
 #include "check/private/check_internal.h"
 #include "common/png_reader.h"
+#include "formats/hole_file.h"
+#include "formats/land_plot_file.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -15,11 +17,11 @@ namespace {
 
 constexpr uint64_t MAX_DESCRIPTION_BYTES = 256u << 10;
 constexpr uint64_t MAX_BACKGROUND_BYTES = 128u << 10; // far more than 64,002 bytes decode from
-constexpr uint64_t HOLE_TEMPLATE_READ = 783;
-constexpr uint64_t LAND_PLOT_TEMPLATE_READ = 835;
+constexpr uint64_t HOLE_TEMPLATE_READ = HOLE_TEMPLATE_BYTES;
+constexpr uint64_t LAND_PLOT_TEMPLATE_READ = LAND_PLOT_TEMPLATE_BYTES;
 constexpr uint64_t PALETTE_TEMPLATE_READ = 2529;
-constexpr uint64_t HOLE_FILE_READ = 39505;
-constexpr uint64_t LAND_PLOT_FILE_READ = 30323;
+constexpr uint64_t HOLE_FILE_READ = HOLE_FILE_BYTES;
+constexpr uint64_t LAND_PLOT_FILE_READ = LAND_PLOT_FILE_BYTES;
 // A picture is decoded only when it is no larger than the course's pictures (1200x47, 240x120)
 // and its lines decode to at most MAX_DECODED_BYTES: larger ones are wrong for a course anyway,
 // and the pixels of a small file claiming a large size would be only zeros from past its end.

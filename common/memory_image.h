@@ -1,20 +1,15 @@
-// The home directory, memory image files (a copy of screen memory behind a 7-byte header), the
-// screen stash that keeps the graphics screen and WorkPalette while another screen is shown, and
-// the loading of WorkPalette into the DAC.
+// The home directory, the screen stash that keeps the graphics screen and WorkPalette while
+// another screen is shown, and the loading of WorkPalette into the DAC.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/palette_levels.h"
 
 namespace tessera {
-
-constexpr uint8_t MEMORY_IMAGE_SIGNATURE = 0xFD;
 
 // The screen stash lives in memory: nothing is written for it, so a home folder that cannot be
 // written costs nothing to the commands that only show another screen.
@@ -27,11 +22,6 @@ struct StashState {
 extern StashState Stash;
 
 void find_home_dir();
-// Writes the image of `length` bytes of screen memory from `offset`, then `trailer` (pictor's
-// palette); the file takes the new contents only once all of it is written.
-void write_memory_image(std::string_view path, uint16_t offset, uint16_t length,
-                        std::span<const uint8_t> trailer = {});
-void read_memory_image(std::string_view path);
 void save_screen_stash();
 // Brings back the screen and WorkPalette of the last save; without one there is nothing to bring
 // back and it ends with "File not found".

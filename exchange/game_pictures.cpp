@@ -9,28 +9,19 @@
 
 #include "common/palette_levels.h"
 #include "formats/background_file.h"
+#include "formats/hole_file.h"
+#include "formats/land_plot_file.h"
+#include "formats/memory_image_file.h"
+#include "formats/qsp_picture.h"
 #include "platform/display.h"
-#include "terrain/terrain.h"
 
 namespace tessera {
 
 namespace {
 
-constexpr int MAP_WIDTH = 240;
-constexpr int HOLE_ROWS = 80;
-constexpr int LAND_PLOT_ROWS = 120;
-constexpr int RECORD_BYTES = 121; // the marker 120, then 120 data bytes
-constexpr uint8_t RECORD_MARKER = 120;
-constexpr uint64_t HOLE_CLASS_SECTION = HOLE_TEMPLATE_BYTES;
-constexpr uint64_t HOLE_ELEVATION_SECTION = HOLE_CLASS_SECTION + 160 * RECORD_BYTES;
-constexpr uint64_t LAND_PLOT_RECORDS = LAND_PLOT_TEMPLATE_BYTES;
-constexpr uint64_t LAND_PLOT_FILLER = LAND_PLOT_RECORDS + 240 * RECORD_BYTES;
-constexpr int LAND_PLOT_FILLER_BYTES = 446;
+constexpr int MAP_WIDTH = TERRAIN_ROW_PIXELS;
 
-constexpr uint8_t IMAGE_SIGNATURE = 0xFD;
-constexpr int IMAGE_HEADER_BYTES = 7;
 constexpr int SCREEN_BYTES = 320 * 200;
-constexpr int PALETTE_BYTES = 768;
 
 // The map pictures: two panels with a gap, and a legend row under them.
 constexpr int PANEL_GAP = 8;
@@ -161,29 +152,6 @@ std::vector<Rgb8> grey_palette() {
   return p;
 }
 
-// Where a record of the sections is not as the format has it: the first record whose marker is
-// missing, or nullopt.
-std::optional<uint64_t> missing_marker(const std::vector<uint8_t> &file, uint64_t start,
-                                       int records) {
-  for (int k = 0; k < records; ++k) {
-    const uint64_t at = start + static_cast<uint64_t>(k) * RECORD_BYTES;
-    if (file[at] != RECORD_MARKER)
-      return at;
-  }
-  return std::nullopt;
-}
-
-// The data bytes of `records` records from `start`, in picture order.
-std::vector<uint8_t> record_data(const std::vector<uint8_t> &file, uint64_t start, int records) {
-  std::vector<uint8_t> data;
-  data.reserve(static_cast<std::size_t>(records) * 120);
-  for (int k = 0; k < records; ++k) {
-    const auto first = file.begin() + static_cast<std::ptrdiff_t>(start + k * RECORD_BYTES + 1);
-    data.insert(data.end(), first, first + 120);
-  }
-  return data;
-}
-
 std::string marker_problem(uint64_t at) {
   return "the record at offset " + std::to_string(at) + " does not start with the byte 120";
 }
@@ -194,22 +162,24 @@ GamePicture draw_hole(ByteSource &source) {
     return refused(kind,
                    "a hole file is 39,505 bytes, this one " + count_text(source.size(), "byte"));
   const std::vector<uint8_t> file = source.read(0, HOLE_FILE_BYTES);
-  for (uint64_t section : {HOLE_CLASS_SECTION, HOLE_ELEVATION_SECTION})
-    if (const std::optional<uint64_t> at = missing_marker(file, section, 2 * HOLE_ROWS))
+  const HoleFileFaults faults = hole_file_faults(file);
+  for (const std::optional<std::size_t> &at :
+       {faults.ClassMarkerMissing, faults.ElevationMarkerMissing})
+    if (at)
       return refused(kind, marker_problem(*at));
-  if (file[HOLE_FILE_BYTES - 2] != 149 || file[HOLE_FILE_BYTES - 1] != 128)
+  if (faults.WrongEnd)
     return refused(kind, "it does not end in the bytes 149 and 128");
-  const std::vector<uint8_t> classes = record_data(file, HOLE_CLASS_SECTION, 2 * HOLE_ROWS);
+  HoleMaps maps = decode_hole_file(file);
+  const std::vector<uint8_t> &classes = maps.Classes;
   for (std::size_t i = 0; i < classes.size(); ++i)
     if (classes[i] > 7)
       return refused(kind, "the class of row " + std::to_string(i / MAP_WIDTH) + ", column " +
                                std::to_string(i % MAP_WIDTH) + " is " + std::to_string(classes[i]) +
                                ", above 7");
-  const std::vector<uint8_t> elevations = record_data(file, HOLE_ELEVATION_SECTION, 2 * HOLE_ROWS);
   GamePicture p;
   p.Kind = kind;
   p.Image = two_maps(
-      classes, elevations, HOLE_ROWS, [](uint8_t v) { return v; }, p.Notes);
+      classes, maps.Elevations, HOLE_MAP_ROWS, [](uint8_t v) { return v; }, p.Notes);
   return p;
 }
 
@@ -219,25 +189,20 @@ GamePicture draw_land_plot(ByteSource &source, const GamePictureOptions &options
     return refused(kind, "a land plot file is 30,323 bytes, this one " +
                              count_text(source.size(), "byte"));
   const std::vector<uint8_t> file = source.read(0, LAND_PLOT_FILE_BYTES);
-  if (file[2] != 0x73 || file[3] != 0x76)
+  const LandPlotFileFaults faults = land_plot_file_faults(file);
+  if (faults.WrongLength)
     return refused(kind, "its bytes 2 and 3 do not give its length, 30,323");
-  if (const std::optional<uint64_t> at =
-          missing_marker(file, LAND_PLOT_RECORDS, 2 * LAND_PLOT_ROWS))
-    return refused(kind, marker_problem(*at));
-  const bool filler_ok = std::all_of(file.begin() + LAND_PLOT_FILLER,
-                                     file.begin() + LAND_PLOT_FILLER + LAND_PLOT_FILLER_BYTES,
-                                     [](uint8_t b) { return b == 128; }) &&
-                         file[LAND_PLOT_FILE_BYTES - 2] == 224 &&
-                         file[LAND_PLOT_FILE_BYTES - 1] == 128;
-  if (!filler_ok)
+  if (faults.MarkerMissing)
+    return refused(kind, marker_problem(*faults.MarkerMissing));
+  if (faults.WrongEnd)
     return refused(kind, "it does not end in 446 bytes 128 and the bytes 224 and 128");
-  std::vector<uint8_t> pixels = record_data(file, LAND_PLOT_RECORDS, 2 * LAND_PLOT_ROWS);
+  std::vector<uint8_t> pixels = decode_land_plot_file(file);
   GamePicture p;
   p.Kind = kind;
   if (options.Palette) {
     IndexedImage image;
     image.Width = MAP_WIDTH;
-    image.Height = LAND_PLOT_ROWS;
+    image.Height = LAND_PLOT_MAP_ROWS;
     image.Pixels = std::move(pixels);
     image.Palette.assign(options.Palette->begin(), options.Palette->end());
     p.Image = std::move(image);
@@ -251,7 +216,7 @@ GamePicture draw_land_plot(ByteSource &source, const GamePictureOptions &options
   }
   // A five-bit level as a grey by bit replication (0 black, 31 white).
   p.Image = two_maps(
-      classes, levels, LAND_PLOT_ROWS,
+      classes, levels, LAND_PLOT_MAP_ROWS,
       [](uint8_t v) { return static_cast<uint8_t>(v << 3 | v >> 2); }, p.Notes);
   return p;
 }
@@ -287,18 +252,17 @@ struct MemoryImage {
   std::vector<uint8_t> Palette; // the 768 bytes after the data, when the file has them
 };
 
-std::optional<MemoryImage> read_memory_image(ByteSource &source, std::string &problem) {
-  const std::vector<uint8_t> header = source.read(0, IMAGE_HEADER_BYTES);
-  if (header.size() < IMAGE_HEADER_BYTES || header[0] != IMAGE_SIGNATURE) {
+std::optional<MemoryImage> read_screen_image(ByteSource &source, std::string &problem) {
+  const std::optional<MemoryImageHeader> header = read_memory_image_header(source);
+  if (!header) {
     problem = "a memory image starts with the byte 0xFD and a 7-byte header, this file does not";
     return std::nullopt;
   }
-  const uint16_t segment = static_cast<uint16_t>(header[1] | header[2] << 8);
   MemoryImage image;
-  image.Offset = static_cast<uint16_t>(header[3] | header[4] << 8);
-  image.Length = static_cast<uint16_t>(header[5] | header[6] << 8);
-  if (segment != dos::SCREEN_SEGMENT) {
-    problem = "it is an image of memory at segment " + std::to_string(segment) +
+  image.Offset = header->Offset;
+  image.Length = header->Length;
+  if (header->Segment != dos::SCREEN_SEGMENT) {
+    problem = "it is an image of memory at segment " + std::to_string(header->Segment) +
               ", not of the screen (segment 40960, 0xA000)";
     return std::nullopt;
   }
@@ -307,15 +271,15 @@ std::optional<MemoryImage> read_memory_image(ByteSource &source, std::string &pr
               std::to_string(image.Offset) + " reach past the 64,000 bytes of the screen";
     return std::nullopt;
   }
-  if (source.size() < IMAGE_HEADER_BYTES + uint64_t{image.Length}) {
+  std::optional<std::vector<uint8_t>> data = read_memory_image_data(source, *header);
+  if (!data) {
     problem = "its header promises " + count_text(image.Length, "byte") + ", the file holds " +
-              count_text(source.size() - IMAGE_HEADER_BYTES, "byte") + " (it is cut short)";
+              count_text(source.size() - MEMORY_IMAGE_HEADER_BYTES, "byte") + " (it is cut short)";
     return std::nullopt;
   }
-  image.Data = source.read(IMAGE_HEADER_BYTES, image.Length);
-  const uint64_t palette_at = IMAGE_HEADER_BYTES + uint64_t{image.Length};
-  if (source.size() >= palette_at + PALETTE_BYTES)
-    image.Palette = source.read(palette_at, PALETTE_BYTES);
+  image.Data = std::move(*data);
+  // A plain memory image may carry a palette after its data as a QSP picture does.
+  image.Palette = read_qsp_palette(source, *header);
   return image;
 }
 
@@ -396,7 +360,7 @@ IndexedImage screen_of(const MemoryImage &image, QspMode mode) {
 GamePicture draw_memory_image(ByteSource &source, GameFileKind kind,
                               const GamePictureOptions &options) {
   std::string problem;
-  std::optional<MemoryImage> image = read_memory_image(source, problem);
+  std::optional<MemoryImage> image = read_screen_image(source, problem);
   if (!image)
     return refused(kind, problem);
   GamePicture p;
@@ -404,7 +368,7 @@ GamePicture draw_memory_image(ByteSource &source, GameFileKind kind,
   IndexedImage picture;
   std::size_t colours = PALETTE_ENTRIES;
   if (kind == GameFileKind::Qsp) {
-    if (image->Offset != 0 || image->Length % 320 != 0 || image->Length == 0)
+    if (!holds_qsp_rows({dos::SCREEN_SEGMENT, image->Offset, image->Length}))
       return refused(kind, "a QSP picture holds whole 320-byte rows from offset 0, this one " +
                                count_text(image->Length, "byte") + " from offset " +
                                std::to_string(image->Offset));
@@ -435,8 +399,9 @@ GamePicture draw_memory_image(ByteSource &source, GameFileKind kind,
 
 bool all_markers(ByteSource &source, uint64_t start, int records) {
   for (int k = 0; k < records; k += 17) { // a sample is enough to tell the kind
-    const std::vector<uint8_t> b = source.read(start + static_cast<uint64_t>(k) * RECORD_BYTES, 1);
-    if (b.empty() || b[0] != RECORD_MARKER)
+    const std::vector<uint8_t> b =
+        source.read(start + static_cast<uint64_t>(k) * TERRAIN_RECORD_BYTES, 1);
+    if (b.empty() || b[0] != TERRAIN_RECORD_MARKER)
       return false;
   }
   return true;
@@ -461,18 +426,17 @@ std::optional<GameFileKind> kind_by_extension(const std::string &extension) {
 }
 
 std::optional<GameFileKind> kind_by_content(ByteSource &source) {
-  const std::vector<uint8_t> head = source.read(0, 7);
-  if (source.size() == HOLE_FILE_BYTES && all_markers(source, HOLE_CLASS_SECTION, 160))
+  const std::vector<uint8_t> head = source.read(0, MEMORY_IMAGE_HEADER_BYTES);
+  if (source.size() == HOLE_FILE_BYTES &&
+      all_markers(source, HOLE_CLASSES_AT, HOLE_SECTION_RECORDS))
     return GameFileKind::Hole;
-  if (source.size() == LAND_PLOT_FILE_BYTES && all_markers(source, LAND_PLOT_RECORDS, 240))
+  if (source.size() == LAND_PLOT_FILE_BYTES &&
+      all_markers(source, LAND_PLOT_PIXELS_AT, LAND_PLOT_RECORDS))
     return GameFileKind::LandPlot;
-  if (head.size() == 7 && head[0] == IMAGE_SIGNATURE && head[1] == 0x00 && head[2] == 0xA0) {
+  if (const std::optional<MemoryImageHeader> image = decode_memory_image_header(head);
+      image && image->Segment == dos::SCREEN_SEGMENT) {
     // Whole rows from offset 0 followed by a palette are what pictor writes.
-    const uint16_t offset = static_cast<uint16_t>(head[3] | head[4] << 8);
-    const uint16_t length = static_cast<uint16_t>(head[5] | head[6] << 8);
-    const bool qsp = offset == 0 && length > 0 && length % 320 == 0 &&
-                     source.size() >= IMAGE_HEADER_BYTES + uint64_t{length} + PALETTE_BYTES;
-    return qsp ? GameFileKind::Qsp : GameFileKind::MemoryImage;
+    return is_qsp_picture(*image, source.size()) ? GameFileKind::Qsp : GameFileKind::MemoryImage;
   }
   if (head.size() >= 4 && head[0] == 'b' && head[1] == 's')
     return GameFileKind::Background;

@@ -1,7 +1,8 @@
-// The memory image header, little-endian words after the signature byte.
+// The memory image header, little-endian words after the signature byte, and the reads of the
+// data and of what follows it.
 #include "formats/memory_image_file.h"
 
-#include "common/memory_image.h"
+#include <algorithm>
 
 namespace tessera {
 
@@ -23,6 +24,36 @@ std::optional<MemoryImageHeader> decode_memory_image_header(std::span<const uint
     return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
   };
   return MemoryImageHeader{word(1), word(3), word(5)};
+}
+
+std::vector<uint8_t> encode_memory_image(const MemoryImageHeader &header,
+                                         std::span<const uint8_t> data,
+                                         std::span<const uint8_t> trailer) {
+  const auto head = encode_memory_image_header(header);
+  std::vector<uint8_t> file(head.size() + data.size() + trailer.size());
+  auto end = std::copy(head.begin(), head.end(), file.begin());
+  end = std::copy(data.begin(), data.end(), end);
+  std::copy(trailer.begin(), trailer.end(), end);
+  return file;
+}
+
+std::optional<MemoryImageHeader> read_memory_image_header(ByteSource &source) {
+  return decode_memory_image_header(source.read(0, MEMORY_IMAGE_HEADER_BYTES));
+}
+
+std::optional<std::vector<uint8_t>> read_memory_image_data(ByteSource &source,
+                                                           const MemoryImageHeader &header) {
+  if (source.size() < memory_image_trailer_at(header))
+    return std::nullopt;
+  return source.read(MEMORY_IMAGE_HEADER_BYTES, header.Length);
+}
+
+std::vector<uint8_t> read_memory_image_trailer(ByteSource &source, const MemoryImageHeader &header,
+                                               std::size_t count) {
+  const uint64_t at = memory_image_trailer_at(header);
+  if (source.size() < at + count)
+    return {};
+  return source.read(at, count);
 }
 
 } // namespace tessera

@@ -1,7 +1,7 @@
 // Memory image files (QSP pictures, the screen stash): a 7-byte header (signature, segment,
 // offset, length) and that stretch of display memory, loaded into the 320x200 screen whatever
 // offset and length the header names.
-#include "common/memory_image.h"
+#include "formats/screen_image.h"
 #include "fuzz_machine.h"
 #include "platform/display.h"
 

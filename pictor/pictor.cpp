@@ -15,9 +15,9 @@
 #include <string>
 #include <utility>
 
-#include "common/memory_image.h"
 #include "common/pcx_reader.h"
 #include "common/write_failure.h"
+#include "formats/screen_image.h"
 #include "pictor/pictor.h"
 #include "pictor/private/pictor_internal.h"
 #include "platform/display.h"
@@ -67,7 +67,7 @@ Outcome run_conversion(const std::string &pcx_name, std::string qsp_name, Pictur
   if (qsp_name.find('.') == std::string::npos)
     qsp_name += ".";
   try {
-    write_memory_image(qsp_name, 0, static_cast<uint16_t>(QSP_MAX_WIDTH * picture.Height), trailer);
+    write_qsp_picture(qsp_name, picture.Height, trailer);
   } catch (const dos::DosError &e) {
     error = std::current_exception();
     return Outcome::failed(failure_message({e.what(), qsp_name}));

@@ -14,6 +14,7 @@
 #include "common/palette_guard.h"
 #include "common/pcx_reader.h"
 #include "common/shared_state.h"
+#include "formats/hole_file.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -24,9 +25,6 @@
 namespace tessera {
 
 namespace {
-
-constexpr uint8_t HOLE_END_FIRST = 149;
-constexpr uint8_t HOLE_END_SECOND = 128;
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -82,14 +80,14 @@ void convert_hole_picture(const PcxPicture &picture, const Palette6 &levels,
                           const std::vector<uint8_t> &hole_template, float elevation_factor,
                           PaletteGuard *guard, Outcome &outcome,
                           std::optional<WriteFailure> &failure) {
-  std::vector<uint8_t> pixels(HOLE_WIDTH * HOLE_HEIGHT, 0);
-  for (int row = 0; row < HOLE_HEIGHT; ++row) {
+  std::vector<uint8_t> pixels(HOLE_MAP_PIXELS, 0);
+  for (int row = 0; row < HOLE_MAP_ROWS; ++row) {
     decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
-    copy_line_pixels(pixels.data() + row * HOLE_WIDTH);
+    copy_line_pixels(pixels.data() + row * HOLE_MAP_WIDTH);
   }
   dos::close_all();
 
-  show_terrain_picture(pixels, HOLE_HEIGHT);
+  show_terrain_picture(pixels, HOLE_MAP_ROWS);
   if (guard) {
     if (std::optional<std::string> refusal = guard->admit(picture_path, levels, pixels)) {
       outcome.refuse(*refusal);
@@ -101,18 +99,13 @@ void convert_hole_picture(const PcxPicture &picture, const Palette6 &levels,
   for (int v = 0; v < 256; ++v)
     elevation[v] = hole_elevation(static_cast<uint8_t>(v), elevation_factor);
 
-  // Class section; each pixel's byte then becomes its elevation.
-  std::vector<uint8_t> hole = hole_template;
+  // The class map; each pixel's byte then becomes its elevation.
   std::vector<uint8_t> classes(pixels.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     classes[i] = static_cast<uint8_t>(pixels[i] / 32);
     pixels[i] = elevation[pixels[i]];
   }
-  hole.reserve(HOLE_FILE_BYTES);
-  append_terrain_records(hole, classes);
-  append_terrain_records(hole, pixels);
-  hole.push_back(HOLE_END_FIRST);
-  hole.push_back(HOLE_END_SECOND);
+  const std::vector<uint8_t> hole = encode_hole_file(hole_template, classes, pixels);
   failure = write_or_say_why(hole_path, outcome, [&] { write_whole_file(hole_path, hole); });
 }
 
@@ -125,7 +118,7 @@ bool convert_hole(int hole, const std::string &picture_path, float elevation_fac
   const std::string base_name = "H" + std::to_string(hole);
   std::string refusal;
   std::optional<PcxPicture> picture = open_terrain_picture(
-      picture_path, formats, {HOLE_WIDTH, HOLE_HEIGHT}, refusal, run.KeepEmptyPictures);
+      picture_path, formats, {HOLE_MAP_WIDTH, HOLE_MAP_ROWS}, refusal, run.KeepEmptyPictures);
   if (!picture) {
     if (refusal.empty())
       return false;
@@ -134,7 +127,7 @@ bool convert_hole(int hole, const std::string &picture_path, float elevation_fac
   }
   choose_display_mode();
   const Palette6 levels = apply_pcx_palette(picture->Palette);
-  if (picture->Width == HOLE_WIDTH && picture->Height == HOLE_HEIGHT)
+  if (picture->Width == HOLE_MAP_WIDTH && picture->Height == HOLE_MAP_ROWS)
     convert_hole_picture(*picture, levels, picture_path, folder + base_name + "." + base_name,
                          hole_template, elevation_factor, run.Guard, outcome, failure);
   else

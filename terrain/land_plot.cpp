@@ -9,6 +9,7 @@
 
 #include "common/palette_guard.h"
 #include "common/pcx_reader.h"
+#include "formats/land_plot_file.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -19,17 +20,12 @@ namespace tessera {
 
 namespace {
 
-constexpr int LAND_PLOT_FILLER_BYTES = 446;
-constexpr uint8_t LAND_PLOT_FILLER = 128;
-constexpr uint8_t LAND_PLOT_END_FIRST = 224;
-constexpr uint8_t LAND_PLOT_END_SECOND = 128;
-
 // The 120 decoded rows of the open picture, 240 pixels each.
 std::vector<uint8_t> read_rows(const PcxPicture &picture) {
-  std::vector<uint8_t> pixels(LAND_PLOT_WIDTH * LAND_PLOT_HEIGHT, 0);
-  for (int r = 0; r < LAND_PLOT_HEIGHT; ++r) {
+  std::vector<uint8_t> pixels(LAND_PLOT_MAP_WIDTH * LAND_PLOT_MAP_ROWS, 0);
+  for (int r = 0; r < LAND_PLOT_MAP_ROWS; ++r) {
     decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
-    copy_line_pixels(pixels.data() + r * LAND_PLOT_WIDTH);
+    copy_line_pixels(pixels.data() + r * LAND_PLOT_MAP_WIDTH);
   }
   dos::close_all();
   return pixels;
@@ -43,14 +39,14 @@ Outcome write_land_plot(const PcxPicture &picture, const Palette6 &levels,
                         const std::string &template_path, PaletteGuard *guard,
                         std::optional<WriteFailure> &failure) {
   Outcome outcome;
-  std::optional<std::vector<uint8_t>> land_plot =
+  const std::optional<std::vector<uint8_t>> land_plot_template =
       read_terrain_template(template_path, LAND_PLOT_TEMPLATE_BYTES, outcome);
-  if (!land_plot)
+  if (!land_plot_template)
     return outcome;
   const std::string land_plot_path = folder + "landplot.ldm";
   dos::print_line("Reading " + shown_name(picture_path) + " ");
   std::vector<uint8_t> pixels = read_rows(picture);
-  show_terrain_picture(pixels, LAND_PLOT_HEIGHT);
+  show_terrain_picture(pixels, LAND_PLOT_MAP_ROWS);
   if (guard) {
     if (std::optional<std::string> refusal = guard->admit(picture_path, levels, pixels))
       return Outcome::refused(*refusal);
@@ -58,15 +54,7 @@ Outcome write_land_plot(const PcxPicture &picture, const Palette6 &levels,
   failure = write_or_say_why(land_plot_path, outcome, [&] {
     dos::locate(17, 2);
     dos::print_line("Writing " + shown_name(land_plot_path) + " ");
-    std::vector<uint8_t> &bytes = *land_plot;
-    bytes[2] = LAND_PLOT_FILE_BYTES & 0xFF;
-    bytes[3] = LAND_PLOT_FILE_BYTES >> 8;
-    bytes.reserve(LAND_PLOT_FILE_BYTES);
-    append_terrain_records(bytes, pixels);
-    bytes.insert(bytes.end(), LAND_PLOT_FILLER_BYTES, LAND_PLOT_FILLER);
-    bytes.push_back(LAND_PLOT_END_FIRST);
-    bytes.push_back(LAND_PLOT_END_SECOND);
-    write_whole_file(land_plot_path, bytes);
+    write_whole_file(land_plot_path, encode_land_plot_file(*land_plot_template, pixels));
   });
   return outcome;
 }
@@ -81,8 +69,9 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
   if (both)
     return refuse_with_prompt(both_pictures_message(folder, "landplot"));
   std::string refusal;
-  std::optional<PcxPicture> picture = open_terrain_picture(
-      picture_path, formats, {LAND_PLOT_WIDTH, LAND_PLOT_HEIGHT}, refusal, run.KeepEmptyPictures);
+  std::optional<PcxPicture> picture =
+      open_terrain_picture(picture_path, formats, {LAND_PLOT_MAP_WIDTH, LAND_PLOT_MAP_ROWS},
+                           refusal, run.KeepEmptyPictures);
   if (!picture) {
     if (refusal.empty())
       refusal = formats == PictureFormats::PcxOnly
@@ -95,7 +84,7 @@ Outcome run_land_plot(const std::string &folder, const std::string &template_pat
   }
   const Palette6 levels = apply_pcx_palette(picture->Palette);
   Outcome outcome;
-  if (picture->Width == LAND_PLOT_WIDTH && picture->Height == LAND_PLOT_HEIGHT) {
+  if (picture->Width == LAND_PLOT_MAP_WIDTH && picture->Height == LAND_PLOT_MAP_ROWS) {
     outcome =
         write_land_plot(*picture, levels, picture_path, folder, template_path, run.Guard, failure);
     if (failure)

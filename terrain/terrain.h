@@ -14,14 +14,12 @@
 #include "common/outcome.h"
 #include "common/palette_guard.h"
 #include "common/png_reader.h"
+#include "formats/hole_file.h"
+#include "formats/land_plot_file.h"
 
 namespace tessera {
 
 constexpr int HOLE_COUNT = 18;
-constexpr int HOLE_TEMPLATE_BYTES = 783;
-constexpr int HOLE_FILE_BYTES = 39505;
-constexpr int LAND_PLOT_TEMPLATE_BYTES = 835;
-constexpr int LAND_PLOT_FILE_BYTES = 30323;
 
 // How a conversion run from the command line differs from the menu's.
 struct TerrainRun {

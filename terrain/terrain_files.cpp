@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "common/open_picture.h"
 #include "common/pcx_reader.h"
+#include "formats/terrain_records.h"
 #include "platform/display.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
@@ -76,23 +77,14 @@ std::optional<PcxPicture> open_terrain_picture(const std::string &path, PictureF
 void copy_line_pixels(uint8_t *row) {
   const std::vector<uint8_t> &line = Pcx.ScanLineBuffer;
   std::size_t held = line.size() > 4 ? line.size() - 4 : 0;
-  std::size_t take = std::min<std::size_t>(held, TERRAIN_WIDTH);
+  std::size_t take = std::min<std::size_t>(held, TERRAIN_ROW_PIXELS);
   std::copy_n(line.begin() + static_cast<std::ptrdiff_t>(line.size() - held), take, row);
-  std::fill(row + take, row + TERRAIN_WIDTH, 0);
+  std::fill(row + take, row + TERRAIN_ROW_PIXELS, 0);
 }
 
 void show_terrain_picture(const std::vector<uint8_t> &picture, int rows) {
   for (int r = 0; r < rows; ++r)
-    dos::write_screen(320 * r, picture.data() + r * TERRAIN_WIDTH, TERRAIN_WIDTH);
-}
-
-void append_terrain_records(std::vector<uint8_t> &out, const std::vector<uint8_t> &data) {
-  for (std::size_t i = 0; i < data.size(); i += TERRAIN_RECORD_DATA) {
-    out.push_back(TERRAIN_RECORD_MARKER);
-    std::size_t n = std::min<std::size_t>(TERRAIN_RECORD_DATA, data.size() - i);
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(i),
-               data.begin() + static_cast<std::ptrdiff_t>(i + n));
-  }
+    dos::write_screen(320 * r, picture.data() + r * TERRAIN_ROW_PIXELS, TERRAIN_ROW_PIXELS);
 }
 
 Outcome refuse_with_prompt(const std::string &message) {

@@ -1,5 +1,5 @@
 // What the terrain conversions share inside this folder (and what its tests look at): the
-// picture sizes, the terrain records, the templates, the refusals and the way files are written.
+// templates, the refusals and the way files are written.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +15,6 @@
 #include "platform/host.h"
 
 namespace tessera {
-
-constexpr int TERRAIN_WIDTH = 240; // pixels a row of both pictures
-constexpr int HOLE_WIDTH = TERRAIN_WIDTH;
-constexpr int HOLE_HEIGHT = 80;
-constexpr int LAND_PLOT_WIDTH = TERRAIN_WIDTH;
-constexpr int LAND_PLOT_HEIGHT = 120;
-constexpr uint8_t TERRAIN_RECORD_MARKER = 120; // first byte of every 121-byte TerrainRecord
-constexpr int TERRAIN_RECORD_DATA = 120;
 
 // The factor a reply to the factor prompt gives: the leading decimal number (0 without one),
 // rounded to single precision and clamped to 0..8.
@@ -58,8 +50,6 @@ std::optional<std::vector<uint8_t>> read_terrain_template(const std::string &pat
 void copy_line_pixels(uint8_t *row);
 // Puts rows of 240 palette indices at the top-left corner of the 320x200x256 screen.
 void show_terrain_picture(const std::vector<uint8_t> &picture, int rows);
-// Appends `data` as TerrainRecords: each 120 bytes after the marker byte 120.
-void append_terrain_records(std::vector<uint8_t> &out, const std::vector<uint8_t> &data);
 // A beep, the message, " Press ENTER ", "? " and a line read and discarded; the refusal.
 Outcome refuse_with_prompt(const std::string &message);
 // Writes `bytes` as the whole new content of `path`: the old file stays until the new one is

@@ -12,6 +12,7 @@
 #include "common/memory_image.h"
 #include "common/picker.h"
 #include "common/shared_state.h"
+#include "formats/screen_image.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/drives.h"

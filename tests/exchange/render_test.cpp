@@ -5,10 +5,10 @@
 
 #include <set>
 
-#include "common/memory_image.h"
 #include "common/palette_levels.h"
 #include "common/png_indexed.h"
 #include "exchange/render.h"
+#include "formats/screen_image.h"
 #include "pictor/pictor.h"
 #include "platform/display.h"
 #include "terrain/private/terrain_internal.h"
