@@ -9,6 +9,7 @@
 // 2, 4 and 5 have converted, pictures whose palette disagrees with the other holes' or with the
 // one palette file beside them are named in a note that waits for a key.
 #include "app/menu.h"
+#include "app/menu_state.h"
 #include "app/program_state.h"
 
 #include <algorithm>
@@ -32,8 +33,6 @@
 #include "terrain/terrain.h"
 
 namespace tessera {
-
-MenuState Menu;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/program_state.h"
 
-#include "app/menu.h"
-#include "common/shared_state.h"
+#include "app/menu_state.h"
+#include "common/common_state.h"
 #include "formats/background_buffer.h"
 #include "palette/palette_editor.h"
 

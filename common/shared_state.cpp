@@ -1,20 +1,10 @@
 #include "common/shared_state.h"
 
-#include "common/memory_image.h"
-#include "common/pcx_reader.h"
-#include "common/picker.h"
 #include "platform/dos_names.h"
 
 namespace tessera {
 
 SharedState Shared;
-
-void reset_common_state() {
-  Shared.reset();
-  Picker.reset();
-  Stash.reset();
-  Pcx.reset();
-}
 
 std::string replace_last_three(const std::string &path, const char *ext) {
   return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + ext;

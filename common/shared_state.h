@@ -27,8 +27,4 @@ std::string replace_last_three(const std::string &path, const char *ext);
 // "HOLE1.CDT").
 std::string file_name_of(const std::string &path);
 
-// Puts the program-wide state of this layer (Shared, the picker, the stash, the PCX reader) back
-// to its start-up values.
-void reset_common_state();
-
 } // namespace tessera

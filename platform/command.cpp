@@ -37,9 +37,10 @@
 #include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/files.h"
-#include "platform/host.h"
 #include "platform/private/beneath.h"
 #include "platform/private/dos_internal.h"
+#include "platform/program_end.h"
+#include "platform/trace.h"
 
 namespace dos {
 

@@ -23,9 +23,9 @@
 #include <system_error>
 
 #include "platform/dos_names.h"
-#include "platform/host.h"
 #include "platform/private/beneath.h"
 #include "platform/private/dos_internal.h"
+#include "platform/program_end.h"
 
 namespace dos {
 

@@ -26,8 +26,8 @@
 
 #include "platform/dos_names.h"
 #include "platform/drives.h"
-#include "platform/host.h"
 #include "platform/private/dos_internal.h"
+#include "platform/program_end.h"
 
 namespace dos {
 

@@ -4,6 +4,9 @@ pkg_check_modules(INIH REQUIRED IMPORTED_TARGET inih)
 target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/keyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_interface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_end.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_headless.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaler.cpp

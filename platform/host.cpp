@@ -10,17 +10,12 @@
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/files.h"
-#include "platform/host_paths.h"
 #include "platform/keyboard.h"
 #include "platform/private/dos_internal.h"
-#include "platform/private/host_files.h"
 #include "platform/private/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
-#ifdef TESSERA_HAVE_WINDOW
-#include <dlfcn.h>
-#endif
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -30,13 +25,11 @@ namespace dos {
 
 namespace {
 
-struct HostState {
-  std::unique_ptr<Host> Current;
+struct RunState {
   std::vector<std::function<void()>> Cleanups;
-  std::ofstream TraceFile;
   CloseGuard Guard;
 };
-HostState Hosts;
+RunState Run;
 
 // TESSERA_DUMP_MAPS=FILE: at the process's end its memory map (/proc/self/maps) is copied to
 // FILE, so that a test can see which shared libraries a run loaded.
@@ -57,8 +50,8 @@ const MapsAtExit MAPS_AT_EXIT;
 
 // Runs the clean-ups, latest first; one that fails does not keep the others from running.
 void run_cleanups() {
-  auto cleanups = std::move(Hosts.Cleanups);
-  Hosts.Cleanups.clear();
+  auto cleanups = std::move(Run.Cleanups);
+  Run.Cleanups.clear();
   for (std::size_t i = cleanups.size(); i-- > 0;) {
     try {
       cleanups[i]();
@@ -79,9 +72,9 @@ std::string read_script(const char *path) {
 void report_fatal(const std::string &message) {
   std::cerr << message << std::endl;
   trace("error " + message);
-  if (Hosts.Current) {
+  if (Host *current = current_host()) {
     try {
-      Hosts.Current->show_fatal_error(message);
+      current->show_fatal_error(message);
     } catch (...) {
     }
   }
@@ -89,104 +82,21 @@ void report_fatal(const std::string &message) {
 
 } // namespace
 
-#ifdef TESSERA_HAVE_WINDOW
-namespace {
-
-// The window module's entry (host_window.cpp): the host, or nullptr when no display opens.
-using OpenWindow = Host *(*)(const char *title, std::size_t title_size,
-                             const WindowSettings *settings);
-
-// Where the window module is: TESSERA_WINDOW_MODULE when set; else installed, in its folder
-// relative to the program's own; else in the build's output folder, for a program run from the
-// build tree.
-std::vector<std::filesystem::path> window_module_places() {
-  if (const char *file = std::getenv("TESSERA_WINDOW_MODULE"); file != nullptr && *file != '\0')
-    return {file};
-  std::vector<std::filesystem::path> places;
-  if (const std::filesystem::path folder = program_folder(); !folder.empty())
-    places.push_back(folder / TESSERA_WINDOW_FROM_BIN / TESSERA_WINDOW_MODULE_NAME);
-  places.emplace_back(std::filesystem::path(TESSERA_BUILD_MODULE_DIR) / TESSERA_WINDOW_MODULE_NAME);
-  return places;
-}
-
-// Loads the window module once, and with it SDL; it stays loaded until the process ends. Throws
-// SetupError when it is missing or cannot be loaded.
-OpenWindow load_window_module() {
-  static OpenWindow open = nullptr;
-  if (open != nullptr)
-    return open;
-  const std::vector<std::filesystem::path> places = window_module_places();
-  for (const std::filesystem::path &place : places) {
-    std::error_code ec;
-    if (!std::filesystem::exists(place, ec))
-      continue;
-    void *module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-      throw SetupError("cannot load the window module: " + std::string(dlerror()) +
-                       "; set TESSERA_KEYS to run headless");
-    open = reinterpret_cast<OpenWindow>(dlsym(module, "tessera_open_window"));
-    if (open == nullptr)
-      throw SetupError("the window module " + place.string() +
-                       " has no window in it; set TESSERA_KEYS to run headless");
-    return open;
-  }
-  throw SetupError("cannot open a window: the window module " + places.front().string() +
-                   " is missing; set TESSERA_KEYS to run headless");
-}
-
-} // namespace
-
-// What only the window module calls, kept in the program (a static library's unit that nothing
-// else refers to would be left out, and the module would not load).
-[[gnu::used]] NewFile (*const KeptForTheModule)(const std::filesystem::path &,
-                                                const IndexedFrame &) = &write_new_png;
-
-std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings) {
-  const OpenWindow open = load_window_module();
-  return std::unique_ptr<Host>(open(title.data(), title.size(), &settings));
-}
-#else
-// Built without the window host: only the headless host can run.
-std::unique_ptr<Host> make_window_host(std::string_view, const WindowSettings &) {
-  return nullptr;
-}
-#endif
-
-Host &host() {
-  // Without a host set up (a test that calls the keyboard directly), the machine behaves as a
-  // headless host with an empty script: the first poll ends it.
-  if (!Hosts.Current)
-    Hosts.Current = make_headless_host("");
-  return *Hosts.Current;
-}
-
-void set_host(std::unique_ptr<Host> h) {
-  Hosts.Current = std::move(h);
-}
-
-void fail(const std::string &message) {
-  throw DosError(message);
-}
-
-void end_program(int status) {
-  throw ProgramEnd{status};
-}
-
 void at_program_end(std::function<void()> fn) {
-  Hosts.Cleanups.push_back(std::move(fn));
+  Run.Cleanups.push_back(std::move(fn));
 }
 
 void set_close_guard(CloseGuard guard) {
-  Hosts.Guard = std::move(guard);
+  Run.Guard = std::move(guard);
 }
 
 void clear_close_guard() {
-  Hosts.Guard = CloseGuard{};
+  Run.Guard = CloseGuard{};
 }
 
 bool close_request_ends(const std::function<CloseAnswer(std::string_view question)> &ask,
                         const std::function<void(std::string_view message)> &tell) {
-  const CloseGuard &guard = Hosts.Guard;
+  const CloseGuard &guard = Run.Guard;
   if (!guard.Unsaved || !guard.Unsaved())
     return true;
   switch (ask(guard.Question)) {
@@ -207,24 +117,6 @@ bool close_request_ends(const std::function<CloseAnswer(std::string_view questio
     tell(e.what());
   }
   return false;
-}
-
-void trace(std::string_view line) {
-  if (!Hosts.TraceFile.is_open())
-    return;
-  Hosts.TraceFile << line << '\n';
-  Hosts.TraceFile.flush();
-}
-
-void set_trace_file(std::string_view path) {
-  if (Hosts.TraceFile.is_open())
-    Hosts.TraceFile.close();
-  Hosts.TraceFile.clear();
-  if (path.empty())
-    return;
-  Hosts.TraceFile.open(std::string(path), std::ios::binary | std::ios::app);
-  if (!Hosts.TraceFile)
-    throw SetupError("cannot write the trace file " + std::string(path));
 }
 
 namespace {
@@ -290,14 +182,14 @@ int run_guarded(const std::function<void()> &setup, const std::function<int()> &
   } catch (...) {
   }
   try {
-    if (Hosts.Current && status == 0)
-      Hosts.Current->keep_settings();
+    if (Host *current = current_host(); current != nullptr && status == 0)
+      current->keep_settings();
   } catch (...) {
   }
   try {
-    if (Hosts.Current)
-      Hosts.Current->shutdown();
-    Hosts.Current.reset();
+    if (Host *current = current_host())
+      current->shutdown();
+    set_host(nullptr);
     set_trace_file("");
   } catch (...) {
   }
@@ -363,7 +255,7 @@ void reset_dos() {
 }
 
 void reset_machine(std::string_view script_text) {
-  Hosts.Cleanups.clear();
+  Run.Cleanups.clear();
   clear_close_guard();
   reset_display();
   reset_dos();

@@ -1,108 +1,18 @@
-// One host interface, two implementations: the SDL2 window and the headless host driven by a
-// key script with its virtual clock. The programs never see which one runs; they poll the
-// keyboard, read the clock and beep, and the platform forwards to the host.
+// The run of a program and its ends: the host it runs on (host_interface.h), the ways it ends
+// (program_end.h) and its trace (trace.h), the clean-ups at its end, the guard of unsaved work
+// against a close from outside, and the power-on state of the machine for a new run.
 #pragma once
 
-#include "platform/private/settings.h"
+#include "platform/host_interface.h"
+#include "platform/program_end.h"
+#include "platform/trace.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace dos {
-
-class Host {
-public:
-  virtual ~Host() = default;
-  // Lets the host run once: the window handles its events and presents a changed frame; the
-  // headless host carries out script actions up to and including the next key. Called at every
-  // keyboard poll and inside waits. `idle` is true when the caller found no key and will poll
-  // again (the window host may then wait on events briefly instead of spinning).
-  virtual void pump(bool idle) = 0;
-  // Waits up to `seconds` for a key to arrive in the buffer (clock moves on meanwhile).
-  virtual void wait(double seconds) = 0;
-  virtual double seconds_since_midnight() = 0;
-  virtual std::string date_string() = 0; // MM-DD-YYYY
-  virtual std::string time_string() = 0; // HH:MM:SS
-  virtual void beep() = 0;
-  // Line input is reading at the text cursor: the window host shows the cursor meanwhile.
-  virtual void show_text_cursor(bool on) { (void)on; }
-  // Shows a fatal error's message to the user before the program ends (the window host: on the
-  // text screen until a key or a few seconds; the headless host shows nothing).
-  virtual void show_fatal_error(std::string_view message) { (void)message; }
-  // Called at a normal end (status 0), before shutdown: the window host writes its own settings
-  // (size, position, full screen, scaler) back to the settings file.
-  virtual void keep_settings() {}
-  // Called once when the program ends, before the process exits.
-  virtual void shutdown() {}
-};
-
-Host &host();
-void set_host(std::unique_ptr<Host> h);
-
-// The headless host: actions from a key script (text), virtual clock starting at
-// 2027-01-01 10:00:00 unless TESSERA_CLOCK="YYYY-MM-DD HH:MM:SS" says otherwise.
-// Throws SetupError for a line it does not understand (or a bad TESSERA_CLOCK).
-//
-// Script, one action a line; blank lines and lines starting with "#" are ignored:
-//   key NAME [COUNT]  enter esc tab backspace space up down left right home end pgup pgdn ins
-//                     del f1..f12, or a single character standing for itself, COUNT times
-//                     (default 1)
-//   text STRING       each character after the one blank following "text", one key each
-//   line STRING       the same, then Enter
-//   code N            a key as LastKey codes it: below 256 that character, from 256 on the
-//                     extended key with scan code N - 256
-//   wait SECONDS      polls give nothing until that much virtual time has passed
-//   snap FILE.png     a PNG of the screen as shown through the DAC
-//   dump FILE         the raw screen: graphics modes one byte a pixel row by row then the 768
-//                     DAC bytes; the text screen as its 4,000 bytes of text memory
-// Relative file names are taken from the host folder the program started in.
-//
-// Playing it: a poll carries out the actions only while the key buffer is empty, up to and
-// including the next key, so each poll takes at most one key and a snap or dump after a key is
-// taken at the first poll after the program has read that key. When the script has no action
-// left and the buffer is empty, the poll throws ScriptEnded.
-//
-// The virtual clock: every keyboard poll and every timer_seconds() read moves it on by 1 ms; a
-// `wait S` holds the keys back until S seconds have passed from the poll that reached it;
-// wait_seconds_or_key() jumps the clock to the end of the wait or of the script's `wait`,
-// whichever comes first, and a key already waiting (or the script's next key) ends it at once.
-// Nothing sleeps in real time.
-std::unique_ptr<Host> make_headless_host(std::string_view script_text);
-// The batch host of the command line: no script and no window. Every key wait is answered at
-// once with Enter, and the clock starts at the host's local time (or at TESSERA_CLOCK).
-std::unique_ptr<Host> make_batch_host();
-// The SDL2 window host (nullptr when the build has none or no display can be opened), laid out
-// as `settings` say; keep_settings writes them back to settings.file when that is not empty.
-// The window lives in a module of its own (tessera-window.so), loaded at the first call, so only
-// a run that opens a window maps SDL; a missing or broken module throws SetupError. The module
-// is TESSERA_WINDOW_MODULE when set, else the installed one beside the program, else the build's.
-std::unique_ptr<Host> make_window_host(std::string_view title, const WindowSettings &settings = {});
-
-// Ending the program from anywhere: the run loop catches these.
-struct ProgramEnd {
-  int Status = 0;
-  // Set when the user ended the program from outside (closed the window): files being written
-  // are not finished, so their pending replacements are discarded rather than committed.
-  bool Interrupted = false;
-};
-// A file or device error that no caller handles: ends the program with its one-line message.
-struct DosError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-// Bad set-up (unknown script line, missing drive folder): exit status 2.
-struct SetupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-// Raised by the headless host when the program polls after the script's last action.
-struct ScriptEnded {};
-
-[[noreturn]] void fail(const std::string &message); // throws DosError
-[[noreturn]] void end_program(int status = 0);
 
 // A clean-up run whenever the program ends, whatever ends it (stash file removal and such).
 void at_program_end(std::function<void()> fn);
@@ -133,12 +43,6 @@ enum class CloseAnswer { Save, Discard, GoBack };
 // program: `tell` gets the reason and the user is back in the program, the work kept.
 bool close_request_ends(const std::function<CloseAnswer(std::string_view question)> &ask,
                         const std::function<void(std::string_view message)> &tell);
-
-// Trace lines to TESSERA_TRACE when set: "beep", "command <line>", "error <message>".
-void trace(std::string_view line);
-// Sends the trace lines to a file (appended, flushed line by line); an empty path stops them.
-// run_program calls it with TESSERA_TRACE; in-process tests may call it themselves.
-void set_trace_file(std::string_view path);
 
 // The whole run of a program: reads TESSERA_KEYS, TESSERA_TRACE, TESSERA_DRIVE_x and
 // TESSERA_PRINTER, sets up the drives and the host, starts in the text mode, calls `program`,

@@ -1,11 +1,12 @@
 // The headless host: a key script plays the user and a virtual clock stands in for the wall
 // clock, so a run is the same on every machine and never waits in real time. The script's
-// grammar and the clock's rule are described at make_headless_host in host.h.
+// grammar and the clock's rule are described at make_headless_host in host_interface.h.
 #include "platform/display.h"
 #include "platform/dos_names.h"
-#include "platform/host.h"
+#include "platform/host_interface.h"
 #include "platform/keyboard.h"
 #include "platform/png_writer.h"
+#include "platform/program_end.h"
 
 #include <algorithm>
 #include <charconv>

@@ -15,7 +15,7 @@
 #include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/files.h"
-#include "platform/host.h"
+#include "platform/program_end.h"
 
 namespace dos {
 

@@ -8,7 +8,8 @@
 
 #include "platform/display.h"
 #include "platform/dos_names.h"
-#include "platform/host.h"
+#include "platform/host_interface.h"
+#include "platform/trace.h"
 
 #include <array>
 #include <charconv>

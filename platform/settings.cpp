@@ -3,7 +3,7 @@
 #include "platform/private/settings.h"
 
 #include "platform/dos_names.h"
-#include "platform/host.h"
+#include "platform/program_end.h"
 
 #include <ini.h>
 

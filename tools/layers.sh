@@ -5,7 +5,7 @@
 # - a folder's private/ headers are included only by the folder itself and by the tests,
 #   benchmarks and fuzz targets, never by another layer;
 # - no circle between the units of a folder (a unit: name.cpp with its name.h; the private
-#   headers lie below every unit), but for the pairs listed in known_circles below.
+#   headers lie below every unit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t folders < <(awk '/^[a-z]/ { print $1 }' layers.txt)
@@ -34,14 +34,7 @@ else
 fi
 rm -f /tmp/tessera-private.$$
 
-# Units that include each other today, to be taken apart; the list may only shrink.
-known_circles="app/menu app/program_state
-common/memory_image common/shared_state
-common/picker common/shared_state
-platform/drives platform/host
-platform/files platform/host
-platform/host platform/host_paths
-platform/host platform/keyboard"
+# Each unit gives one "from to" line for every other unit of its folder it includes.
 units=$(for d in "${folders[@]}"; do
   for file in "$d"/*.cpp "$d"/*.h; do
     [ -f "$file" ] || continue
@@ -52,17 +45,11 @@ units=$(for d in "${folders[@]}"; do
       done || true
   done
 done | LC_ALL=C sort -u)
-pairs=$(awk '{ e[$1 " " $2] = 1 } END { for (k in e) { split(k, a, " "); if ((a[2] " " a[1]) in e && a[1] < a[2]) print k } }' <<<"$units" | LC_ALL=C sort)
-if [ "$pairs" != "$known_circles" ]; then
-  diff <(echo "$known_circles") <(echo "$pairs") | sed -n 's/^> /units that include each other: /p; s/^< /no longer a circle (take it off known_circles): /p' >&2
-  status=1
-fi
-# Without the known pairs, any circle left is a new one.
-known_edges=$(awk '{ print; print $2, $1 }' <<<"$known_circles")
-if ! grep -v -x -F -f <(echo "$known_edges") <<<"$units" | tsort >/dev/null 2>/tmp/tessera-units.$$; then
+# tsort names the units of a circle, two that include each other or a longer one.
+if ! tsort <<<"$units" >/dev/null 2>/tmp/tessera-units.$$; then
   sed 's/^tsort: //' /tmp/tessera-units.$$ >&2
   status=1
 fi
 rm -f /tmp/tessera-units.$$
-[ "$status" -eq 0 ] && echo "no circle between the units of a folder (but the known ones)"
+[ "$status" -eq 0 ] && echo "no circle between the units of a folder"
 exit "$status"

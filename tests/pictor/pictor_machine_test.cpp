@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "common/common_state.h"
 #include "common/pcx_reader.h"
-#include "common/shared_state.h"
 #include "pictor/pictor.h"
 #include "pictor/private/pictor_internal.h"
 #include "platform/display.h"
