@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "tests/convert/background_fixture.h"
-#include "tests/convert/machine.h"
+#include "tests/support/machine_fixture.h"
 
 using namespace tessera;
 
