@@ -13,8 +13,8 @@
 #include "common/pcx_reader.h"
 #include "convert/background.h"
 #include "platform/files.h"
-#include "tests/support/machine_fixture.h"
 #include "tests/support/child.h"
+#include "tests/support/machine_fixture.h"
 
 using namespace tessera;
 
