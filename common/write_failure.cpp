@@ -1,10 +1,23 @@
-// The write-failure message and screen (see write_failure.h).
+// Whole-file writes, the write-failure message and screen (see write_failure.h).
 #include "common/write_failure.h"
 
 #include "common/messages.h"
 #include "platform/display.h"
+#include "platform/files.h"
 
 namespace tessera {
+
+void write_whole_file(std::string_view path, std::span<const uint8_t> bytes) {
+  const int file = dos::free_file();
+  dos::open_binary_replace(file, path);
+  dos::put_bytes(file, bytes.data(), bytes.size());
+  dos::close_file(file);
+}
+
+std::optional<WriteFailure> write_whole_file(const std::string &path,
+                                             std::span<const uint8_t> bytes, Outcome &outcome) {
+  return write_or_say_why(path, outcome, [&] { write_whole_file(path, bytes); });
+}
 
 std::string not_written(const std::string &file) {
   return file + " was not written";

@@ -1,9 +1,13 @@
-// A file that could not be written: the write that catches the DOS error and turns it into a
-// failed outcome, and the screen a menu item shows for it before it goes back to the menu.
+// Files written whole, and a file that could not be written: the write that catches the DOS
+// error and turns it into a failed outcome, and the screen a menu item shows for it before it
+// goes back to the menu.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "common/outcome.h"
 #include "platform/host.h"
@@ -15,6 +19,10 @@ struct WriteFailure {
   std::string Error;
   std::string Path;
 };
+
+// Writes `bytes` as the whole new content of `path`: the old file stays until the new one is
+// complete. Throws DosError when the file cannot be created or written.
+void write_whole_file(std::string_view path, std::span<const uint8_t> bytes);
 
 // "<file> was not written".
 std::string not_written(const std::string &file);
@@ -36,6 +44,10 @@ std::optional<WriteFailure> write_or_say_why(const std::string &path, Outcome &o
   outcome.wrote(path);
   return std::nullopt;
 }
+
+// write_whole_file through write_or_say_why.
+std::optional<WriteFailure> write_whole_file(const std::string &path,
+                                             std::span<const uint8_t> bytes, Outcome &outcome);
 
 // Two lines in the default colours, so that they can be read whatever palette a picture
 // brought: `first` at `row`, column 2, `second` below it, then "Press any key " two rows further

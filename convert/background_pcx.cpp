@@ -113,12 +113,7 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
   bytes.resize(static_cast<std::size_t>(o - bytes.data()));
 
   Outcome outcome;
-  if (const std::optional<WriteFailure> failure = write_or_say_why(picture, outcome, [&] {
-        const int out = dos::free_file();
-        dos::open_binary_replace(out, picture);
-        dos::put_bytes(out, bytes.data(), bytes.size());
-        dos::close_file(out);
-      }))
+  if (const std::optional<WriteFailure> failure = write_whole_file(picture, bytes, outcome))
     show_write_failure(MESSAGE_ROW, failure->Error, failure->Path);
   dos::close_all();
   return outcome;

@@ -6,7 +6,6 @@
 
 #include "common/write_failure.h"
 #include "platform/dos_names.h"
-#include "platform/files.h"
 #include "platform/host.h"
 
 namespace tessera {
@@ -88,19 +87,6 @@ std::optional<std::vector<std::string>> read_descriptions_file(const std::string
   return lines;
 }
 
-// A new version of `path` with `bytes`: the old file stays until the new one is complete.
-void write_new_file(const std::string &path, const std::vector<uint8_t> &bytes) {
-  const int f = dos::free_file();
-  dos::open_binary_replace(f, path);
-  dos::put_bytes(f, bytes.data(), bytes.size());
-  dos::close_file(f);
-}
-
-// On a failure the file layer has discarded the unfinished new version; the old file stays.
-bool write_or_fail(const std::string &path, const std::vector<uint8_t> &bytes, Outcome &outcome) {
-  return !write_or_say_why(path, outcome, [&] { write_new_file(path, bytes); });
-}
-
 // The description file of the names: code page 437, at most 40 characters, no trailing blanks,
 // one CR LF line each.
 std::vector<uint8_t> description_file(const std::vector<std::string> &names,
@@ -174,11 +160,12 @@ Outcome convert_palette(const std::string &input, const std::string &output,
   const std::array<Rgb8, PALETTE_ENTRIES> colours = filled(*palette, input, outcome);
   const std::string title = palette->Title.empty() ? base_name(input) : palette->Title;
   const std::vector<uint8_t> bytes = write_palette(colours, names, title, *format);
-  if (!write_or_fail(output, bytes, outcome))
+  // A failed write leaves the old file as it was; the description file is then not written.
+  if (write_whole_file(output, bytes, outcome))
     return outcome;
   if (names_from_input)
-    write_or_fail(*options.NamesPath, description_file(names, *options.NamesPath, outcome),
-                  outcome);
+    write_whole_file(*options.NamesPath, description_file(names, *options.NamesPath, outcome),
+                     outcome);
   return outcome;
 }
 

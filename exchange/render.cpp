@@ -6,7 +6,6 @@
 #include "common/write_failure.h"
 #include "exchange/palette_convert.h"
 #include "platform/dos_names.h"
-#include "platform/files.h"
 #include "platform/host.h"
 
 namespace tessera {
@@ -54,12 +53,7 @@ Outcome render_file(const std::string &input, const std::string &output,
     outcome.fail(input + ": the picture could not be made: " + error);
     return outcome;
   }
-  if (write_or_say_why(output, outcome, [&] {
-        const int f = dos::free_file();
-        dos::open_binary_replace(f, output);
-        dos::put_bytes(f, png.data(), png.size());
-        dos::close_file(f);
-      }))
+  if (write_whole_file(output, png, outcome))
     return outcome;
   for (const std::string &note : picture.Notes)
     outcome.Messages.push_back(input + ": " + note);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/byte_source.h"
+#include "common/write_failure.h"
 #include "formats/memory_image_file.h"
 #include "formats/qsp_picture.h"
 #include "platform/display.h"
-#include "platform/files.h"
 #include "platform/host.h"
 
 namespace tessera {
@@ -22,23 +22,16 @@ std::vector<uint8_t> screen_bytes(uint16_t offset, std::size_t length) {
   return data;
 }
 
-void write_file(std::string_view path, const std::vector<uint8_t> &bytes) {
-  int file = dos::free_file();
-  dos::open_binary_replace(file, path);
-  dos::put_bytes(file, bytes.data(), bytes.size());
-  dos::close_file(file);
-}
-
 } // namespace
 
 void write_memory_image(std::string_view path, uint16_t offset, uint16_t length) {
-  write_file(path, encode_memory_image({dos::SCREEN_SEGMENT, offset, length},
-                                       screen_bytes(offset, length)));
+  write_whole_file(path, encode_memory_image({dos::SCREEN_SEGMENT, offset, length},
+                                             screen_bytes(offset, length)));
 }
 
 void write_qsp_picture(std::string_view path, int rows, std::span<const uint8_t> palette) {
   const std::size_t length = static_cast<std::size_t>(rows) * QSP_ROW_BYTES;
-  write_file(path, encode_qsp_picture(screen_bytes(0, length), palette));
+  write_whole_file(path, encode_qsp_picture(screen_bytes(0, length), palette));
 }
 
 void read_memory_image(std::string_view path) {

@@ -3,8 +3,8 @@
 // stays, so F7 still returns to the palette the editor was entered with. K writes the palette
 // picture VRAKPAL.PCX: the first 2529 bytes of the template VRAKPAL.PRE, then the palette as PCX
 // levels. The picture is written as a new file, so an older, longer one keeps no stale tail.
-#include <array>
 #include <string>
+#include <vector>
 
 #include "common/memory_image.h"
 #include "common/messages.h"
@@ -12,6 +12,7 @@
 #include "common/pcx_reader.h"
 #include "common/picker.h"
 #include "common/shared_state.h"
+#include "common/write_failure.h"
 #include "formats/background_buffer.h"
 #include "palette/private/editor_internal.h"
 #include "platform/display.h"
@@ -49,7 +50,8 @@ void load_palette_command() {
 Outcome write_palette_chart(const Palette6 &palette, const std::string &template_path,
                             const std::string &output_path) {
   const std::string template_name = file_name_of(template_path);
-  std::array<uint8_t, PCX_TEMPLATE_SIZE> head{};
+  // The template's head, then the palette's levels: the whole chart.
+  std::vector<uint8_t> chart(PCX_TEMPLATE_SIZE);
   try {
     // The template is tested before it is opened, so a missing one is not created empty.
     if (!dos::file_exists(template_path))
@@ -57,7 +59,7 @@ Outcome write_palette_chart(const Palette6 &palette, const std::string &template
     const int f = dos::open_existing(template_path);
     const int64_t template_length = dos::file_length(f);
     if (template_length >= PCX_TEMPLATE_SIZE)
-      dos::get_bytes(f, head.data(), head.size());
+      dos::get_bytes(f, chart.data(), chart.size());
     dos::close_file(f);
     if (template_length < PCX_TEMPLATE_SIZE)
       return Outcome::refused(template_name + " too short: nothing written");
@@ -66,11 +68,8 @@ Outcome write_palette_chart(const Palette6 &palette, const std::string &template
   }
   try {
     const Palette8 levels = to_pcx_8bit(palette);
-    const int f = dos::free_file();
-    dos::open_binary_replace(f, output_path);
-    dos::put_bytes(f, head.data(), head.size());
-    dos::put_bytes(f, levels.data(), levels.size());
-    dos::close_file(f);
+    chart.insert(chart.end(), levels.begin(), levels.end());
+    write_whole_file(output_path, chart);
     return Outcome::written(output_path);
   } catch (const dos::DosError &err) {
     return failure_on(output_path, err);

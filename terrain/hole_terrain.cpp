@@ -106,7 +106,7 @@ void convert_hole_picture(const PcxPicture &picture, const Palette6 &levels,
     pixels[i] = elevation[pixels[i]];
   }
   const std::vector<uint8_t> hole = encode_hole_file(hole_template, classes, pixels);
-  failure = write_or_say_why(hole_path, outcome, [&] { write_whole_file(hole_path, hole); });
+  failure = write_whole_file(hole_path, hole, outcome);
 }
 
 // One hole: its picture at `picture_path` converted when it is there and 240x80. False when none

@@ -116,11 +116,4 @@ void show_write_failure(const WriteFailure &failure) {
   show_write_failure(21, failure.Error, shown_name(failure.Path));
 }
 
-void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes) {
-  int file = dos::free_file();
-  dos::open_binary_replace(file, path);
-  dos::put_bytes(file, bytes.data(), bytes.size());
-  dos::close_file(file);
-}
-
 } // namespace tessera

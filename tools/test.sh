@@ -20,7 +20,7 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee build-asan/ctest.log
 
-if [ -x tools/fuzz.sh ]; then bash tools/fuzz.sh short; fi
+bash tools/fuzz.sh short
 
 # One closing line for both test runs (each ctest log ends "... tests failed out of N").
 total=0

@@ -23,7 +23,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "tests/convert/background_fixture.h"
+#include "tests/support/background_fixture.h"
 #include "tests/support/child.h"
 #include "tests/support/machine.h"
 #include "tests/support/pcx_fixture.h"

@@ -52,9 +52,6 @@ void copy_line_pixels(uint8_t *row);
 void show_terrain_picture(const std::vector<uint8_t> &picture, int rows);
 // A beep, the message, " Press ENTER ", "? " and a line read and discarded; the refusal.
 Outcome refuse_with_prompt(const std::string &message);
-// Writes `bytes` as the whole new content of `path`: the old file stays until the new one is
-// complete.
-void write_whole_file(const std::string &path, const std::vector<uint8_t> &bytes);
 // Shows a terrain file's write failure as the background tools do, naming the file as the
 // terrain tools show it.
 void show_write_failure(const WriteFailure &failure);

@@ -1,26 +1,21 @@
-// The app's operations in-process on the emulated machine: the home directory, memory image
-// files, the screen stash, apply_work_palette, the files of menu choice 1, and the picker's
-// listing and highlight movement driven by a key script.
+// The app's operations in-process on the emulated machine: the files of menu choice 1, and the
+// picker's listing and highlight movement driven by a key script.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <numeric>
 #include <optional>
 
 #include "app/menu.h"
-#include "app/program_state.h"
 #include "common/memory_image.h"
 #include "common/picker.h"
 #include "common/shared_state.h"
-#include "formats/screen_image.h"
 #include "palette/palette_editor.h"
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
-#include "tests/support/machine.h"
-#include "tests/support/program_state.h"
+#include "tests/support/machine_fixture.h"
 #include "tests/terrain/fixtures.h"
 
 using namespace tessera;
@@ -28,167 +23,6 @@ using namespace tessera;
 namespace fs = std::filesystem;
 
 namespace {
-
-class Machine : public ::testing::Test {
-protected:
-  // Powers the machine on with `script`, drive C: on the temporary folder, started in `start`.
-  void boot(const std::string &script = "", const std::string &start = "") {
-    test_kit::boot({.Script = script,
-                    .Drives = {{'C', Drive.Path}},
-                    .Current = Drive.Path / start,
-                    .Program = test_kit::tessera_state("")});
-  }
-  void TearDown() override { dos::reset_machine(); }
-
-  std::vector<uint8_t> screen() const {
-    return {dos::screen_memory(), dos::screen_memory() + dos::screen_memory_size()};
-  }
-
-  e2e::TempDir Drive;
-};
-
-using HomeDir = Machine;
-
-TEST_F(HomeDir, IsTheStartDirectoryWithoutATrailingBackslash) {
-  struct Case {
-    std::string Start;
-    std::string Home;
-  };
-  // No *.bl file anywhere: the listing's header still names the directory.
-  for (const Case &c : {Case{"", "C:"}, Case{"ART/GREENS", "C:\\ART\\GREENS"}}) {
-    boot("", c.Start);
-    find_home_dir();
-    EXPECT_EQ(Shared.HomeDir, c.Home);
-    EXPECT_FALSE(dos::file_exists("TPLRS"));
-  }
-}
-
-using MemoryImage = Machine;
-
-TEST_F(MemoryImage, WritesAHeaderAndTheScreenBytes) {
-  boot();
-  dos::set_mode(dos::Mode::Vga256);
-  std::vector<uint8_t> picture(64000);
-  for (int i = 0; i < 64000; ++i)
-    picture[i] = static_cast<uint8_t>(i * 7 + i / 320);
-  dos::write_screen(0, picture.data(), picture.size());
-  const uint8_t *memory = dos::screen_memory();
-  write_memory_image("C:\\FULL.VID", 0, 64000);
-  write_memory_image("C:\\TOP.QSP", 0, 320 * 3);
-  auto full = e2e::read_file(Drive.Path / "FULL.VID");
-  ASSERT_EQ(full.size(), 64007u);
-  EXPECT_EQ(std::vector<uint8_t>(full.begin(), full.begin() + 7),
-            (std::vector<uint8_t>{0xFD, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFA}));
-  EXPECT_TRUE(std::equal(full.begin() + 7, full.end(), memory));
-  auto top = e2e::read_file(Drive.Path / "TOP.QSP");
-  ASSERT_EQ(top.size(), 7u + 960);
-  EXPECT_EQ(top[5] | top[6] << 8, 960);
-  EXPECT_TRUE(std::equal(top.begin() + 7, top.end(), memory));
-}
-
-TEST_F(MemoryImage, ReadPutsTheDataWhereTheHeaderSaysAndIgnoresTrailingBytes) {
-  boot();
-  dos::set_mode(dos::Mode::Vga256);
-  // 640 bytes at offset 320 (rows 1 and 2), then a palette tail of 768 bytes of 99.
-  std::vector<uint8_t> file = {0xFD, 0x00, 0xA0, 0x40, 0x01, 0x80, 0x02};
-  for (int i = 0; i < 640; ++i)
-    file.push_back(static_cast<uint8_t>(1 + i % 200));
-  file.insert(file.end(), 768, 99);
-  e2e::write_file(Drive.Path / "PART.BL", file);
-  auto dac_before = std::vector<uint8_t>(dos::dac().begin(), dos::dac().end());
-  read_memory_image("C:\\PART.BL");
-  auto shown = screen();
-  for (int i = 0; i < 64000; ++i) {
-    int expected = i >= 320 && i < 960 ? 1 + (i - 320) % 200 : 0;
-    ASSERT_EQ(shown[i], expected) << "pixel offset " << i;
-  }
-  EXPECT_EQ(std::vector<uint8_t>(dos::dac().begin(), dos::dac().end()), dac_before);
-}
-
-TEST_F(MemoryImage, RefusesMissingForeignAndShortFiles) {
-  boot();
-  dos::set_mode(dos::Mode::Vga256);
-  std::vector<uint8_t> wrong_signature = {0xFE, 0x00, 0xA0, 0x00, 0x00, 0x04, 0x00, 1, 2, 3, 4};
-  std::vector<uint8_t> short_data = {0xFD, 0x00, 0xA0, 0x00, 0x00, 0x05, 0x00, 1, 2, 3, 4};
-  e2e::write_file(Drive.Path / "WRONG.BL", wrong_signature);
-  e2e::write_file(Drive.Path / "SHORT.BL", short_data);
-  for (const char *name : {"C:\\MISSING.BL", "C:\\WRONG.BL", "C:\\SHORT.BL"}) {
-    EXPECT_THROW(read_memory_image(name), dos::DosError) << name;
-    EXPECT_EQ(dos::screen_memory()[0], 0) << name;
-  }
-  EXPECT_FALSE(dos::file_exists("C:\\MISSING.BL"));
-}
-
-using ScreenStash = Machine;
-
-// The stash is kept in memory: nothing is written, so a home folder that cannot be written costs
-// nothing, and a user's file of the old stash name stays as it was.
-TEST_F(ScreenStash, RoundTripGivesBackScreenAndPaletteAndWritesNothing) {
-  for (const bool full_disk : {false, true}) {
-    boot("", "WORK");
-    find_home_dir();
-    const std::vector<uint8_t> users_file = {'m', 'i', 'n', 'e'};
-    e2e::write_file(Drive.Path / "WORK" / "TVRAKV.VID", users_file);
-    dos::set_mode(dos::Mode::Vga256);
-    std::vector<uint8_t> picture(64000);
-    for (int i = 0; i < 64000; ++i)
-      picture[i] = static_cast<uint8_t>(i % 251);
-    dos::write_screen(0, picture.data(), picture.size());
-    for (int i = 0; i < 768; ++i)
-      Shared.WorkPalette[i] = static_cast<uint8_t>(i % 64);
-    apply_work_palette();
-    dos::dac_write(130, 1, 2, 3); // a rotated menu colour: not kept
-    auto saved_screen = screen();
-    auto saved_palette = Shared.WorkPalette;
-    {
-      // Every write of this process fails while it lives, as on a full disk.
-      std::optional<faults::FileSizeLimit> full;
-      if (full_disk)
-        full.emplace(0);
-      save_screen_stash();
-      dos::set_mode(dos::Mode::Text80);
-      dos::print("a prompt");
-      Shared.WorkPalette.fill(5);
-      restore_screen_stash();
-    }
-    EXPECT_EQ(dos::current_mode(), dos::Mode::Vga256);
-    EXPECT_EQ(screen(), saved_screen);
-    EXPECT_EQ(Shared.WorkPalette, saved_palette);
-    EXPECT_TRUE(std::equal(saved_palette.begin(), saved_palette.end(), dos::dac().begin()));
-    EXPECT_EQ(fixtures::file_names(Drive.Path), std::vector<std::string>{"WORK/TVRAKV.VID"});
-    EXPECT_EQ(e2e::read_file(Drive.Path / "WORK" / "TVRAKV.VID"), users_file);
-  }
-}
-
-TEST_F(ScreenStash, ASecondSaveReplacesTheFirstAndARestoreNeedsASave) {
-  boot();
-  dos::set_mode(dos::Mode::Vga256);
-  const uint8_t one = 1, two = 2;
-  dos::write_screen(5, &one, 1);
-  save_screen_stash();
-  dos::write_screen(5, &two, 1);
-  save_screen_stash();
-  dos::set_mode(dos::Mode::Vga256);
-  restore_screen_stash();
-  EXPECT_EQ(dos::screen_memory()[5], 2);
-  EXPECT_THROW(restore_screen_stash(), dos::DosError);
-}
-
-TEST(ApplyWorkPalette, TurnsComponentsOf255IntoZero) {
-  dos::reset_machine();
-  reset_program_state();
-  for (int i = 0; i < 768; ++i)
-    Shared.WorkPalette[i] = static_cast<uint8_t>(i % 64);
-  Shared.WorkPalette[0] = 255;          // red of 0
-  Shared.WorkPalette[3 * 77 + 1] = 255; // green of 77
-  Shared.WorkPalette[767] = 255;        // blue of 255
-  auto expected = Shared.WorkPalette;
-  expected[0] = expected[3 * 77 + 1] = expected[767] = 0;
-  apply_work_palette();
-  EXPECT_EQ(Shared.WorkPalette, expected);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), dos::dac().begin()));
-  dos::reset_machine();
-}
 
 using ChoiceOneFiles = Machine;
 
@@ -216,31 +50,30 @@ TEST_F(ChoiceOneFiles, UserShiftIsReadOnlyFromAFileOfMoreThanEightBytes) {
   };
   for (const Case &c : cases) {
     const std::string name = c.Content ? c.Content : "none";
-    boot("", "HOME");
+    start("", "HOME");
     find_home_dir();
     if (c.Content)
-      e2e::write_text(Drive.Path / "HOME" / "rgb.usr", c.Content);
+      e2e::write_text(Dir.Path / "HOME" / "rgb.usr", c.Content);
     Colours.UserShift = {9, 9, 9};
     EXPECT_EQ(read_user_shift(), c.Notice) << name;
     EXPECT_EQ(Colours.UserShift.Red, c.Shift.Red) << name;
     EXPECT_EQ(Colours.UserShift.Green, c.Shift.Green) << name;
     EXPECT_EQ(Colours.UserShift.Blue, c.Shift.Blue) << name;
-    EXPECT_EQ(fixtures::file_names(Drive.Path),
+    EXPECT_EQ(fixtures::file_names(Dir.Path),
               c.Content ? std::vector<std::string>{"HOME/rgb.usr"} : std::vector<std::string>{});
     if (c.Content) {
-      EXPECT_EQ(e2e::read_file(Drive.Path / "HOME" / "rgb.usr"),
+      EXPECT_EQ(e2e::read_file(Dir.Path / "HOME" / "rgb.usr"),
                 std::vector<uint8_t>(c.Content, c.Content + std::strlen(c.Content)));
     }
   }
 }
 
 TEST_F(ChoiceOneFiles, ShortDescriptionFilesLeaveTheRestEmpty) {
-  boot();
   std::string full;
   for (int i = 0; i < 256; ++i)
     full += "colour " + std::to_string(i) + "\r\n";
-  e2e::write_text(Drive.Path / "FULL.CDT", full);
-  e2e::write_text(Drive.Path / "SHORT.CDT", "sky\r\n\r\n  grass  \nwater");
+  e2e::write_text(Dir.Path / "FULL.CDT", full);
+  e2e::write_text(Dir.Path / "SHORT.CDT", "sky\r\n\r\n  grass  \nwater");
   read_descriptions("C:\\FULL.CDT");
   EXPECT_EQ(Colours.ColourDescriptions[0], "colour 0");
   EXPECT_EQ(Colours.ColourDescriptions[255], "colour 255");
@@ -255,10 +88,9 @@ TEST_F(ChoiceOneFiles, ShortDescriptionFilesLeaveTheRestEmpty) {
 // A description file is read to its 256th line, each line kept to 255 characters; a longer line is
 // cut and said so, and a huge file is read no further than 256 such lines take.
 TEST_F(ChoiceOneFiles, LongDescriptionLinesAreCutAndHugeFilesReadInPart) {
-  boot();
   const std::string cut = ": long lines cut to 255";
   std::string long_line = std::string(300, 'a') + "\r\nnext\r\n";
-  e2e::write_text(Drive.Path / "LONG.CDT", long_line);
+  e2e::write_text(Dir.Path / "LONG.CDT", long_line);
   EXPECT_EQ(read_descriptions("C:\\LONG.CDT"), "LONG.CDT" + cut);
   EXPECT_EQ(Colours.ColourDescriptions[0], std::string(255, 'a'));
   EXPECT_EQ(Colours.ColourDescriptions[1], "next");
@@ -267,13 +99,13 @@ TEST_F(ChoiceOneFiles, LongDescriptionLinesAreCutAndHugeFilesReadInPart) {
   std::string widest;
   for (int i = 0; i < 256; ++i)
     widest += std::string(255, static_cast<char>('A' + i % 26)) + "\r\n";
-  e2e::write_text(Drive.Path / "WIDE.CDT", widest + std::string(100000, 'z'));
+  e2e::write_text(Dir.Path / "WIDE.CDT", widest + std::string(100000, 'z'));
   EXPECT_EQ(read_descriptions("C:\\WIDE.CDT"), "");
   EXPECT_EQ(Colours.ColourDescriptions[255], std::string(255, 'A' + 255 % 26));
 
   // A sparse gigabyte: one line of zero bytes, of which 255 are kept.
-  e2e::write_file(Drive.Path / "HUGE.CDT", {});
-  fs::resize_file(Drive.Path / "HUGE.CDT", std::uintmax_t{1} << 30);
+  e2e::write_file(Dir.Path / "HUGE.CDT", {});
+  fs::resize_file(Dir.Path / "HUGE.CDT", std::uintmax_t{1} << 30);
   EXPECT_EQ(read_descriptions("C:\\HUGE.CDT"), "HUGE.CDT" + cut);
   EXPECT_EQ(Colours.ColourDescriptions[0], std::string(255, '\0'));
   EXPECT_EQ(Colours.ColourDescriptions[1], "");
@@ -311,8 +143,8 @@ TEST_F(PickerKeys, HighlightMovesAndWrapsAsTheArrowsSay) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.Entries) + " entries, " + c.Keys);
-    boot(c.Keys + "\nkey esc\n", "LIST" + std::to_string(c.Entries));
-    make_prc_files(Drive.Path / ("LIST" + std::to_string(c.Entries)), c.Entries - 2);
+    start(c.Keys + "\nkey esc\n", "LIST" + std::to_string(c.Entries));
+    make_prc_files(Dir.Path / ("LIST" + std::to_string(c.Entries)), c.Entries - 2);
     EXPECT_EQ(pick_file("prc"), std::nullopt);
     EXPECT_EQ(Shared.LastKey, 27);
     EXPECT_EQ(Picker.PickCount, c.Entries);
@@ -321,9 +153,9 @@ TEST_F(PickerKeys, HighlightMovesAndWrapsAsTheArrowsSay) {
 }
 
 TEST_F(PickerKeys, EnterOnAFileGivesItsDirectoryAndName) {
-  boot("key down 2\nkey enter\nkey down 3\nkey enter\n", "HOME");
-  fs::create_directories(Drive.Path / "HOME" / "ART");
-  make_prc_files(Drive.Path / "HOME" / "ART", 2);
+  start("key down 2\nkey enter\nkey down 3\nkey enter\n", "HOME");
+  fs::create_directories(Dir.Path / "HOME" / "ART");
+  make_prc_files(Dir.Path / "HOME" / "ART", 2);
   EXPECT_EQ(pick_file("PRC"), "C:\\HOME\\ART\\F101.PRC");
   EXPECT_EQ(Shared.LastKey, 13);
   EXPECT_EQ(Picker.PickDir, "C:\\HOME\\ART\\");
@@ -331,9 +163,9 @@ TEST_F(PickerKeys, EnterOnAFileGivesItsDirectoryAndName) {
 }
 
 TEST_F(PickerKeys, ListsTwoLetterExtensionsAndTheSecondExtension) {
-  boot("key esc\n");
+  start("key esc\n");
   for (const char *name : {"A.PC", "B.PCX", "C.PRC", "D.TXT"})
-    e2e::write_file(Drive.Path / name, {});
+    e2e::write_file(Dir.Path / name, {});
   // " PC" is found in the lines of A.PC and B.PCX; Esc picks nothing.
   EXPECT_EQ(pick_file("pc", "PRC"), std::nullopt);
   EXPECT_EQ(

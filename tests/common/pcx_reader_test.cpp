@@ -9,7 +9,7 @@
 #include "common/pcx_reader.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "tests/convert/machine.h"
+#include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_fixture.h"
 
 using namespace tessera;

@@ -16,7 +16,7 @@
 #include "pictor/pictor.h"
 #include "platform/files.h"
 #include "terrain/terrain.h"
-#include "tests/convert/machine.h"
+#include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
 
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 const std::string PYTHON = "/usr/bin/python3";
 const std::string PNG_ORACLE = std::string(SOURCE_DIR) + "/tests/common/png_oracle.py";
-const std::string PCX_ORACLE = std::string(SOURCE_DIR) + "/tests/convert/pcx_oracle.py";
+const std::string PCX_ORACLE = std::string(SOURCE_DIR) + "/tests/support/pcx_oracle.py";
 
 std::string shell_arg(const fs::path &p) {
   return "'" + p.string() + "'";

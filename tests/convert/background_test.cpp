@@ -15,8 +15,8 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "tests/convert/background_fixture.h"
-#include "tests/convert/machine.h"
+#include "tests/support/background_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 using namespace tessera;
 

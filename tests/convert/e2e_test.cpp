@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/convert/background_fixture.h"
+#include "tests/support/background_fixture.h"
 #include "tests/support/e2e.h"
 #include "tests/support/menu_fixture.h"
 #include "tests/support/screen_reader.h"

@@ -13,8 +13,8 @@
 #include "common/pcx_reader.h"
 #include "convert/background.h"
 #include "platform/files.h"
-#include "tests/convert/machine.h"
 #include "tests/support/child.h"
+#include "tests/support/machine_fixture.h"
 
 using namespace tessera;
 
@@ -22,7 +22,7 @@ namespace {
 
 const std::string PYTHON = "/usr/bin/python3";
 const std::string CONVERT = "/usr/bin/convert";
-const std::string ORACLE = std::string(SOURCE_DIR) + "/tests/convert/pcx_oracle.py";
+const std::string ORACLE = std::string(SOURCE_DIR) + "/tests/support/pcx_oracle.py";
 
 std::string shell_arg(const std::filesystem::path &p) {
   return "'" + p.string() + "'";

@@ -8,8 +8,8 @@
 
 #include "common/palette_levels.h"
 #include "exchange/palette_convert.h"
-#include "tests/convert/machine.h"
 #include "tests/exchange/oracle.h"
+#include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_fixture.h"
 
 using namespace tessera;

@@ -13,8 +13,8 @@
 #include "platform/display.h"
 #include "terrain/private/terrain_internal.h"
 #include "terrain/terrain.h"
-#include "tests/convert/machine.h"
 #include "tests/exchange/oracle.h"
+#include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/terrain/fixtures.h"
 

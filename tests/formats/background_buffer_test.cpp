@@ -8,8 +8,8 @@
 #include "formats/background_buffer.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "tests/convert/background_fixture.h"
-#include "tests/convert/machine.h"
+#include "tests/support/background_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 using namespace tessera;
 

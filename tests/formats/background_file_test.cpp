@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "formats/background_file.h"
-#include "tests/convert/background_fixture.h"
+#include "tests/support/background_fixture.h"
 #include "tests/support/pcx_fixture.h"
 
 using namespace tessera;

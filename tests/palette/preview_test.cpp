@@ -9,7 +9,7 @@
 #include "palette/picture_preview.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "tests/convert/machine.h"
+#include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_fixture.h"
 
 using namespace tessera;

@@ -1,5 +1,6 @@
-// In-process fixture: the machine at power-on with a temporary folder as drive C: (current),
-// tessera's program-wide state cleared, and helpers for the files in that folder.
+// In-process fixture: the machine at power-on with a temporary folder as drive C: (current, or
+// a folder in it), tessera's program-wide state cleared, and helpers for the files in that folder
+// and for the screen. The machine is put back to power-on after each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,10 +26,14 @@ using namespace tessera;
 class Machine : public ::testing::Test {
 protected:
   void SetUp() override { start(""); }
-  // Starts again with a key script.
-  void start(const std::string &script) {
-    test_kit::boot(
-        {.Script = script, .Drives = {{'C', Dir.Path}}, .Program = test_kit::tessera_state("")});
+  void TearDown() override { dos::reset_machine(); }
+  // Starts again with a key script, in `folder` of drive C: (made when missing; its root when
+  // empty). The home directory is left empty.
+  void start(const std::string &script, const std::string &folder = "") {
+    test_kit::boot({.Script = script,
+                    .Drives = {{'C', Dir.Path}},
+                    .Current = Dir.Path / folder,
+                    .Program = test_kit::tessera_state("")});
   }
   std::filesystem::path host(const std::string &name) const { return Dir.Path / name; }
   void put(const std::string &name, const std::vector<uint8_t> &bytes) const {
@@ -39,6 +44,10 @@ protected:
   // holds no glyph.
   static std::string screen_text(int row, int column, int length) {
     return screen_reader::graphics_now().text(row, column, length);
+  }
+  // Every byte of screen memory.
+  static std::vector<uint8_t> screen() {
+    return {dos::screen_memory(), dos::screen_memory() + dos::screen_memory_size()};
   }
 
   e2e::TempDir Dir;
