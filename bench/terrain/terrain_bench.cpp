@@ -13,7 +13,7 @@
 #include "tests/support/machine.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/support/program_state.h"
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 using namespace tessera;
 

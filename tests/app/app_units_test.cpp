@@ -16,7 +16,7 @@
 #include "platform/host.h"
 #include "tests/support/e2e.h"
 #include "tests/support/machine_fixture.h"
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 using namespace tessera;
 

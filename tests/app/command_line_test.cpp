@@ -12,7 +12,7 @@
 #include "tests/support/e2e.h"
 #include "tests/support/faults.h"
 #include "tests/support/pcx_fixture.h"
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 namespace {
 

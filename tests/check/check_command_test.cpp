@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/check/course_fixture.h"
 #include "tests/support/child.h"
+#include "tests/support/course_fixture.h"
 #include "tests/support/e2e.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "convert/background.h"
 #include "terrain/terrain.h"
-#include "tests/check/course_fixture.h"
 #include "tests/support/child.h"
+#include "tests/support/course_fixture.h"
 
 using namespace tessera;
 

@@ -12,7 +12,7 @@
 #include "convert/background.h"
 #include "platform/display.h"
 #include "terrain/terrain.h"
-#include "tests/check/course_fixture.h"
+#include "tests/support/course_fixture.h"
 
 using namespace tessera;
 

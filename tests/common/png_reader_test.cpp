@@ -18,7 +18,7 @@
 #include "terrain/terrain.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_fixture.h"
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 using namespace tessera;
 

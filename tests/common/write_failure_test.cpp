@@ -9,7 +9,7 @@
 #include "common/outcome.h"
 #include "common/write_failure.h"
 #include "tests/support/machine_fixture.h"
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tests/exchange/oracle.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/pcx_fixture.h"
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 using namespace tessera;
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "tests/palette/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 #include "tests/support/faults.h"
 #include "tests/support/pcx_fixture.h"
 

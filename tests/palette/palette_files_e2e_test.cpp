@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tests/palette/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 #include "tests/support/pcx_fixture.h"
 
 namespace palette_test {

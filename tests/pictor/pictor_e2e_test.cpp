@@ -9,7 +9,7 @@
 #include "tests/support/e2e.h"
 #include "tests/support/menu_fixture.h"
 #include "tests/support/pcx_fixture.h"
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tests/support/machine.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/support/screen_reader.h"
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 using namespace tessera;
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "full_disk.h"
-#include "tests/palette/editor_fixture.h"
 #include "tests/support/e2e.h"
+#include "tests/support/editor_fixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/support/menu_fixture.h"
 #include "tests/support/pcx_fixture.h"
 #include "tests/support/screen_reader.h"
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 namespace {
 

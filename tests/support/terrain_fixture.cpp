@@ -1,4 +1,4 @@
-#include "tests/terrain/fixtures.h"
+#include "tests/support/terrain_fixture.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-// Fixtures the terrain and pictor tests share: template bytes, the files a run left. PCX
-// pictures, menu art, the screen reader and the faults (a full disk) come from tests/support.
+// Fixtures the course tests share: template bytes, the files a run left. PCX pictures, menu
+// art, the screen reader and the faults (a full disk) come from the rest of tests/support.
 #pragma once
 
 #include <cstdint>
