@@ -455,8 +455,8 @@ private:
 
   // What fixes a game file made from a picture the conversions map as `how`: the command line,
   // and the menu item only where the menu writes the same bytes (a picture that needs no remap).
-  std::string advice(Role kind, Mapping how, const std::string &factor,
-                     const std::string &picture, const std::string &picture_shown = "") const {
+  std::string advice(Role kind, Mapping how, const std::string &factor, const std::string &picture,
+                     const std::string &picture_shown = "") const {
     const char *again = kind == Role::HolePicture       ? "convert the holes again"
                         : kind == Role::LandPlotPicture ? "convert it again"
                                                         : "encode it again";
@@ -470,8 +470,8 @@ private:
       text = std::string(again) + ": " + line + " (or " + item + ")";
       break;
     case Mapping::Remap:
-      text = std::string(again) + ": " + line + " (" + item +
-             " would take its indices as they are)";
+      text =
+          std::string(again) + ": " + line + " (" + item + " would take its indices as they are)";
       break;
     case Mapping::Refused:
       text = "mend the colours of " + picture_shown + ", then " + again;
@@ -655,8 +655,7 @@ private:
       if (!unused_repeats.empty()) {
         std::sort(unused_repeats.begin(), unused_repeats.end());
         r.right(code::UNUSED_REPEATS,
-                entries_text(unused_repeats) + " repeat" +
-                    (unused_repeats.size() == 1 ? "s" : "") +
+                entries_text(unused_repeats) + " repeat" + (unused_repeats.size() == 1 ? "s" : "") +
                     " the colour of another; no picture uses them",
                 {{"entries", unused_repeats}});
       }
@@ -751,8 +750,9 @@ private:
       usable = false;
     }
     if (!p.Tail)
-      r.wrong(code::HEADER_PALETTE, "no 256-colour palette at its end: the converters take the 16 colours "
-                           "of its header");
+      r.wrong(code::HEADER_PALETTE,
+              "no 256-colour palette at its end: the converters take the 16 colours "
+              "of its header");
     if (p.Decoded && p.MissingBytes > 0)
       r.wrong(code::PIXELS_CUT,
               "its pixel data end " + bytes_text(static_cast<uint64_t>(p.MissingBytes)) + " early",
@@ -778,9 +778,8 @@ private:
     const std::size_t used = p.Used.count();
     const std::string shape = size_text(p.Width, p.Height) + ", " + std::to_string(used) +
                               (used == 1 ? " colour" : " colours");
-    const FindingData shape_data{{"width", int64_t{p.Width}},
-                                 {"height", int64_t{p.Height}},
-                                 {"colours", i64(used)}};
+    const FindingData shape_data{
+        {"width", int64_t{p.Width}}, {"height", int64_t{p.Height}}, {"colours", i64(used)}};
     if (!Ref.Levels || is_reference(f)) {
       r.right(is_reference(f) ? code::REFERENCE : code::PICTURE,
               shape + (is_reference(f) ? "; the reference palette" : ""), shape_data);
@@ -841,10 +840,10 @@ private:
     }
     r.right(f.Kind == Role::PaletteChart ? code::PALETTE_CHART : code::PICTURE,
             size_text(p.Width, p.Height) +
-                      (f.Kind == Role::PaletteChart
-                           ? ", the palette picture the editor's K writes"
-                           : ", not a size the course uses (holes 240x80, the land plot "
-                             "240x120, backgrounds 1200x47)"),
+                (f.Kind == Role::PaletteChart
+                     ? ", the palette picture the editor's K writes"
+                     : ", not a size the course uses (holes 240x80, the land plot "
+                       "240x120, backgrounds 1200x47)"),
             {{"width", int64_t{p.Width}}, {"height", int64_t{p.Height}}});
   }
 
@@ -881,7 +880,8 @@ private:
       r.right(code::DRAWN_WITH, "menu item 3 draws it in the colours of " + prc->Shown,
               {{"palette", prc->Shown}});
     else
-      r.right(code::NO_PALETTE_FILE, "no palette file of its name, which menu item 3 draws it with");
+      r.right(code::NO_PALETTE_FILE,
+              "no palette file of its name, which menu item 3 draws it with");
   }
 
   // The template for `kind` (the folder's, else the first template place's), if any.
@@ -896,7 +896,8 @@ private:
 
   void check_hole_file(const CourseFile &f, FileReport &r) {
     if (f.Size != HOLE_FILE_BYTES) {
-      r.wrong(code::LENGTH, bytes_text(f.Size) + ", a hole file has " + number_text(HOLE_FILE_BYTES),
+      r.wrong(code::LENGTH,
+              bytes_text(f.Size) + ", a hole file has " + number_text(HOLE_FILE_BYTES),
               {{"bytes", i64(f.Size)}, {"required", i64(HOLE_FILE_BYTES)}});
       return;
     }
@@ -1027,7 +1028,7 @@ private:
         picture->Picture->Width != LAND_PLOT_MAP_WIDTH ||
         picture->Picture->Height != LAND_PLOT_MAP_ROWS) {
       r.right(code::NOT_COMPARED, picture ? "a land plot file (its picture cannot be compared)"
-                                   : "a land plot file; no landplot.pcx to compare it with");
+                                          : "a land plot file; no landplot.pcx to compare it with");
       return;
     }
     const MappedPixels m = mapped(*picture);
@@ -1055,8 +1056,7 @@ private:
       r.wrong(code::NOT_REMAPPED,
               "made from the indices of " + picture.Shown +
                   " as they are, not by colour: it differs from what --remap gives at " +
-                  pixels_text(differ) + "; " +
-                  advice(kind, m.How, "", picture_name(picture)),
+                  pixels_text(differ) + "; " + advice(kind, m.How, "", picture_name(picture)),
               first_difference(differ, first, width));
     else
       r.wrong(code::STALE,
@@ -1085,9 +1085,8 @@ private:
       return;
     }
     r.right(code::TEMPLATE_LENGTH,
-            f.Size == need
-                ? bytes_text(f.Size)
-                : bytes_text(f.Size) + "; the first " + number_text(need) + " are used",
+            f.Size == need ? bytes_text(f.Size)
+                           : bytes_text(f.Size) + "; the first " + number_text(need) + " are used",
             {{"bytes", i64(f.Size)}, {"used", i64(need)}});
     if (f.Kind == Role::PaletteTemplate) {
       const PictureData p = read_picture(f.Bytes);
@@ -1145,9 +1144,9 @@ private:
       Report.Files.push_back(missing_template("hole.pre", "hole template",
                                               "missing; the holes cannot be converted without it"));
     if (find(Role::LandPlotPicture) && !template_for(Role::LandPlotTemplate))
-      Report.Files.push_back(missing_template(
-          "landplot.pre", "land plot template",
-          "missing; the land plot cannot be converted without it"));
+      Report.Files.push_back(
+          missing_template("landplot.pre", "land plot template",
+                           "missing; the land plot cannot be converted without it"));
   }
 };
 

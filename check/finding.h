@@ -89,23 +89,26 @@ inline constexpr std::string_view PALETTE_UNUSABLE = "palette-unusable";
 
 // Every code of a finding, those of something wrong first, and the codes of an error.
 inline constexpr std::string_view WRONG_CODES[] = {
-    code::UNREADABLE,         code::LENGTH,         code::TOO_LARGE,
-    code::EMPTY,              code::NOT_A_PICTURE,  code::PNG_REFUSED,
-    code::PALETTE_CUT,        code::DEPTH,          code::SIZE,
-    code::LINE_BYTES,         code::HEADER_PALETTE, code::PIXELS_CUT,
-    code::PCX_AND_PNG,        code::PALETTE_DIFFERS, code::TRANSPARENT,
-    code::LEVELS_ABOVE_63,    code::REPEATED_COLOUR, code::DESCRIPTIONS_SHORT,
-    code::NO_SIGNATURE,       code::DECODED_LENGTH, code::LAYOUT,
-    code::LENGTH_FIELD,       code::END_BYTES,      code::HEADER,
-    code::STALE,              code::NOT_REMAPPED,   code::ELEVATIONS,
-    code::NOT_PCX_HEADER,     code::MARKER,         code::TEMPLATE_MISSING};
+    code::UNREADABLE,      code::LENGTH,          code::TOO_LARGE,
+    code::EMPTY,           code::NOT_A_PICTURE,   code::PNG_REFUSED,
+    code::PALETTE_CUT,     code::DEPTH,           code::SIZE,
+    code::LINE_BYTES,      code::HEADER_PALETTE,  code::PIXELS_CUT,
+    code::PCX_AND_PNG,     code::PALETTE_DIFFERS, code::TRANSPARENT,
+    code::LEVELS_ABOVE_63, code::REPEATED_COLOUR, code::DESCRIPTIONS_SHORT,
+    code::NO_SIGNATURE,    code::DECODED_LENGTH,  code::LAYOUT,
+    code::LENGTH_FIELD,    code::END_BYTES,       code::HEADER,
+    code::STALE,           code::NOT_REMAPPED,    code::ELEVATIONS,
+    code::NOT_PCX_HEADER,  code::MARKER,          code::TEMPLATE_MISSING};
 inline constexpr std::string_view RIGHT_CODES[] = {
-    code::PALETTE_AT_END, code::COLOURS,        code::UNUSED_REPEATS,
-    code::REFERENCE,      code::COMPARED,       code::DESCRIPTIONS,
-    code::DESCRIBES,      code::PICTURE,        code::PALETTE_AGREES,
-    code::UNUSED_ENTRIES_DIFFER, code::NOT_READ, code::PALETTE_CHART,
-    code::LINES,          code::SAME_PIXELS,    code::DRAWN_WITH,
-    code::NO_PALETTE_FILE, code::NOT_COMPARED,  code::TERRAIN_AGREES,
+    code::PALETTE_AT_END,  code::COLOURS,
+    code::UNUSED_REPEATS,  code::REFERENCE,
+    code::COMPARED,        code::DESCRIPTIONS,
+    code::DESCRIBES,       code::PICTURE,
+    code::PALETTE_AGREES,  code::UNUSED_ENTRIES_DIFFER,
+    code::NOT_READ,        code::PALETTE_CHART,
+    code::LINES,           code::SAME_PIXELS,
+    code::DRAWN_WITH,      code::NO_PALETTE_FILE,
+    code::NOT_COMPARED,    code::TERRAIN_AGREES,
     code::TEMPLATE_LENGTH, code::TEMPLATE_PLACEHOLDER};
 inline constexpr std::string_view ERROR_CODES[] = {code::FOLDER_MISSING, code::PALETTE_MISSING,
                                                    code::PALETTE_UNUSABLE};

@@ -2,11 +2,14 @@
 // break them (an ImageMagick round trip, a Pillow crop, short and missing files, edited bytes),
 // the choice of the reference palette, and the table and JSON it prints.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <set>
 
 #include "convert/background.h"
 #include "terrain/terrain.h"
@@ -91,7 +94,8 @@ TEST(CourseCheck, TheDemoCourseIsCleanBeforeAndAfterConverting) {
     const FileReport *hole = file_report(report, "H7.pcx");
     ASSERT_NE(hole, nullptr);
     EXPECT_EQ(hole->Role, "hole picture");
-    EXPECT_EQ(messages(hole->Right), std::vector<std::string>{"240x80, 44 colours as in COURSE.PRC"});
+    EXPECT_EQ(messages(hole->Right),
+              std::vector<std::string>{"240x80, 44 colours as in COURSE.PRC"});
     if (converted) {
       const FileReport *file = file_report(report, "H7.H7");
       ASSERT_NE(file, nullptr);
@@ -424,6 +428,25 @@ TEST(CourseCheck, TheJsonIsValidForAnyFileName) {
   EXPECT_EQ(python_json(course_json(report), "d['folder'], sorted(f['file'] for f in d['files'])"),
             "C:\\a \"quoted\" folder ['back\\\\slash.pcx', 'bad\ufffd.pcx', 'caf\xc3\xa9.pcx', "
             "'say \"cheese\".pcx', 'tab\\t.pcx']\n");
+}
+
+// The codes the check can give are the ones its documented schema allows, and no others.
+TEST(CourseCheck, TheFindingCodesAreThoseOfTheSchema) {
+  std::ifstream in(SOURCE_DIR "/docs/check.schema.json");
+  const nlohmann::json schema = nlohmann::json::parse(in);
+  const auto of_schema = [](const nlohmann::json &codes) {
+    return codes.get<std::set<std::string>>();
+  };
+  const auto of_code = [](const auto &codes) {
+    return std::set<std::string>(std::begin(codes), std::end(codes));
+  };
+  EXPECT_EQ(of_schema(schema["$defs"]["wrong"]["properties"]["code"]["enum"]),
+            of_code(WRONG_CODES));
+  EXPECT_EQ(of_schema(schema["$defs"]["right"]["properties"]["code"]["enum"]),
+            of_code(RIGHT_CODES));
+  EXPECT_EQ(of_schema(schema["properties"]["error"]["oneOf"][1]["properties"]["code"]["enum"]),
+            of_code(ERROR_CODES));
+  EXPECT_EQ(schema["properties"]["schema"]["const"], CHECK_SCHEMA_VERSION);
 }
 
 } // namespace
