@@ -35,8 +35,8 @@ std::string padded(const std::string &text, std::size_t width) {
 // A finding as JSON; the file is repeated in each, so that one finding stands on its own.
 nlohmann::ordered_json finding_json(const Finding &f, const std::string &file) {
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
-  for (const auto &[name, value] : f.Data)
-    std::visit([&](const auto &v) { data[name] = v; }, value);
+  for (const auto &item : f.Data)
+    std::visit([&](const auto &v) { data[item.first] = v; }, item.second);
   return {{"code", std::string(f.Code)}, {"file", file}, {"message", f.Message}, {"data", data}};
 }
 
