@@ -1,6 +1,7 @@
 // tessera check [FOLDER] [--palette PALETTE] [--json]: the course check. The report goes to
-// standard output, as a table or as JSON; the status is 0 when nothing is wrong, 1 when anything
-// is (or the check could not be made), 2 for a usage error.
+// standard output, as a table or as JSON (with an error object when the check cannot be made);
+// the status is 0 when nothing is wrong, 1 when anything is (or the check could not be made), 2
+// for a usage error.
 #include <iostream>
 
 #include "app/commands.h"
@@ -24,11 +25,24 @@ public:
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     CheckOptions options;
-    options.Folder = run.folder(Folder);
     options.ShownFolder = Folder;
-    if (!Palette.empty()) {
-      options.PalettePath = run.input(Palette);
-      options.ShownPalette = Palette;
+    // A folder or palette that is not there ends the command; with --json the error is also
+    // the report on standard output, so that a script always has one to read.
+    std::string_view failing = code::FOLDER_MISSING;
+    std::string named = Folder;
+    try {
+      options.Folder = run.folder(Folder);
+      if (!Palette.empty()) {
+        failing = code::PALETTE_MISSING;
+        named = Palette;
+        options.PalettePath = run.input(Palette);
+        options.ShownPalette = Palette;
+      }
+    } catch (const CommandError &e) {
+      if (!Json)
+        throw;
+      std::cout << course_json(error_report(Folder, failing, e.what(), named));
+      return Outcome::failed(e.what());
     }
     // Templates the folder lacks are those the conversions would take: the program's own.
     if (const std::string data = program_data_folder(); !data.empty())

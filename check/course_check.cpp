@@ -2,8 +2,11 @@
 #include "check/course_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <tuple>
 
 #include "check/private/check_internal.h"
@@ -51,6 +54,45 @@ std::string size_text(int width, int height) {
 std::string entries_text(const std::vector<int> &entries) {
   return (entries.size() == 1 ? "entry " : "entries ") + index_list(entries);
 }
+
+int64_t i64(uint64_t n) {
+  return static_cast<int64_t>(n);
+}
+
+// A row for a template that is nowhere.
+FileReport missing_template(const char *name, const char *role, const char *message) {
+  FileReport r{name, role, {}, {}};
+  r.wrong(code::TEMPLATE_MISSING, message);
+  return r;
+}
+
+// A word of a command line as a POSIX shell reads it: quoted when it holds anything but
+// letters, digits and the few marks a path needs.
+std::string shell_word(const std::string &word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view("/._-+:,=@%").find(c) != std::string_view::npos;
+  });
+  if (plain)
+    return word;
+  std::string quoted = "'";
+  for (const char c : word)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The first of `count` pixels of a `width`-wide picture at which two maps differ, as data.
+FindingData first_difference(std::size_t count, std::size_t first, int width) {
+  return {{"pixels", i64(count)},
+          {"x", i64(first % static_cast<std::size_t>(width))},
+          {"y", i64(first / static_cast<std::size_t>(width))}};
+}
+
+// How the command line's conversions take a picture's indices (app/palette_options.h): as they
+// are when its palette agrees with the reference at the entries it uses (the menu gives the same
+// bytes); mapped by colour with --remap when each colour it uses is at one entry of the
+// reference; not at all (refused) when that cannot be done.
+enum class Mapping { AsIs, Remap, Refused };
 
 bool is_course_picture(Role kind) {
   return kind == Role::HolePicture || kind == Role::LandPlotPicture ||
@@ -168,7 +210,7 @@ public:
     try {
       Files = read_course_folder(Options.Folder, "");
     } catch (const dos::DosError &) {
-      Report.Error = Report.Folder + ": no such folder";
+      fail(code::FOLDER_MISSING, Report.Folder + ": no such folder", Report.Folder);
       return false;
     }
     classify_backgrounds();
@@ -341,28 +383,149 @@ private:
     } catch (const dos::DosError &) {
     }
     if (!file) {
-      Report.Error = shown + ": not found";
+      fail(code::PALETTE_MISSING, shown + ": not found", shown);
       return false;
     }
     if (!file->ReadError.empty()) {
-      Report.Error = shown + ": " + file->ReadError;
+      fail(code::PALETTE_UNUSABLE, shown + ": " + file->ReadError, shown);
       return false;
     }
     if (kind == Role::PaletteFile) {
       const std::optional<Palette6> levels = palette_file_levels(*file);
       if (!levels) {
-        Report.Error = shown + ": " + bytes_text(file->Size) + ", a palette file has at least 768";
+        fail(code::PALETTE_UNUSABLE,
+             shown + ": " + bytes_text(file->Size) + ", a palette file has at least 768", shown);
         return false;
       }
       Ref = {levels, shown, shown + ", as given", file->Path};
     } else {
       if (file->Unread || !file->Picture || !file->Picture->Pcx) {
-        Report.Error = shown + ": not a PCX picture";
+        fail(code::PALETTE_UNUSABLE, shown + ": not a PCX picture", shown);
         return false;
       }
       Ref = {file->Picture->Levels, shown, shown + " (its palette), as given", file->Path};
     }
     return true;
+  }
+
+  // How the conversions map `p`, and its pixels as they are written (remapped where --remap
+  // maps them).
+  struct MappedPixels {
+    Mapping How = Mapping::AsIs;
+    std::vector<uint8_t> Pixels;
+  };
+  MappedPixels mapped(const CourseFile &f) const {
+    const PictureData &p = *f.Picture;
+    MappedPixels m{Mapping::AsIs, p.Pixels};
+    if (!Ref.Levels || is_reference(f) || agrees_on(p.Levels, *Ref.Levels, p.Used))
+      return m;
+    const PaletteRemap remap = remap_by_colour(p.Levels, p.Used, *Ref.Levels);
+    if (!remap.ok()) {
+      m.How = Mapping::Refused;
+      return m;
+    }
+    m.How = Mapping::Remap;
+    apply_remap(remap, m.Pixels);
+    return m;
+  }
+
+  // The command line that converts the picture of `kind` (a background's picture is named
+  // `picture`) as the check judges it, with --remap where the picture needs it and the reference
+  // palette where the user gave one. "F" stands for an elevation factor that is not known.
+  std::string command_for(Role kind, Mapping how, const std::string &factor,
+                          const std::string &picture = "") const {
+    const std::string folder = Options.ShownFolder.empty() ? Report.Folder : Options.ShownFolder;
+    std::string line = "tessera ";
+    if (kind == Role::HolePicture) {
+      line += "holes " + shell_word(folder) + " --factor " + (factor.empty() ? "F" : factor);
+    } else if (kind == Role::LandPlotPicture) {
+      line += "landplot " + shell_word(folder);
+    } else {
+      const bool here = folder.empty() || folder == ".";
+      const bool ends = !here && (folder.back() == '/' || folder.back() == '\\');
+      line += "background " + shell_word(here ? picture : folder + (ends ? "" : "/") + picture);
+    }
+    if (!Options.PalettePath.empty())
+      line += " --palette " +
+              shell_word(Options.ShownPalette.empty() ? Options.PalettePath : Options.ShownPalette);
+    if (how == Mapping::Remap)
+      line += " --remap";
+    return line;
+  }
+
+  // What fixes a game file made from a picture the conversions map as `how`: the command line,
+  // and the menu item only where the menu writes the same bytes (a picture that needs no remap).
+  std::string advice(Role kind, Mapping how, const std::string &factor, const std::string &picture,
+                     const std::string &picture_shown = "") const {
+    const char *again = kind == Role::HolePicture       ? "convert the holes again"
+                        : kind == Role::LandPlotPicture ? "convert it again"
+                                                        : "encode it again";
+    const char *item = kind == Role::HolePicture       ? "menu item 5"
+                       : kind == Role::LandPlotPicture ? "menu item 4"
+                                                       : "menu item 2";
+    const std::string line = command_for(kind, how, factor, picture);
+    std::string text;
+    switch (how) {
+    case Mapping::AsIs:
+      text = std::string(again) + ": " + line + " (or " + item + ")";
+      break;
+    case Mapping::Remap:
+      text =
+          std::string(again) + ": " + line + " (" + item + " would take its indices as they are)";
+      break;
+    case Mapping::Refused:
+      text = "mend the colours of " + picture_shown + ", then " + again;
+      break;
+    }
+    if (kind == Role::HolePicture && factor.empty() && how != Mapping::Refused)
+      text += ", F being the elevation factor";
+    return text;
+  }
+
+  // The elevation factor most of the folder's hole files follow from their pictures (as the
+  // conversions map them), for advice on a hole whose own file gives none; "" when none does.
+  std::string folder_factor() {
+    if (FolderFactorKnown)
+      return FolderFactor;
+    FolderFactorKnown = true;
+    std::map<std::string, int> counts;
+    for (const CourseFile &f : Files) {
+      if (f.Kind != Role::HoleFile || f.Size != HOLE_FILE_BYTES || f.Bytes.size() != f.Size)
+        continue;
+      const CourseFile *picture = comparable_hole_picture(f.Hole);
+      if (!picture || mapped(*picture).How == Mapping::Refused)
+        continue;
+      const HoleMaps maps = decode_hole_file(f.Bytes);
+      std::vector<uint8_t> levels;
+      for (const uint8_t v : mapped(*picture).Pixels)
+        levels.push_back(static_cast<uint8_t>(v % 32));
+      const std::string factor = elevation_factor_of(levels, maps.Elevations.data());
+      if (!factor.empty() && factor != "any")
+        ++counts[factor];
+    }
+    int most = 0;
+    for (const auto &[factor, n] : counts)
+      if (n > most) {
+        most = n;
+        FolderFactor = factor;
+      }
+    return FolderFactor;
+  }
+  bool FolderFactorKnown = false;
+  std::string FolderFactor;
+
+  const CourseFile *comparable_hole_picture(int hole) const {
+    const CourseFile *picture = find_hole(Role::HolePicture, hole);
+    if (!picture || !picture->Picture || !picture->Picture->Decoded ||
+        picture->Picture->Width != HOLE_MAP_WIDTH || picture->Picture->Height != HOLE_MAP_ROWS)
+      return nullptr;
+    return picture;
+  }
+
+  void fail(std::string_view code, std::string message, std::string file) {
+    Report.ErrorCode = code;
+    Report.Error = std::move(message);
+    Report.ErrorFile = std::move(file);
   }
 
   bool is_reference(const CourseFile &f) const {
@@ -376,7 +539,7 @@ private:
     FileReport r{f.Shown, "", {}, {}};
     if (!f.ReadError.empty()) {
       r.Role = role_text(f);
-      r.Wrong.push_back("cannot be read: " + f.ReadError);
+      r.wrong(code::UNREADABLE, "cannot be read: " + f.ReadError);
       return r;
     }
     switch (f.Kind) {
@@ -449,11 +612,13 @@ private:
   void check_palette_file(const CourseFile &f, FileReport &r) const {
     const std::optional<Palette6> levels = palette_file_levels(f);
     if (!levels) {
-      r.Wrong.push_back(bytes_text(f.Size) + ", a palette file has at least 768");
+      r.wrong(code::LENGTH, bytes_text(f.Size) + ", a palette file has at least 768",
+              {{"bytes", i64(f.Size)}, {"least", int64_t{768}}});
       return;
     }
     if (f.Size > 768)
-      r.Right.push_back(bytes_text(f.Size) + "; the palette is its last 768");
+      r.right(code::PALETTE_AT_END, bytes_text(f.Size) + "; the palette is its last 768",
+              {{"bytes", i64(f.Size)}});
     std::vector<int> above;
     for (int i = 0; i < 256; ++i) {
       const auto at = f.Bytes.end() - 768 + 3 * i;
@@ -461,8 +626,10 @@ private:
         above.push_back(i);
     }
     if (!above.empty())
-      r.Wrong.push_back(entries_text(above) + (above.size() == 1 ? " holds" : " hold") +
-                        " levels above 63; the screen shows only their low 6 bits");
+      r.wrong(code::LEVELS_ABOVE_63,
+              entries_text(above) + (above.size() == 1 ? " holds" : " hold") +
+                  " levels above 63; the screen shows only their low 6 bits",
+              {{"entries", above}});
     const std::vector<RepeatedColour> repeated = repeated_colours(*levels);
     std::vector<int> unused_repeats;
     std::size_t colours = 256;
@@ -472,31 +639,36 @@ private:
       for (const int i : group.Repeats)
         used = used || UsedAnywhere[static_cast<std::size_t>(i)];
       if (used) {
-        r.Wrong.push_back(entries_text(group.Repeats) +
-                          (group.Repeats.size() == 1 ? " has" : " have") + " the colour of " +
-                          std::to_string(group.First));
+        r.wrong(code::REPEATED_COLOUR,
+                entries_text(group.Repeats) + (group.Repeats.size() == 1 ? " has" : " have") +
+                    " the colour of " + std::to_string(group.First),
+                {{"entry", int64_t{group.First}}, {"entries", group.Repeats}});
       } else {
         unused_repeats.insert(unused_repeats.end(), group.Repeats.begin(), group.Repeats.end());
       }
     }
     if (repeated.empty()) {
-      r.Right.emplace_back("256 colours, each at one entry");
+      r.right(code::COLOURS, "256 colours, each at one entry", {{"colours", int64_t{256}}});
     } else {
-      r.Right.push_back(std::to_string(colours) + " colours over 256 entries");
+      r.right(code::COLOURS, std::to_string(colours) + " colours over 256 entries",
+              {{"colours", i64(colours)}});
       if (!unused_repeats.empty()) {
         std::sort(unused_repeats.begin(), unused_repeats.end());
-        r.Right.push_back(entries_text(unused_repeats) + " repeat" +
-                          (unused_repeats.size() == 1 ? "s" : "") +
-                          " the colour of another; no picture uses them");
+        r.right(code::UNUSED_REPEATS,
+                entries_text(unused_repeats) + " repeat" + (unused_repeats.size() == 1 ? "s" : "") +
+                    " the colour of another; no picture uses them",
+                {{"entries", unused_repeats}});
       }
     }
     if (is_reference(f)) {
-      r.Right.emplace_back("the reference palette");
+      r.right(code::REFERENCE, "the reference palette");
     } else if (Ref.Levels) {
       const std::size_t differing = differing_entries(*levels, *Ref.Levels).size();
-      r.Right.push_back(differing == 0 ? "the colours of the reference palette"
-                                       : "differs from the reference palette at " +
-                                             std::to_string(differing) + " entries");
+      r.right(code::COMPARED,
+              differing == 0 ? "the colours of the reference palette"
+                             : "differs from the reference palette at " +
+                                   std::to_string(differing) + " entries",
+              {{"differing", i64(differing)}});
     }
   }
 
@@ -508,28 +680,33 @@ private:
     if (!b.empty() && b.back() != '\n')
       ++lines; // a last line without its line end
     if (lines < 256) {
-      r.Wrong.push_back(std::to_string(lines) + (lines == 1 ? " line" : " lines") +
-                        ", a description file has 256 (one per entry)");
+      r.wrong(code::DESCRIPTIONS_SHORT,
+              std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+                  ", a description file has 256 (one per entry)",
+              {{"lines", i64(lines)}, {"least", int64_t{256}}});
     } else {
-      r.Right.push_back(lines == 256 ? "256 descriptions"
-                                     : std::to_string(lines) + " lines; the first 256 are used");
+      r.right(code::DESCRIPTIONS,
+              lines == 256 ? "256 descriptions"
+                           : std::to_string(lines) + " lines; the first 256 are used",
+              {{"lines", i64(lines)}});
     }
     if (const CourseFile *prc = find(Role::PaletteFile, f.Base))
-      r.Right.push_back("the descriptions of " + prc->Shown);
+      r.right(code::DESCRIBES, "the descriptions of " + prc->Shown, {{"palette", prc->Shown}});
   }
 
   // What is wrong with a picture as a picture of its kind; true when its pixels can be used.
   static bool picture_shape(const CourseFile &f, const RequiredSize &want, FileReport &r) {
     if (f.Unread) {
-      r.Wrong.push_back(bytes_text(f.Size) + ", too large for " + want.What + "; not read");
+      r.wrong(code::TOO_LARGE, bytes_text(f.Size) + ", too large for " + want.What + "; not read",
+              {{"bytes", i64(f.Size)}, {"most", i64(MAX_PICTURE_BYTES)}});
       return false;
     }
     if (f.Picture->Png && !f.Picture->Refusal.empty()) {
-      r.Wrong.push_back(f.Picture->Refusal);
+      r.wrong(code::PNG_REFUSED, f.Picture->Refusal);
       return false;
     }
     if (f.Size == 0) {
-      r.Wrong.emplace_back(f.Kind == Role::HolePicture ? "empty; menu item 5 deletes it"
+      r.wrong(code::EMPTY, f.Kind == Role::HolePicture ? "empty; menu item 5 deletes it"
                            : f.Kind == Role::LandPlotPicture
                                ? "empty; menu item 4 takes it for missing and deletes it"
                                : "empty");
@@ -537,37 +714,49 @@ private:
     }
     const PictureData &p = *f.Picture;
     if (!p.Pcx) {
-      r.Wrong.emplace_back("not a PCX picture");
+      r.wrong(code::NOT_A_PICTURE, "not a PCX picture");
       return false;
     }
     if (p.TooShortForPalette) {
-      r.Wrong.push_back(bytes_text(f.Size) +
-                        ", too short for the palette a version-5 picture ends with");
+      r.wrong(code::PALETTE_CUT,
+              bytes_text(f.Size) + ", too short for the palette a version-5 picture ends with",
+              {{"bytes", i64(f.Size)}});
       return false;
     }
     bool usable = true;
     if (p.Bits != 8 || p.Planes != 1) {
-      r.Wrong.push_back(std::to_string(p.Bits) + (p.Bits == 1 ? " bit" : " bits") + " a pixel in " +
-                        std::to_string(p.Planes) + (p.Planes == 1 ? " plane" : " planes") + "; " +
-                        want.What + " has 8 bits in one plane");
+      r.wrong(code::DEPTH,
+              std::to_string(p.Bits) + (p.Bits == 1 ? " bit" : " bits") + " a pixel in " +
+                  std::to_string(p.Planes) + (p.Planes == 1 ? " plane" : " planes") + "; " +
+                  want.What + " has 8 bits in one plane",
+              {{"bits", int64_t{p.Bits}}, {"planes", int64_t{p.Planes}}});
       usable = false;
     }
     if (p.Width != want.Width || p.Height != want.Height) {
-      r.Wrong.push_back(size_text(p.Width, p.Height) + ", " + want.What + " must be " +
-                        size_text(want.Width, want.Height));
+      r.wrong(code::SIZE,
+              size_text(p.Width, p.Height) + ", " + want.What + " must be " +
+                  size_text(want.Width, want.Height),
+              {{"width", int64_t{p.Width}},
+               {"height", int64_t{p.Height}},
+               {"required_width", int64_t{want.Width}},
+               {"required_height", int64_t{want.Height}}});
       usable = false;
     }
     if (usable && p.LineBytes < p.Width) {
-      r.Wrong.push_back("lines of " + std::to_string(p.LineBytes) + " bytes, fewer than its " +
-                        std::to_string(p.Width) + " pixels");
+      r.wrong(code::LINE_BYTES,
+              "lines of " + std::to_string(p.LineBytes) + " bytes, fewer than its " +
+                  std::to_string(p.Width) + " pixels",
+              {{"line_bytes", int64_t{p.LineBytes}}, {"width", int64_t{p.Width}}});
       usable = false;
     }
     if (!p.Tail)
-      r.Wrong.emplace_back("no 256-colour palette at its end: the converters take the 16 colours "
-                           "of its header");
+      r.wrong(code::HEADER_PALETTE,
+              "no 256-colour palette at its end: the converters take the 16 colours "
+              "of its header");
     if (p.Decoded && p.MissingBytes > 0)
-      r.Wrong.push_back("its pixel data end " + bytes_text(static_cast<uint64_t>(p.MissingBytes)) +
-                        " early");
+      r.wrong(code::PIXELS_CUT,
+              "its pixel data end " + bytes_text(static_cast<uint64_t>(p.MissingBytes)) + " early",
+              {{"missing_bytes", int64_t{p.MissingBytes}}});
     return usable && p.Decoded;
   }
 
@@ -577,8 +766,10 @@ private:
       for (const CourseFile &other : Files)
         if (&other != &f && other.Kind == f.Kind && other.Base == f.Base) {
           const bool png = f.Picture && f.Picture->Png;
-          r.Wrong.push_back((png ? other.Shown : f.Shown) + " and " +
-                            (png ? f.Shown : other.Shown) + " are both there; keep one of them");
+          r.wrong(code::PCX_AND_PNG,
+                  (png ? other.Shown : f.Shown) + " and " + (png ? f.Shown : other.Shown) +
+                      " are both there; keep one of them",
+                  {{"other", other.Shown}});
         }
     }
     if (!picture_shape(f, required_size(f.Kind), r))
@@ -587,8 +778,11 @@ private:
     const std::size_t used = p.Used.count();
     const std::string shape = size_text(p.Width, p.Height) + ", " + std::to_string(used) +
                               (used == 1 ? " colour" : " colours");
+    const FindingData shape_data{
+        {"width", int64_t{p.Width}}, {"height", int64_t{p.Height}}, {"colours", i64(used)}};
     if (!Ref.Levels || is_reference(f)) {
-      r.Right.push_back(shape + (is_reference(f) ? "; the reference palette" : ""));
+      r.right(is_reference(f) ? code::REFERENCE : code::PICTURE,
+              shape + (is_reference(f) ? "; the reference palette" : ""), shape_data);
       return;
     }
     const std::vector<int> differing = differing_entries(p.Levels, *Ref.Levels);
@@ -596,17 +790,28 @@ private:
     for (const int i : differing)
       used_differing += p.Used[static_cast<std::size_t>(i)];
     if (used_differing == 0) {
-      r.Right.push_back(shape + " as in " + Ref.Name);
+      r.right(code::PALETTE_AGREES, shape + " as in " + Ref.Name, shape_data);
       if (!differing.empty())
-        r.Right.push_back("its palette differs at " + std::to_string(differing.size()) +
-                          " entries it does not use");
+        r.right(code::UNUSED_ENTRIES_DIFFER,
+                "its palette differs at " + std::to_string(differing.size()) +
+                    " entries it does not use",
+                {{"entries", i64(differing.size())}});
       return;
     }
-    r.Right.push_back(shape);
+    r.right(code::PICTURE, shape, shape_data);
     std::string text = "palette differs from " + Ref.Name + " at " +
                        std::to_string(differing.size()) + " entries; the picture uses " +
                        std::to_string(used_differing) + " of them";
     const PaletteRemap remap = remap_by_colour(p.Levels, p.Used, *Ref.Levels);
+    std::vector<int> used_entries;
+    for (const int i : differing)
+      if (p.Used[static_cast<std::size_t>(i)])
+        used_entries.push_back(i);
+    FindingData data{{"differing", i64(differing.size())},
+                     {"used", i64(used_differing)},
+                     {"entries", used_entries},
+                     {"missing", remap.Missing},
+                     {"ambiguous", remap.Ambiguous}};
     if (remap.ok())
       text += "; each colour it uses is at one entry of " + Ref.Name +
               ", so its indices can be mapped back";
@@ -616,65 +821,67 @@ private:
     else
       text += "; " + std::to_string(remap.Ambiguous.size()) + " of its colours are at several " +
               "entries of " + Ref.Name;
-    r.Wrong.push_back(text);
+    r.wrong(code::PALETTE_DIFFERS, text, std::move(data));
   }
 
   static void check_other_picture(const CourseFile &f, FileReport &r) {
     if (f.Unread) {
-      r.Right.push_back(bytes_text(f.Size) + "; not read");
+      r.right(code::NOT_READ, bytes_text(f.Size) + "; not read", {{"bytes", i64(f.Size)}});
       return;
     }
     const PictureData &p = *f.Picture;
     if (p.Png && !p.Refusal.empty()) {
-      r.Wrong.push_back(p.Refusal);
+      r.wrong(code::PNG_REFUSED, p.Refusal);
       return;
     }
     if (!p.Pcx) {
-      r.Wrong.emplace_back("not a PCX picture");
+      r.wrong(code::NOT_A_PICTURE, "not a PCX picture");
       return;
     }
-    r.Right.push_back(size_text(p.Width, p.Height) +
-                      (f.Kind == Role::PaletteChart
-                           ? ", the palette picture the editor's K writes"
-                           : ", not a size the course uses (holes 240x80, the land plot "
-                             "240x120, backgrounds 1200x47)"));
+    r.right(f.Kind == Role::PaletteChart ? code::PALETTE_CHART : code::PICTURE,
+            size_text(p.Width, p.Height) +
+                (f.Kind == Role::PaletteChart
+                     ? ", the palette picture the editor's K writes"
+                     : ", not a size the course uses (holes 240x80, the land plot "
+                       "240x120, backgrounds 1200x47)"),
+            {{"width", int64_t{p.Width}}, {"height", int64_t{p.Height}}});
   }
 
   void check_background(const CourseFile &f, FileReport &r) const {
     if (f.Size == 0) {
-      r.Wrong.emplace_back("empty");
+      r.wrong(code::EMPTY, "empty");
       return;
     }
     if (!has_background_signature(f.Bytes))
-      r.Wrong.emplace_back("does not begin with \"bs\", as a background file does");
+      r.wrong(code::NO_SIGNATURE, "does not begin with \"bs\", as a background file does");
     if (f.Size > f.Bytes.size()) {
       // Only the start was read: far more than the packets of a whole background take.
-      r.Wrong.push_back(bytes_text(f.Size) + ", far more than a background file holds");
+      r.wrong(code::TOO_LARGE, bytes_text(f.Size) + ", far more than a background file holds",
+              {{"bytes", i64(f.Size)}, {"most", i64(f.Bytes.size())}});
       return;
     }
     const DecodedBackground d = decode_background(f.Bytes);
     if (d.Length == BACKGROUND_PIXELS)
-      r.Right.emplace_back("47 lines of 1200 pixels");
+      r.right(code::LINES, "47 lines of 1200 pixels",
+              {{"lines", int64_t{BACKGROUND_LINES}}, {"width", int64_t{BACKGROUND_WIDTH}}});
     else
-      r.Wrong.push_back("decodes to " + bytes_text(d.Length) + "; a background holds " +
-                        number_text(BACKGROUND_PIXELS) + " (47 lines of 1200)");
+      r.wrong(code::DECODED_LENGTH,
+              "decodes to " + bytes_text(d.Length) + "; a background holds " +
+                  number_text(BACKGROUND_PIXELS) + " (47 lines of 1200)",
+              {{"bytes", i64(d.Length)}, {"required", i64(BACKGROUND_PIXELS)}});
     const CourseFile *picture = find(Role::BackgroundPicture, f.Base);
     if (picture && picture->Picture && picture->Picture->Decoded &&
         picture->Picture->Width == BACKGROUND_WIDTH &&
         picture->Picture->Height == BACKGROUND_LINES && d.Length == BACKGROUND_PIXELS) {
-      std::size_t differ = 0;
-      for (std::size_t i = 0; i < BACKGROUND_PIXELS; ++i)
-        differ += d.Bytes[i] != picture->Picture->Pixels[i];
-      if (differ == 0)
-        r.Right.push_back("the pixels of " + picture->Shown);
-      else
-        r.Wrong.push_back("differs from " + picture->Shown + " at " + pixels_text(differ) +
-                          ": encode it again (menu item 2)");
+      const MappedPixels m = mapped(*picture);
+      compare_pixels(r, d.Bytes, m, *picture, Role::BackgroundPicture, BACKGROUND_WIDTH);
     }
     if (const CourseFile *prc = find(Role::PaletteFile, f.Base))
-      r.Right.push_back("menu item 3 draws it in the colours of " + prc->Shown);
+      r.right(code::DRAWN_WITH, "menu item 3 draws it in the colours of " + prc->Shown,
+              {{"palette", prc->Shown}});
     else
-      r.Right.emplace_back("no palette file of its name, which menu item 3 draws it with");
+      r.right(code::NO_PALETTE_FILE,
+              "no palette file of its name, which menu item 3 draws it with");
   }
 
   // The template for `kind` (the folder's, else the first template place's), if any.
@@ -689,7 +896,9 @@ private:
 
   void check_hole_file(const CourseFile &f, FileReport &r) {
     if (f.Size != HOLE_FILE_BYTES) {
-      r.Wrong.push_back(bytes_text(f.Size) + ", a hole file has " + number_text(HOLE_FILE_BYTES));
+      r.wrong(code::LENGTH,
+              bytes_text(f.Size) + ", a hole file has " + number_text(HOLE_FILE_BYTES),
+              {{"bytes", i64(f.Size)}, {"required", i64(HOLE_FILE_BYTES)}});
       return;
     }
     const std::vector<uint8_t> &b = f.Bytes;
@@ -705,89 +914,161 @@ private:
                          record_of(*missing, HOLE_ELEVATIONS_AT)))
       missing = faults.ClassMarkerMissing;
     if (missing) {
-      r.Wrong.push_back("not laid out as a hole file: no record marker 120 at offset " +
-                        number_text(*missing));
+      r.wrong(code::LAYOUT,
+              "not laid out as a hole file: no record marker 120 at offset " +
+                  number_text(*missing),
+              {{"offset", i64(*missing)}});
       return;
     }
     if (faults.WrongEnd)
-      r.Wrong.emplace_back("does not end with the bytes 149 and 128");
+      r.wrong(code::END_BYTES, "does not end with the bytes 149 and 128");
     find_templates();
     if (const CourseFile *t = template_for(Role::HoleTemplate);
         t && t->Bytes.size() >= HOLE_TEMPLATE_BYTES) {
       if (!std::equal(b.begin(), b.begin() + HOLE_TEMPLATE_BYTES, t->Bytes.begin()))
-        r.Wrong.push_back("its first 783 bytes are not those of " + t->Shown);
+        r.wrong(code::HEADER, "its first 783 bytes are not those of " + t->Shown,
+                {{"template", t->Shown}});
     }
-    const CourseFile *picture = find_hole(Role::HolePicture, f.Hole);
-    if (!picture || !picture->Picture || !picture->Picture->Decoded ||
-        picture->Picture->Width != HOLE_MAP_WIDTH || picture->Picture->Height != HOLE_MAP_ROWS) {
-      r.Right.emplace_back(picture ? "a hole file (its picture cannot be compared)"
-                                   : "a hole file; no picture of its name to compare it with");
+    const CourseFile *picture = comparable_hole_picture(f.Hole);
+    if (!picture) {
+      r.right(code::NOT_COMPARED, find_hole(Role::HolePicture, f.Hole)
+                                      ? "a hole file (its picture cannot be compared)"
+                                      : "a hole file; no picture of its name to compare it with");
       return;
     }
-    const std::vector<uint8_t> &pixels = picture->Picture->Pixels;
+    // The file is judged against the picture as the conversions map it; a file made from the
+    // indices as they are, where the colours say otherwise, is the menu's trap and named so.
+    const MappedPixels m = mapped(*picture);
     const HoleMaps maps = decode_hole_file(b);
-    const std::vector<uint8_t> &classes = maps.Classes;
-    std::vector<uint8_t> levels;
-    levels.reserve(pixels.size());
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      differ += classes[i] != pixels[i] / 32;
-      levels.push_back(static_cast<uint8_t>(pixels[i] % 32));
-    }
+    const auto classes_differ = [&](const std::vector<uint8_t> &pixels) {
+      std::pair<std::size_t, std::size_t> count_first{0, 0};
+      for (std::size_t i = pixels.size(); i-- > 0;)
+        if (maps.Classes[i] != pixels[i] / 32) {
+          ++count_first.first;
+          count_first.second = i;
+        }
+      return count_first;
+    };
+    const auto factor_of = [&](const std::vector<uint8_t> &pixels) {
+      std::vector<uint8_t> levels;
+      levels.reserve(pixels.size());
+      for (const uint8_t v : pixels)
+        levels.push_back(static_cast<uint8_t>(v % 32));
+      return elevation_factor_of(levels, maps.Elevations.data());
+    };
+    // The factor for advice: this file's own where its elevations give one, else the folder's.
+    const auto advice_factor = [&](const std::string &own) {
+      return own.empty() || own == "any" ? folder_factor() : own;
+    };
+    const std::string &shown = picture->Shown;
+    const std::string mapped_words = m.How == Mapping::Remap ? " as --remap maps it" : "";
+    const auto [differ, first] = classes_differ(m.Pixels);
     if (differ > 0) {
-      r.Wrong.push_back("its classes differ from " + picture->Shown + " at " + pixels_text(differ) +
-                        ": convert the holes again (menu item 5)");
+      if (m.How == Mapping::Remap && classes_differ(picture->Picture->Pixels).first == 0) {
+        const std::string factor = advice_factor(factor_of(picture->Picture->Pixels));
+        r.wrong(code::NOT_REMAPPED,
+                "made from the indices of " + shown + " as they are, not by colour: its " +
+                    "classes differ from those --remap gives at " + pixels_text(differ) + "; " +
+                    advice(Role::HolePicture, m.How, factor, shown),
+                first_difference(differ, first, HOLE_MAP_WIDTH));
+        return;
+      }
+      const std::string factor = advice_factor(factor_of(m.Pixels));
+      r.wrong(code::STALE,
+              "its classes differ from " + shown + mapped_words + " at " + pixels_text(differ) +
+                  ": " + advice(Role::HolePicture, m.How, factor, shown, shown),
+              first_difference(differ, first, HOLE_MAP_WIDTH));
       return;
     }
-    const std::string factor = elevation_factor_of(levels, maps.Elevations.data());
-    if (factor.empty())
-      r.Wrong.push_back("its elevations follow the levels of " + picture->Shown +
-                        " with no one factor: convert the holes again (menu item 5)");
-    else
-      r.Right.push_back("classes and elevations of " + picture->Shown + ", factor " + factor);
+    const std::string factor = factor_of(m.Pixels);
+    if (factor.empty()) {
+      r.wrong(code::ELEVATIONS,
+              "its elevations follow the levels of " + shown + mapped_words +
+                  " with no one factor: " +
+                  advice(Role::HolePicture, m.How, folder_factor(), shown, shown));
+      return;
+    }
+    FindingData data{{"remapped", int64_t{m.How == Mapping::Remap}}};
+    if (factor != "any")
+      data.emplace_back("factor", std::strtod(factor.c_str(), nullptr));
+    r.right(code::TERRAIN_AGREES,
+            "classes and elevations of " + shown + mapped_words + ", factor " + factor,
+            std::move(data));
   }
 
   void check_land_plot_file(const CourseFile &f, FileReport &r) {
     if (f.Size != LAND_PLOT_FILE_BYTES) {
-      r.Wrong.push_back(bytes_text(f.Size) + ", a land plot file has " +
-                        number_text(LAND_PLOT_FILE_BYTES));
+      r.wrong(code::LENGTH,
+              bytes_text(f.Size) + ", a land plot file has " + number_text(LAND_PLOT_FILE_BYTES),
+              {{"bytes", i64(f.Size)}, {"required", i64(LAND_PLOT_FILE_BYTES)}});
       return;
     }
     const std::vector<uint8_t> &b = f.Bytes;
     const LandPlotFileFaults faults = land_plot_file_faults(b);
     if (faults.WrongLength)
-      r.Wrong.emplace_back("bytes 2 and 3 do not hold its length, 30,323");
+      r.wrong(code::LENGTH_FIELD, "bytes 2 and 3 do not hold its length, 30,323");
     if (faults.MarkerMissing) {
-      r.Wrong.push_back("not laid out as a land plot file: no record marker 120 at offset " +
-                        number_text(*faults.MarkerMissing));
+      r.wrong(code::LAYOUT,
+              "not laid out as a land plot file: no record marker 120 at offset " +
+                  number_text(*faults.MarkerMissing),
+              {{"offset", i64(*faults.MarkerMissing)}});
       return;
     }
     if (faults.WrongEnd)
-      r.Wrong.emplace_back("does not end as a land plot file (446 bytes of 128, then 224 and 128)");
+      r.wrong(code::END_BYTES,
+              "does not end as a land plot file (446 bytes of 128, then 224 and 128)");
     find_templates();
     if (const CourseFile *t = template_for(Role::LandPlotTemplate);
         t && t->Bytes.size() >= LAND_PLOT_TEMPLATE_BYTES) {
       if (!land_plot_header_from(b, t->Bytes))
-        r.Wrong.push_back("its header is not that of " + t->Shown);
+        r.wrong(code::HEADER, "its header is not that of " + t->Shown, {{"template", t->Shown}});
     }
     const CourseFile *picture = find(Role::LandPlotPicture);
     if (!picture || !picture->Picture || !picture->Picture->Decoded ||
         picture->Picture->Width != LAND_PLOT_MAP_WIDTH ||
         picture->Picture->Height != LAND_PLOT_MAP_ROWS) {
-      r.Right.emplace_back(picture ? "a land plot file (its picture cannot be compared)"
-                                   : "a land plot file; no landplot.pcx to compare it with");
+      r.right(code::NOT_COMPARED, picture ? "a land plot file (its picture cannot be compared)"
+                                          : "a land plot file; no landplot.pcx to compare it with");
       return;
     }
-    std::size_t differ = 0;
-    const std::vector<uint8_t> &pixels = picture->Picture->Pixels;
-    const std::vector<uint8_t> plotted = decode_land_plot_file(b);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-      differ += plotted[i] != pixels[i];
+    const MappedPixels m = mapped(*picture);
+    compare_pixels(r, decode_land_plot_file(b), m, *picture, Role::LandPlotPicture,
+                   LAND_PLOT_MAP_WIDTH);
+  }
+
+  // A land plot file's or a background's pixels against its picture as the conversions map it.
+  void compare_pixels(FileReport &r, const std::vector<uint8_t> &written, const MappedPixels &m,
+                      const CourseFile &picture, Role kind, int width) const {
+    const std::vector<uint8_t> &as_is = picture.Picture->Pixels;
+    std::size_t differ = 0, first = 0, differ_as_is = 0;
+    for (std::size_t i = as_is.size(); i-- > 0;) {
+      if (written[i] != m.Pixels[i]) {
+        ++differ;
+        first = i;
+      }
+      differ_as_is += written[i] != as_is[i];
+    }
+    const std::string mapped_words = m.How == Mapping::Remap ? " as --remap maps it" : "";
     if (differ == 0)
-      r.Right.push_back("the pixels of " + picture->Shown);
+      r.right(code::SAME_PIXELS, "the pixels of " + picture.Shown + mapped_words,
+              {{"remapped", int64_t{m.How == Mapping::Remap}}});
+    else if (m.How == Mapping::Remap && differ_as_is == 0)
+      r.wrong(code::NOT_REMAPPED,
+              "made from the indices of " + picture.Shown +
+                  " as they are, not by colour: it differs from what --remap gives at " +
+                  pixels_text(differ) + "; " + advice(kind, m.How, "", picture_name(picture)),
+              first_difference(differ, first, width));
     else
-      r.Wrong.push_back("differs from " + picture->Shown + " at " + pixels_text(differ) +
-                        ": convert it again (menu item 4)");
+      r.wrong(code::STALE,
+              "differs from " + picture.Shown + mapped_words + " at " + pixels_text(differ) + ": " +
+                  advice(kind, m.How, "", picture_name(picture), picture.Shown),
+              first_difference(differ, first, width));
+  }
+
+  // A picture's name as the host folder spells it (what the report shows, without a folder).
+  static std::string picture_name(const CourseFile &picture) {
+    const std::size_t slash = picture.Shown.find_last_of("/\\");
+    return slash == std::string::npos ? picture.Shown : picture.Shown.substr(slash + 1);
   }
 
   static void check_template(const CourseFile &f, FileReport &r) {
@@ -799,23 +1080,29 @@ private:
                        : f.Kind == Role::LandPlotTemplate ? "a land plot template"
                                                           : "a palette template";
     if (f.Size < need) {
-      r.Wrong.push_back(bytes_text(f.Size) + ", " + what + " has " + number_text(need));
+      r.wrong(code::LENGTH, bytes_text(f.Size) + ", " + what + " has " + number_text(need),
+              {{"bytes", i64(f.Size)}, {"required", i64(need)}});
       return;
     }
-    r.Right.push_back(f.Size == need
-                          ? bytes_text(f.Size)
-                          : bytes_text(f.Size) + "; the first " + number_text(need) + " are used");
+    r.right(code::TEMPLATE_LENGTH,
+            f.Size == need ? bytes_text(f.Size)
+                           : bytes_text(f.Size) + "; the first " + number_text(need) + " are used",
+            {{"bytes", i64(f.Size)}, {"used", i64(need)}});
     if (f.Kind == Role::PaletteTemplate) {
       const PictureData p = read_picture(f.Bytes);
       if (!p.Pcx || p.Version != 5)
-        r.Wrong.emplace_back("does not begin with the header of a version-5 PCX picture");
+        r.wrong(code::NOT_PCX_HEADER, "does not begin with the header of a version-5 PCX picture");
       if (f.Bytes[PALETTE_TEMPLATE_BYTES - 1] != 12)
-        r.Wrong.push_back("byte 2,528 is " + std::to_string(f.Bytes[PALETTE_TEMPLATE_BYTES - 1]) +
-                          "; the palette picture needs the marker 12 there");
+        r.wrong(code::MARKER,
+                "byte 2,528 is " + std::to_string(f.Bytes[PALETTE_TEMPLATE_BYTES - 1]) +
+                    "; the palette picture needs the marker 12 there",
+                {{"offset", int64_t{PALETTE_TEMPLATE_BYTES - 1}},
+                 {"value", int64_t{f.Bytes[PALETTE_TEMPLATE_BYTES - 1]}}});
       return;
     }
     if (std::all_of(f.Bytes.begin(), f.Bytes.end(), [](uint8_t v) { return v == 0; }))
-      r.Right.emplace_back("zeros only: the build's neutral placeholder, not the game's header");
+      r.right(code::TEMPLATE_PLACEHOLDER,
+              "zeros only: the build's neutral placeholder, not the game's header");
   }
 
   // The templates the folder lacks, looked for once in the template places.
@@ -854,13 +1141,12 @@ private:
     for (const CourseFile &f : Files)
       holes = holes || f.Kind == Role::HolePicture;
     if (holes && !template_for(Role::HoleTemplate))
-      Report.Files.push_back(
-          {"hole.pre", "hole template", {}, {"missing; the holes cannot be converted without it"}});
+      Report.Files.push_back(missing_template("hole.pre", "hole template",
+                                              "missing; the holes cannot be converted without it"));
     if (find(Role::LandPlotPicture) && !template_for(Role::LandPlotTemplate))
-      Report.Files.push_back({"landplot.pre",
-                              "land plot template",
-                              {},
-                              {"missing; the land plot cannot be converted without it"}});
+      Report.Files.push_back(
+          missing_template("landplot.pre", "land plot template",
+                           "missing; the land plot cannot be converted without it"));
   }
 };
 

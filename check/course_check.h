@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "check/finding.h"
 #include "common/palette_guard.h"
 
 namespace tessera {
@@ -37,8 +38,15 @@ struct FileReport {
   std::string File; // the name as the host folder spells it (with a folder for templates
                     // found elsewhere)
   std::string Role; // "hole picture", "course palette", ...
-  std::vector<std::string> Right;
-  std::vector<std::string> Wrong;
+  std::vector<Finding> Right;
+  std::vector<Finding> Wrong;
+
+  void right(std::string_view code, std::string message, FindingData data = {}) {
+    Right.push_back({code, std::move(message), std::move(data)});
+  }
+  void wrong(std::string_view code, std::string message, FindingData data = {}) {
+    Wrong.push_back({code, std::move(message), std::move(data)});
+  }
 };
 
 struct CourseReport {
@@ -46,8 +54,11 @@ struct CourseReport {
   std::string Reference; // which palette was taken as the reference, and why; "" for none
   std::vector<FileReport> Files;
   // Set when the check could not be made at all (the folder or the given palette is missing or
-  // unreadable); the files are then empty.
+  // unreadable); the files are then empty. The code is one of ERROR_CODES, the file the one
+  // named (as the report names it).
   std::string Error;
+  std::string_view ErrorCode;
+  std::string ErrorFile;
   bool clean() const;
   std::size_t files_wrong() const;
 };
@@ -73,9 +84,13 @@ PaletteGuard palette_guard(PaletteRule rule, const ReferencePalette &reference);
 // The report as a table: the folder and the reference palette, then one row per file (file,
 // role, what is right, what is wrong; long texts wrapped within their column), then a count.
 std::string course_table(const CourseReport &report);
-// The same findings as a JSON object: {"folder", "reference", "clean", "error", "files": [{"file",
-// "role", "right": [...], "wrong": [...]}]}.
+// The same findings as a JSON object (docs/check.schema.json): {"schema", "folder", "reference",
+// "clean", "error", "files": [{"file", "role", "right": [...], "wrong": [...]}], "summary"},
+// each finding {"code", "file", "message", "data"}.
 std::string course_json(const CourseReport &report);
+// A report whose check could not be made: `message` with its error code and file.
+CourseReport error_report(std::string folder, std::string_view code, std::string message,
+                          std::string file);
 
 // After a menu item converted pictures with a recording guard: a note for each group of pictures
 // whose colours differ, at entries they use, from the palette the others share (when `among` is

@@ -1,6 +1,8 @@
 // The course check's report as a table for people and as JSON for scripts.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
-#include <cstdio>
+#include <variant>
 
 #include "check/course_check.h"
 #include "common/messages.h"
@@ -30,61 +32,20 @@ std::string padded(const std::string &text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; bytes that are not UTF-8
-// become U+FFFD, so the output is always valid JSON.
-std::string json_string(const std::string &text) {
-  std::string out = "\"";
-  const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned char c = s[i];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-      ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else {
-      // The length of a well-formed UTF-8 sequence starting here, or 0.
-      std::size_t len = 0;
-      unsigned lo = 0x80, hi = 0xBF;
-      if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-      } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        lo = c == 0xE0 ? 0xA0 : 0x80;
-        hi = c == 0xED ? 0x9F : 0xBF;
-      } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        lo = c == 0xF0 ? 0x90 : 0x80;
-        hi = c == 0xF4 ? 0x8F : 0xBF;
-      }
-      bool good = len > 0 && i + len <= n && s[i + 1] >= lo && s[i + 1] <= hi;
-      for (std::size_t k = 2; good && k < len; ++k)
-        good = s[i + k] >= 0x80 && s[i + k] <= 0xBF;
-      if (good) {
-        out.append(text, i, len);
-        i += len;
-      } else {
-        out += "\\ufffd";
-        ++i;
-      }
-    }
-  }
-  return out + "\"";
+// A finding as JSON; the file is repeated in each, so that one finding stands on its own.
+nlohmann::ordered_json finding_json(const Finding &f, const std::string &file) {
+  nlohmann::ordered_json data = nlohmann::ordered_json::object();
+  for (const auto &item : f.Data)
+    std::visit([&](const auto &v) { data[item.first] = v; }, item.second);
+  return {{"code", std::string(f.Code)}, {"file", file}, {"message", f.Message}, {"data", data}};
 }
 
-std::string json_list(const std::vector<std::string> &items) {
-  std::string out = "[";
-  for (std::size_t k = 0; k < items.size(); ++k)
-    out += (k == 0 ? "" : ", ") + json_string(items[k]);
-  return out + "]";
+nlohmann::ordered_json findings_json(const std::vector<Finding> &findings,
+                                     const std::string &file) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Finding &f : findings)
+    list.push_back(finding_json(f, file));
+  return list;
 }
 
 } // namespace
@@ -110,8 +71,8 @@ std::string course_table(const CourseReport &report) {
   row(std::string(file_width, '-'), std::string(role_width, '-'), std::string(RIGHT_WIDTH, '-'),
       std::string(WRONG_WIDTH, '-'));
   for (const FileReport &f : report.Files) {
-    const std::vector<std::string> right = column(f.Right, RIGHT_WIDTH);
-    const std::vector<std::string> wrong = column(f.Wrong, WRONG_WIDTH);
+    const std::vector<std::string> right = column(messages(f.Right), RIGHT_WIDTH);
+    const std::vector<std::string> wrong = column(messages(f.Wrong), WRONG_WIDTH);
     // A name too long for its column has a line of its own.
     const bool long_name = f.File.size() > file_width;
     if (long_name)
@@ -131,21 +92,37 @@ std::string course_table(const CourseReport &report) {
 }
 
 std::string course_json(const CourseReport &report) {
-  std::string out = "{\n";
-  out += "  \"folder\": " + json_string(report.Folder) + ",\n";
-  out += "  \"reference\": " + json_string(report.Reference) + ",\n";
-  out += "  \"clean\": " + std::string(report.clean() ? "true" : "false") + ",\n";
-  out += "  \"error\": " + (report.Error.empty() ? "null" : json_string(report.Error)) + ",\n";
-  out += "  \"files\": [";
-  for (std::size_t k = 0; k < report.Files.size(); ++k) {
-    const FileReport &f = report.Files[k];
-    out += k == 0 ? "\n" : ",\n";
-    out += "    {\"file\": " + json_string(f.File) + ", \"role\": " + json_string(f.Role) +
-           ",\n     \"right\": " + json_list(f.Right) + ",\n     \"wrong\": " + json_list(f.Wrong) +
-           "}";
-  }
-  out += report.Files.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  nlohmann::ordered_json out;
+  out["schema"] = CHECK_SCHEMA_VERSION;
+  out["folder"] = report.Folder;
+  out["reference"] = report.Error.empty() ? nlohmann::ordered_json(report.Reference) : nullptr;
+  out["clean"] = report.clean();
+  if (report.Error.empty())
+    out["error"] = nullptr;
+  else
+    out["error"] = {{"code", std::string(report.ErrorCode)},
+                    {"file", report.ErrorFile},
+                    {"message", report.Error}};
+  nlohmann::ordered_json files = nlohmann::ordered_json::array();
+  for (const FileReport &f : report.Files)
+    files.push_back({{"file", f.File},
+                     {"role", f.Role},
+                     {"right", findings_json(f.Right, f.File)},
+                     {"wrong", findings_json(f.Wrong, f.File)}});
+  out["files"] = std::move(files);
+  out["summary"] = {{"checked", report.Files.size()}, {"wrong", report.files_wrong()}};
+  // Names that are not UTF-8 get U+FFFD, so the output is always valid JSON.
+  return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+CourseReport error_report(std::string folder, std::string_view code, std::string message,
+                          std::string file) {
+  CourseReport report;
+  report.Folder = std::move(folder);
+  report.ErrorCode = code;
+  report.Error = std::move(message);
+  report.ErrorFile = std::move(file);
+  return report;
 }
 
 } // namespace tessera

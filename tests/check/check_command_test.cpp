@@ -225,4 +225,120 @@ TEST(ConvertingCommands, ARemapThatCannotBeMadeIsRefused) {
   EXPECT_TRUE(fs::exists(course / "landplot.ldm"));
 }
 
+// The reports a script reads, validated against the documented schema by an independent
+// validator: findings of every kind on a broken course and the error objects.
+std::string schema_faults(const std::vector<std::string> &reports) {
+  e2e::TempDir dir;
+  std::string command = "/usr/bin/python3 " SOURCE_DIR "/tests/check/check_schema.py " SOURCE_DIR
+                        "/docs/check.schema.json " SOURCE_DIR "/docs/check.md";
+  for (std::size_t k = 0; k < reports.size(); ++k) {
+    const fs::path file = dir.Path / ("report" + std::to_string(k) + ".json");
+    e2e::write_text(file, reports[k]);
+    command += " " + file.string();
+  }
+  return test_kit::run_shell(command + " 2>&1").Out;
+}
+
+// After `holes --remap` a hole whose palette a paint program reordered has the original's bytes,
+// and the check finds its hole file right; converted as the menu would (--any-palette), the
+// check names the trap and the command line that mends it. A hole file gone stale from a picture
+// that needs no remap is sent to the command line or the menu item alike.
+TEST(CheckCommand, JudgesHoleFilesAsTheConversionsMapTheirPictures) {
+  Work w;
+  const fs::path original = w.course("original"), rt = w.course("rt");
+  ASSERT_EQ(w.tessera({"holes", "original", "--factor", "2.5", "-q"}).Status, 0);
+  ASSERT_TRUE(imagemagick_round_trip(rt / "H7.pcx"));
+  ASSERT_EQ(w.tessera({"holes", "rt", "--factor", "2.5", "--remap", "-q"}).Status, 0);
+  ASSERT_TRUE(e2e::read_file(rt / "H7.H7") == e2e::read_file(original / "H7.H7"));
+
+  const auto findings = [&](const std::string &file, const std::string &list) {
+    const e2e::RunResult r = w.tessera({"check", "rt", "--json"});
+    return python_json(r.Out, "[(g['code'], g['data']) for f in d['files'] if f['file'] == '" +
+                                  file + "' for g in f['" + list + "']]");
+  };
+  EXPECT_EQ(findings("H7.H7", "wrong"), "[]\n");
+  EXPECT_EQ(findings("H7.H7", "right"), "[('terrain-agrees', {'remapped': 1, 'factor': 2.5})]\n");
+  // The picture itself still differs: the menu would convert its indices as they are.
+  EXPECT_TRUE(contains(findings("H7.pcx", "wrong"), "'palette-differs'"));
+
+  ASSERT_EQ(w.tessera({"holes", "rt", "--factor", "2.5", "--any-palette", "-q"}).Status, 0);
+  const e2e::RunResult r = w.tessera({"check", "rt", "--json"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(python_json(r.Out,
+                        "[(g['code'], g['message']) for f in d['files'] for g in f['wrong'] if "
+                        "f['file'] == 'H7.H7']"),
+            "[('not-remapped', 'made from the indices of H7.pcx as they are, not by colour: its "
+            "classes differ from those --remap gives at 19,199 pixels; convert the holes again: "
+            "tessera holes rt --factor 2.5 --remap (menu item 5 would take its indices as they "
+            "are)')]\n");
+
+  // A hole file whose own elevations give no factor is advised with the folder's.
+  Bytes hole = e2e::read_file(original / "H4.H4");
+  hole[783 + 1] ^= 0x20; // a class of the first row
+  e2e::write_file(original / "H4.H4", hole);
+  EXPECT_EQ(python_json(w.tessera({"check", "original", "--json"}).Out,
+                        "[g['message'].split(': ', 1)[1] for f in d['files'] for g in f['wrong']]"),
+            "['convert the holes again: tessera holes original --factor 2.5 (or menu item 5)']\n");
+}
+
+TEST(CheckCommand, TheJsonFollowsItsSchemaAndCarriesTheErrorWhenTheCheckCannotRun) {
+  Work w;
+  w.course("course");
+  const fs::path broken = w.course("broken");
+  ASSERT_EQ(w.tessera({"holes", "broken", "--factor", "2.5", "-q"}).Status, 0);
+  ASSERT_EQ(w.tessera({"landplot", "broken", "-q"}).Status, 0);
+  break_course(broken);
+  e2e::write_file(broken / "H9.H9", Bytes(100, 0));
+  e2e::write_text(broken / "COURSE.DZV", "not a background");
+  Bytes prc = e2e::read_file(broken / "COURSE.PRC");
+  prc[3 * 40] = 200; // a level above 63
+  e2e::write_file(broken / "COURSE.PRC", prc);
+
+  std::vector<std::string> reports;
+  e2e::RunResult r = w.tessera({"check", "course", "--json"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  reports.push_back(r.Out);
+  r = w.tessera({"check", "broken", "--json"});
+  EXPECT_EQ(r.Status, 1);
+  reports.push_back(r.Out);
+  EXPECT_EQ(python_json(r.Out, "d['schema'], sorted({g['code'] for f in d['files'] for g in "
+                               "f['wrong']}), d['summary']['wrong']"),
+            "1 ['decoded-length', 'length', 'levels-above-63', 'no-signature', "
+            "'palette-differs', 'size'] 6\n");
+  EXPECT_EQ(python_json(r.Out, "[g['data'] for f in d['files'] for g in f['wrong'] if g['code'] "
+                               "in ('size', 'levels-above-63')]"),
+            "[{'entries': [40]}, {'width': 239, 'height': 80, 'required_width': 240, "
+            "'required_height': 80}]\n");
+
+  struct Case {
+    std::vector<std::string> Args;
+    const char *Error; // the error object, as Python prints it
+    const char *Err;   // standard error
+  };
+  e2e::write_file(w.Dir.Path / "short.prc", Bytes(100, 1));
+  const Case cases[] = {
+      {{"check", "nowhere", "--json"},
+       "{'code': 'folder-missing', 'file': 'nowhere', 'message': 'Path not found: nowhere'}",
+       "tessera: Path not found: nowhere\n"},
+      {{"check", "course", "--palette", "none.prc", "--json"},
+       "{'code': 'palette-missing', 'file': 'none.prc', 'message': 'File not found: none.prc'}",
+       "tessera: File not found: none.prc\n"},
+      {{"check", "course", "--palette", "short.prc", "--json"},
+       "{'code': 'palette-unusable', 'file': 'short.prc', 'message': 'short.prc: 100 bytes, a "
+       "palette file has at least 768'}",
+       "tessera: short.prc: 100 bytes, a palette file has at least 768\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Args[1] + " " + c.Args[c.Args.size() - 2]);
+    r = w.tessera(c.Args);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, c.Err);
+    EXPECT_EQ(python_json(r.Out, "d['error'], d['clean'], d['files']"),
+              std::string(c.Error) + " False []\n")
+        << r.Out;
+    reports.push_back(r.Out);
+  }
+  EXPECT_EQ(schema_faults(reports), "valid\n");
+}
+
 } // namespace

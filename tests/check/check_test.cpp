@@ -2,11 +2,14 @@
 // break them (an ImageMagick round trip, a Pillow crop, short and missing files, edited bytes),
 // the choice of the reference palette, and the table and JSON it prints.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <set>
 
 #include "convert/background.h"
 #include "terrain/terrain.h"
@@ -36,13 +39,14 @@ std::vector<std::string> files_wrong(const CourseReport &report) {
   return wrong;
 }
 
-bool has(const std::vector<std::string> &texts, const std::string &text) {
+bool has(const std::vector<Finding> &findings, const std::string &text) {
+  const std::vector<std::string> texts = messages(findings);
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-bool has_prefix(const std::vector<std::string> &texts, const std::string &start) {
-  return std::any_of(texts.begin(), texts.end(),
-                     [&](const std::string &t) { return t.rfind(start, 0) == 0; });
+bool has_prefix(const std::vector<Finding> &findings, const std::string &start) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [&](const Finding &f) { return f.Message.starts_with(start); });
 }
 
 // Writes the demo's game files the way the menu's conversions write them.
@@ -90,11 +94,12 @@ TEST(CourseCheck, TheDemoCourseIsCleanBeforeAndAfterConverting) {
     const FileReport *hole = file_report(report, "H7.pcx");
     ASSERT_NE(hole, nullptr);
     EXPECT_EQ(hole->Role, "hole picture");
-    EXPECT_EQ(hole->Right, std::vector<std::string>{"240x80, 44 colours as in COURSE.PRC"});
+    EXPECT_EQ(messages(hole->Right),
+              std::vector<std::string>{"240x80, 44 colours as in COURSE.PRC"});
     if (converted) {
       const FileReport *file = file_report(report, "H7.H7");
       ASSERT_NE(file, nullptr);
-      EXPECT_EQ(file->Right,
+      EXPECT_EQ(messages(file->Right),
                 std::vector<std::string>{"classes and elevations of H7.pcx, factor 2.5"});
       EXPECT_TRUE(has(file_report(report, "landplot.ldm")->Right, "the pixels of landplot.pcx"));
       EXPECT_TRUE(has(file_report(report, "COURSE.DZV")->Right, "the pixels of COURSE.PCX"));
@@ -120,11 +125,11 @@ TEST(CourseCheck, ABrokenCopySaysWhatIsWrongInPlainWords) {
   const CourseReport report = course.check();
   EXPECT_EQ(files_wrong(report), (std::vector<std::string>{"H3.pcx", "H7.pcx", "hole.pre"}));
   EXPECT_FALSE(report.clean());
-  EXPECT_EQ(file_report(report, "H3.pcx")->Wrong,
+  EXPECT_EQ(messages(file_report(report, "H3.pcx")->Wrong),
             std::vector<std::string>{"239x80, a hole picture must be 240x80"});
-  EXPECT_EQ(file_report(report, "hole.pre")->Wrong,
+  EXPECT_EQ(messages(file_report(report, "hole.pre")->Wrong),
             std::vector<std::string>{"512 bytes, a hole template has 783"});
-  const std::vector<std::string> &h7 = file_report(report, "H7.pcx")->Wrong;
+  const std::vector<std::string> h7 = messages(file_report(report, "H7.pcx")->Wrong);
   ASSERT_EQ(h7.size(), 1u);
   EXPECT_TRUE(h7[0].rfind("palette differs from COURSE.PRC at ", 0) == 0) << h7[0];
   EXPECT_NE(h7[0].find(" entries; the picture uses 44 of them; each colour it uses is at one "
@@ -228,7 +233,9 @@ TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
          convert_demo(c);
          edit(c, "H4.H4", 783 + 1, 7);
        },
-       "H4.H4", "its classes differ from H4.pcx at 1 pixel: convert the holes again (menu item 5)"},
+       "H4.H4",
+       "its classes differ from H4.pcx at 1 pixel: convert the holes again: tessera holes 'C:\\' "
+       "--factor 2.5 (or menu item 5)"},
       {"a hole file with an elevation of another factor",
        [&](const Course &c) {
          convert_demo(c);
@@ -236,7 +243,7 @@ TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
        },
        "H8.H8",
        "its elevations follow the levels of H8.pcx with no one factor: convert the holes "
-       "again (menu item 5)"},
+       "again: tessera holes 'C:\\' --factor 2.5 (or menu item 5)"},
       {"a hole file of another template",
        [&](const Course &c) {
          convert_demo(c);
@@ -248,13 +255,17 @@ TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
          convert_demo(c);
          edit(c, "landplot.ldm", 835 + 121 + 1, 0);
        },
-       "landplot.ldm", "differs from landplot.pcx at 1 pixel: convert it again (menu item 4)"},
+       "landplot.ldm",
+       "differs from landplot.pcx at 1 pixel: convert it again: tessera landplot 'C:\\' (or menu "
+       "item 4)"},
       {"a background of another picture",
        [&](const Course &c) {
          convert_demo(c);
          edit(c, "COURSE.DZV", 4 + 1, 0);
        },
-       "COURSE.DZV", "differs from COURSE.PCX at 1 pixel: encode it again (menu item 2)"},
+       "COURSE.DZV",
+       "differs from COURSE.PCX at 1 pixel: encode it again: tessera background 'C:\\COURSE.PCX' "
+       "(or menu item 2)"},
       {"a cut background",
        [&](const Course &c) {
          convert_demo(c);
@@ -299,7 +310,7 @@ TEST(CourseCheck, HolesAsIndexedPngs) {
   const CourseReport report = course.check();
   EXPECT_EQ(files_wrong(report), (std::vector<std::string>{"H4.pcx", "H4.png", "H7.png", "H9.png"}))
       << course_table(report);
-  EXPECT_EQ(file_report(report, "H2.png")->Right,
+  EXPECT_EQ(messages(file_report(report, "H2.png")->Right),
             std::vector<std::string>{"240x80, 34 colours as in COURSE.PRC"});
   EXPECT_TRUE(has_prefix(file_report(report, "H7.png")->Wrong, "palette differs from COURSE.PRC"));
   EXPECT_TRUE(has_prefix(file_report(report, "H9.png")->Wrong, "H9.png is an RGB"))
@@ -398,7 +409,8 @@ TEST(CourseCheck, AMissingFolderOrPaletteIsAnErrorNotAFinding) {
   EXPECT_EQ(report.Error, "none.prc: not found");
   EXPECT_TRUE(report.Files.empty());
   EXPECT_EQ(python_json(course_json(report), "d['clean'], d['error'], d['files']"),
-            "False none.prc: not found []\n");
+            "False {'code': 'palette-missing', 'file': 'none.prc', 'message': 'none.prc: not "
+            "found'} []\n");
 }
 
 // Names the host allows are given to scripts as valid JSON: quotes, backslashes and control
@@ -416,6 +428,25 @@ TEST(CourseCheck, TheJsonIsValidForAnyFileName) {
   EXPECT_EQ(python_json(course_json(report), "d['folder'], sorted(f['file'] for f in d['files'])"),
             "C:\\a \"quoted\" folder ['back\\\\slash.pcx', 'bad\ufffd.pcx', 'caf\xc3\xa9.pcx', "
             "'say \"cheese\".pcx', 'tab\\t.pcx']\n");
+}
+
+// The codes the check can give are the ones its documented schema allows, and no others.
+TEST(CourseCheck, TheFindingCodesAreThoseOfTheSchema) {
+  std::ifstream in(SOURCE_DIR "/docs/check.schema.json");
+  const nlohmann::json schema = nlohmann::json::parse(in);
+  const auto of_schema = [](const nlohmann::json &codes) {
+    return codes.get<std::set<std::string>>();
+  };
+  const auto of_code = [](const auto &codes) {
+    return std::set<std::string>(std::begin(codes), std::end(codes));
+  };
+  EXPECT_EQ(of_schema(schema["$defs"]["wrong"]["properties"]["code"]["enum"]),
+            of_code(WRONG_CODES));
+  EXPECT_EQ(of_schema(schema["$defs"]["right"]["properties"]["code"]["enum"]),
+            of_code(RIGHT_CODES));
+  EXPECT_EQ(of_schema(schema["properties"]["error"]["oneOf"][1]["properties"]["code"]["enum"]),
+            of_code(ERROR_CODES));
+  EXPECT_EQ(schema["properties"]["schema"]["const"], CHECK_SCHEMA_VERSION);
 }
 
 } // namespace
