@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "check/private/check_internal.h"
+#include "common/picture_colours.h"
 #include "formats/background_buffer.h"
 #include "formats/background_file.h"
 #include "formats/hole_file.h"
@@ -172,15 +173,17 @@ public:
       return false;
     }
     classify_backgrounds();
+    if (!choose_reference())
+      return false;
+    map_colour_pictures();
     for (const CourseFile &f : Files)
-      if (is_course_picture(f.Kind) && f.Picture && f.Picture->Decoded)
+      if (is_course_picture(f.Kind) && f.Picture && f.Picture->Decoded &&
+          (!f.Picture->true_colour() || f.Picture->MappedFromColours))
         UsedAnywhere |= f.Picture->Used;
     for (const CourseFile &f : Files)
       if (f.Kind == Role::Background)
         for (const uint8_t v : decode_background(f.Bytes).Bytes)
           UsedAnywhere[v] = true;
-    if (!choose_reference())
-      return false;
     Report.Reference = Ref.Words;
     return true;
   }
@@ -282,6 +285,30 @@ private:
     return levels_of_palette_file(stored);
   }
 
+  // Each RGB picture whose colours are each at exactly one entry of the reference becomes the
+  // picture of the reference's indices that --remap makes of it; its transparent pixels keep
+  // the entry of their own.
+  void map_colour_pictures() {
+    if (!Ref.Levels)
+      return;
+    for (CourseFile &f : Files) {
+      if (!f.Picture || !f.Picture->Decoded || !f.Picture->true_colour())
+        continue;
+      PictureData &p = *f.Picture;
+      const IndexSet opaque = p.Used & ~transparent_entries(*p.Source, p.Used);
+      const PaletteRemap remap = remap_by_colour(p.Levels, opaque, *Ref.Levels);
+      if (!remap.ok())
+        continue;
+      apply_remap(remap, p.Pixels);
+      p.Used.reset();
+      for (int i = 0; i < 256; ++i)
+        if (opaque[static_cast<std::size_t>(i)])
+          p.Used[remap.Table[static_cast<std::size_t>(i)]] = true;
+      p.Levels = *Ref.Levels;
+      p.MappedFromColours = true;
+    }
+  }
+
   // The palette given, else the folder's one palette file, else the one most pictures agree
   // with. False when the given palette cannot be used (the report's error says why).
   bool choose_reference() {
@@ -302,7 +329,8 @@ private:
     // In the report's order, so that a tie goes to the first hole.
     std::vector<const CourseFile *> pictures;
     for (const CourseFile &f : Files)
-      if (is_course_picture(f.Kind) && f.Picture && f.Picture->Decoded)
+      if (is_course_picture(f.Kind) && f.Picture && f.Picture->Decoded &&
+          !f.Picture->true_colour()) // its palette is only the list of its colours
         pictures.push_back(&f);
     std::stable_sort(
         pictures.begin(), pictures.end(),
@@ -584,6 +612,9 @@ private:
     if (!picture_shape(f, required_size(f.Kind), r))
       return;
     const PictureData &p = *f.Picture;
+    check_transparency(p, r);
+    if (p.true_colour() && !check_colours(p, r))
+      return;
     const std::size_t used = p.Used.count();
     const std::string shape = size_text(p.Width, p.Height) + ", " + std::to_string(used) +
                               (used == 1 ? " colour" : " colours");
@@ -617,6 +648,38 @@ private:
       text += "; " + std::to_string(remap.Ambiguous.size()) + " of its colours are at several " +
               "entries of " + Ref.Name;
     r.Wrong.push_back(text);
+  }
+
+  // Finding "transparent": pixels of a PNG whose entry or alpha is below 255, which the
+  // conversions refuse unless --transparent-as gives them an entry.
+  static void check_transparency(const PictureData &p, FileReport &r) {
+    if (!p.Source)
+      return;
+    const std::string text = transparent_text(*p.Source, p.Pixels);
+    if (!text.empty())
+      r.Wrong.push_back(text + "; the conversions refuse them unless --transparent-as INDEX "
+                               "gives them an entry");
+  }
+
+  // An RGB picture: how its colours map onto the reference. True when it maps exactly, so that
+  // it is judged further as the picture --remap makes of it.
+  bool check_colours(const PictureData &p, FileReport &r) const {
+    const std::string kind = p.Source->Kind;
+    if (p.MappedFromColours) {
+      r.Right.push_back(kind + ", each of its colours at exactly one entry of " + Ref.Name +
+                        ": --remap maps it exactly");
+      return true;
+    }
+    if (!Ref.Levels) {
+      r.Wrong.push_back(kind + ", and no reference palette to map its colours onto");
+      return false;
+    }
+    const IndexSet opaque = p.Used & ~transparent_entries(*p.Source, p.Used);
+    const PaletteRemap remap = remap_by_colour(p.Levels, opaque, *Ref.Levels);
+    r.Wrong.push_back(
+        kind + " that " +
+        colour_mismatch_text(p.Levels, *p.Source, p.Pixels, remap, *Ref.Levels, Ref.Name));
+    return false;
   }
 
   static void check_other_picture(const CourseFile &f, FileReport &r) {

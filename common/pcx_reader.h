@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/palette_levels.h"
+#include "common/picture_source.h"
 #include "platform/display.h"
 
 namespace tessera {
@@ -47,10 +49,11 @@ struct DisplayModeRecord {
 struct PcxPicture {
   int File = 0; // the file number taken for it
   PcxHeaderRecord Header{};
-  int16_t Width = 0;     // Xmax - Xmin + 1
-  int16_t Height = 0;    // Ymax - Ymin + 1
-  int16_t LineBytes = 0; // NPlanes x BytesPerLine: the bytes of one decoded line
-  Palette8 Palette{};    // 8-bit: the header's 16 colours and 240 black, or the tail
+  int16_t Width = 0;                   // Xmax - Xmin + 1
+  int16_t Height = 0;                  // Ymax - Ymin + 1
+  int16_t LineBytes = 0;               // NPlanes x BytesPerLine: the bytes of one decoded line
+  Palette8 Palette{};                  // 8-bit: the header's 16 colours and 240 black, or the tail
+  std::optional<PictureSource> Source; // for a PNG opened as this PCX: what the PCX cannot say
 };
 
 // What the reader shares across pictures: the header of the picture last opened (the mode choice
