@@ -49,11 +49,13 @@ struct DisplayModeRecord {
 struct PcxPicture {
   int File = 0; // the file number taken for it
   PcxHeaderRecord Header{};
-  int16_t Width = 0;                   // Xmax - Xmin + 1
-  int16_t Height = 0;                  // Ymax - Ymin + 1
-  int16_t LineBytes = 0;               // NPlanes x BytesPerLine: the bytes of one decoded line
-  Palette8 Palette{};                  // 8-bit: the header's 16 colours and 240 black, or the tail
-  std::optional<PictureSource> Source; // for a PNG opened as this PCX: what the PCX cannot say
+  int16_t Width = 0;     // Xmax - Xmin + 1
+  int16_t Height = 0;    // Ymax - Ymin + 1
+  int16_t LineBytes = 0; // NPlanes x BytesPerLine: the bytes of one decoded line
+  Palette8 Palette{};    // 8-bit: the header's 16 colours and 240 black, or the tail
+
+  // For a PNG opened as this PCX: what the PCX cannot say.
+  std::optional<PictureSource> Source;
 };
 
 // What the reader shares across pictures: the header of the picture last opened (the mode choice
