@@ -18,12 +18,27 @@ void PaletteOptions::define(CLI::App &parser) {
                                      "convert every picture as it is, as the menu does, without "
                                      "comparing its palette");
   remap->excludes(any);
+  parser
+      .add_option("--transparent-as", TransparentAs,
+                  "give the transparent pixels of a PNG (alpha below 255) this entry of the "
+                  "palette, 0 to 255, instead of refusing the picture")
+      ->type_name("INDEX")
+      ->check(CLI::Range(0, 255));
 }
 
 std::optional<PaletteGuard> PaletteOptions::guard(CommandRun &run,
                                                   const std::string &folder) const {
-  if (AnyPalette)
-    return std::nullopt;
+  const std::string transparent_hint =
+      "--transparent-as INDEX gives them an entry of the course palette";
+  if (AnyPalette) {
+    PaletteGuard recording;
+    recording.TransparentHint = transparent_hint;
+    recording.ColoursHint =
+        "without --any-palette, --remap maps its colours onto the course palette exactly";
+    if (TransparentAs)
+      recording.TransparentAs = static_cast<uint8_t>(*TransparentAs);
+    return recording;
+  }
   CheckOptions options;
   options.Folder = folder;
   if (!Palette.empty()) {
@@ -36,6 +51,11 @@ std::optional<PaletteGuard> PaletteOptions::guard(CommandRun &run,
   PaletteGuard guard = palette_guard(Remap ? PaletteRule::Remap : PaletteRule::Refuse, reference);
   guard.DiffersHint = "--remap maps it by colour, --any-palette converts it as it is";
   guard.RemapHint = "--any-palette converts it as it is";
+  guard.ExactHint = "--remap maps it exactly";
+  guard.TransparentHint = transparent_hint;
+  guard.NoReferenceHint = "--palette FILE names one";
+  if (TransparentAs)
+    guard.TransparentAs = static_cast<uint8_t>(*TransparentAs);
   return guard;
 }
 

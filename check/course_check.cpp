@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "check/private/check_internal.h"
+#include "common/picture_colours.h"
 #include "formats/background_buffer.h"
 #include "formats/background_file.h"
 #include "formats/hole_file.h"
@@ -214,15 +215,17 @@ public:
       return false;
     }
     classify_backgrounds();
+    if (!choose_reference())
+      return false;
+    map_colour_pictures();
     for (const CourseFile &f : Files)
-      if (is_course_picture(f.Kind) && f.Picture && f.Picture->Decoded)
+      if (is_course_picture(f.Kind) && f.Picture && f.Picture->Decoded &&
+          (!f.Picture->true_colour() || f.Picture->MappedFromColours))
         UsedAnywhere |= f.Picture->Used;
     for (const CourseFile &f : Files)
       if (f.Kind == Role::Background)
         for (const uint8_t v : decode_background(f.Bytes).Bytes)
           UsedAnywhere[v] = true;
-    if (!choose_reference())
-      return false;
     Report.Reference = Ref.Words;
     return true;
   }
@@ -324,6 +327,30 @@ private:
     return levels_of_palette_file(stored);
   }
 
+  // Each RGB picture whose colours are each at exactly one entry of the reference becomes the
+  // picture of the reference's indices that --remap makes of it; its transparent pixels keep
+  // the entry of their own.
+  void map_colour_pictures() {
+    if (!Ref.Levels)
+      return;
+    for (CourseFile &f : Files) {
+      if (!f.Picture || !f.Picture->Decoded || !f.Picture->true_colour())
+        continue;
+      PictureData &p = *f.Picture;
+      const IndexSet opaque = p.Used & ~transparent_entries(*p.Source, p.Used);
+      const PaletteRemap remap = remap_by_colour(p.Levels, opaque, *Ref.Levels);
+      if (!remap.ok())
+        continue;
+      apply_remap(remap, p.Pixels);
+      p.Used.reset();
+      for (int i = 0; i < 256; ++i)
+        if (opaque[static_cast<std::size_t>(i)])
+          p.Used[remap.Table[static_cast<std::size_t>(i)]] = true;
+      p.Levels = *Ref.Levels;
+      p.MappedFromColours = true;
+    }
+  }
+
   // The palette given, else the folder's one palette file, else the one most pictures agree
   // with. False when the given palette cannot be used (the report's error says why).
   bool choose_reference() {
@@ -344,7 +371,8 @@ private:
     // In the report's order, so that a tie goes to the first hole.
     std::vector<const CourseFile *> pictures;
     for (const CourseFile &f : Files)
-      if (is_course_picture(f.Kind) && f.Picture && f.Picture->Decoded)
+      if (is_course_picture(f.Kind) && f.Picture && f.Picture->Decoded &&
+          !f.Picture->true_colour()) // its palette is only the list of its colours
         pictures.push_back(&f);
     std::stable_sort(
         pictures.begin(), pictures.end(),
@@ -775,6 +803,9 @@ private:
     if (!picture_shape(f, required_size(f.Kind), r))
       return;
     const PictureData &p = *f.Picture;
+    check_transparency(p, r);
+    if (p.true_colour() && !check_colours(p, r))
+      return;
     const std::size_t used = p.Used.count();
     const std::string shape = size_text(p.Width, p.Height) + ", " + std::to_string(used) +
                               (used == 1 ? " colour" : " colours");
@@ -822,6 +853,62 @@ private:
       text += "; " + std::to_string(remap.Ambiguous.size()) + " of its colours are at several " +
               "entries of " + Ref.Name;
     r.wrong(code::PALETTE_DIFFERS, text, std::move(data));
+  }
+
+  // Finding "transparent": pixels of a PNG whose entry or alpha is below 255, which the
+  // conversions refuse unless --transparent-as gives them an entry.
+  static void check_transparency(const PictureData &p, FileReport &r) {
+    if (!p.Source)
+      return;
+    const std::string text = transparent_text(*p.Source, p.Pixels);
+    if (text.empty())
+      return;
+    // The first transparent pixel and how many there are, as the text counts them; the entry
+    // only where the picture has indices of its own.
+    const EntryPixels counts = count_entry_pixels(p.Pixels);
+    std::size_t pixels = 0;
+    std::size_t first = p.Pixels.size();
+    int entry = -1;
+    for (int e = 0; e < 256; ++e) {
+      const auto at = static_cast<std::size_t>(e);
+      if (counts.Count[at] == 0 || !p.Source->transparent(e))
+        continue;
+      pixels += counts.Count[at];
+      if (counts.First[at] < first) {
+        first = counts.First[at];
+        entry = e;
+      }
+    }
+    const std::size_t width = std::max<std::size_t>(1, static_cast<std::size_t>(p.Width));
+    FindingData data{{"pixels", i64(pixels)}, {"x", i64(first % width)}, {"y", i64(first / width)}};
+    if (!p.Source->TrueColour)
+      data.emplace_back("entry", int64_t{entry});
+    r.wrong(code::TRANSPARENT,
+            text +
+                "; the conversions refuse them unless --transparent-as INDEX gives them an entry",
+            std::move(data));
+  }
+
+  // An RGB picture: how its colours map onto the reference. True when it maps exactly, so that
+  // it is judged further as the picture --remap makes of it.
+  bool check_colours(const PictureData &p, FileReport &r) const {
+    const std::string kind = p.Source->Kind;
+    if (p.MappedFromColours) {
+      r.right(code::COLOURS_MAPPED, kind + ", each of its colours at exactly one entry of " +
+                                        Ref.Name + ": --remap maps it exactly");
+      return true;
+    }
+    if (!Ref.Levels) {
+      r.wrong(code::COLOURS_UNMAPPED, kind + ", and no reference palette to map its colours onto");
+      return false;
+    }
+    const IndexSet opaque = p.Used & ~transparent_entries(*p.Source, p.Used);
+    const PaletteRemap remap = remap_by_colour(p.Levels, opaque, *Ref.Levels);
+    r.wrong(code::COLOURS_UNMAPPED,
+            kind + " that " +
+                colour_mismatch_text(p.Levels, *p.Source, p.Pixels, remap, *Ref.Levels, Ref.Name),
+            {{"missing", remap.Missing}, {"ambiguous", remap.Ambiguous}});
+    return false;
   }
 
   static void check_other_picture(const CourseFile &f, FileReport &r) {

@@ -246,6 +246,7 @@ PictureData read_png_picture(const std::vector<uint8_t> &bytes, const std::strin
   p.LineBytes = picture.Width;
   p.Tail = true;
   p.Levels = to_6bit(picture.Palette);
+  p.Source = picture.Source;
   if (!picture.Pixels.empty()) {
     p.Decoded = true;
     p.Pixels = std::move(picture.Pixels);

@@ -44,6 +44,7 @@ inline constexpr std::string_view PIXELS_CUT = "pixels-cut";
 inline constexpr std::string_view PCX_AND_PNG = "pcx-and-png";
 inline constexpr std::string_view PALETTE_DIFFERS = "palette-differs";
 inline constexpr std::string_view TRANSPARENT = "transparent";
+inline constexpr std::string_view COLOURS_UNMAPPED = "colours-unmapped";
 inline constexpr std::string_view LEVELS_ABOVE_63 = "levels-above-63";
 inline constexpr std::string_view REPEATED_COLOUR = "repeated-colour";
 inline constexpr std::string_view DESCRIPTIONS_SHORT = "descriptions-short";
@@ -80,6 +81,7 @@ inline constexpr std::string_view NOT_COMPARED = "not-compared";
 inline constexpr std::string_view TERRAIN_AGREES = "terrain-agrees";
 inline constexpr std::string_view TEMPLATE_LENGTH = "template-length";
 inline constexpr std::string_view TEMPLATE_PLACEHOLDER = "template-placeholder";
+inline constexpr std::string_view COLOURS_MAPPED = "colours-mapped";
 
 // Why the check could not be made at all.
 inline constexpr std::string_view FOLDER_MISSING = "folder-missing";
@@ -98,7 +100,8 @@ inline constexpr std::string_view WRONG_CODES[] = {
     code::NO_SIGNATURE,    code::DECODED_LENGTH,  code::LAYOUT,
     code::LENGTH_FIELD,    code::END_BYTES,       code::HEADER,
     code::STALE,           code::NOT_REMAPPED,    code::ELEVATIONS,
-    code::NOT_PCX_HEADER,  code::MARKER,          code::TEMPLATE_MISSING};
+    code::NOT_PCX_HEADER,  code::MARKER,          code::TEMPLATE_MISSING,
+    code::COLOURS_UNMAPPED};
 inline constexpr std::string_view RIGHT_CODES[] = {
     code::PALETTE_AT_END,  code::COLOURS,
     code::UNUSED_REPEATS,  code::REFERENCE,
@@ -109,7 +112,8 @@ inline constexpr std::string_view RIGHT_CODES[] = {
     code::LINES,           code::SAME_PIXELS,
     code::DRAWN_WITH,      code::NO_PALETTE_FILE,
     code::NOT_COMPARED,    code::TERRAIN_AGREES,
-    code::TEMPLATE_LENGTH, code::TEMPLATE_PLACEHOLDER};
+    code::TEMPLATE_LENGTH, code::TEMPLATE_PLACEHOLDER,
+    code::COLOURS_MAPPED};
 inline constexpr std::string_view ERROR_CODES[] = {code::FOLDER_MISSING, code::PALETTE_MISSING,
                                                    code::PALETTE_UNUSABLE};
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/picture_colours.h"
+
 namespace tessera {
 
 namespace {
@@ -25,32 +27,97 @@ std::string entries_with_colours(const std::vector<int> &entries, const Palette6
   return text;
 }
 
+std::string with_hint(std::string text, const std::string &hint) {
+  return hint.empty() ? text : text + "; " + hint;
+}
+
 } // namespace
 
 std::optional<std::string> PaletteGuard::admit(const std::string &path, const Palette6 &levels,
-                                               std::span<uint8_t> pixels) {
+                                               std::span<uint8_t> pixels,
+                                               const std::optional<PictureSource> &source) {
   GuardedPicture seen{path, levels, indices_used(pixels)};
   std::optional<std::string> refusal;
-  if (Rule != PaletteRule::Record && Reference && !agrees_on(levels, *Reference, seen.Used)) {
-    if (Rule == PaletteRule::Refuse) {
-      refusal = palette_refusal(path, levels, seen.Used, *Reference, ReferenceName);
-      if (!DiffersHint.empty())
-        *refusal += "; " + DiffersHint;
-    } else {
-      const PaletteRemap remap = remap_by_colour(levels, seen.Used, *Reference);
-      if (remap.ok()) {
-        apply_remap(remap, pixels);
-        seen.Remapped = true;
-      } else {
-        refusal = remap_refusal(path, levels, remap, *Reference, ReferenceName);
-        if (!RemapHint.empty())
-          *refusal += "; " + RemapHint;
-      }
+  // Transparent pixels are judged first, and are left out of the palette's comparison when
+  // they are given an entry.
+  IndexSet used = seen.Used;
+  std::vector<bool> transparent;
+  if (source) {
+    const IndexSet entries = transparent_entries(*source, used);
+    if (entries.any() && !TransparentAs) {
+      refusal = with_hint(path + ": " + transparent_text(*source, pixels), TransparentHint);
+    } else if (entries.any()) {
+      used &= ~entries;
+      transparent.resize(pixels.size());
+      for (std::size_t i = 0; i < pixels.size(); ++i)
+        transparent[i] = entries[pixels[i]];
     }
+  }
+  if (!refusal)
+    refusal = source && source->TrueColour
+                  ? judge_colours(path, levels, used, pixels, *source, seen)
+                  : judge_indices(path, levels, used, pixels, seen);
+  if (!refusal) {
+    for (std::size_t i = 0; i < transparent.size(); ++i)
+      if (transparent[i])
+        pixels[i] = *TransparentAs;
   }
   seen.Refused = refusal.has_value();
   Pictures.push_back(std::move(seen));
   return refusal;
+}
+
+std::optional<std::string> PaletteGuard::judge_indices(const std::string &path,
+                                                       const Palette6 &levels, const IndexSet &used,
+                                                       std::span<uint8_t> pixels,
+                                                       GuardedPicture &seen) const {
+  if (Rule == PaletteRule::Record || !Reference || agrees_on(levels, *Reference, used))
+    return std::nullopt;
+  if (Rule == PaletteRule::Refuse)
+    return with_hint(palette_refusal(path, levels, used, *Reference, ReferenceName), DiffersHint);
+  const PaletteRemap remap = remap_by_colour(levels, used, *Reference);
+  if (!remap.ok())
+    return with_hint(remap_refusal(path, levels, remap, *Reference, ReferenceName), RemapHint);
+  apply_remap(remap, pixels);
+  seen.Remapped = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> PaletteGuard::judge_colours(const std::string &path,
+                                                       const Palette6 &levels, const IndexSet &used,
+                                                       std::span<uint8_t> pixels,
+                                                       const PictureSource &source,
+                                                       GuardedPicture &seen) const {
+  if (Rule == PaletteRule::Record)
+    return with_hint(path + " is " + source.Kind + ": it has no palette indices to convert as " +
+                         "they are",
+                     ColoursHint);
+  if (!Reference)
+    return with_hint(path + " is " + source.Kind +
+                         ", and there is no course palette to map its colours onto",
+                     NoReferenceHint);
+  const PaletteRemap remap = remap_by_colour(levels, used, *Reference);
+  if (!remap.ok())
+    return path + ": " +
+           colour_mismatch_text(levels, source, pixels, remap, *Reference, ReferenceName);
+  if (Rule == PaletteRule::Refuse)
+    return with_hint(path + " is " + source.Kind + " whose every colour is at exactly one " +
+                         "entry of " + ReferenceName,
+                     ExactHint);
+  apply_remap(remap, pixels);
+  seen.Remapped = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> admit_picture(PaletteGuard *guard, const std::string &path,
+                                         const Palette6 &levels, std::span<uint8_t> pixels,
+                                         const std::optional<PictureSource> &source) {
+  if (guard)
+    return guard->admit(path, levels, pixels, source);
+  if (!source)
+    return std::nullopt;
+  PaletteGuard recording;
+  return recording.admit(path, levels, pixels, source);
 }
 
 std::string palette_refusal(const std::string &picture, const Palette6 &levels,

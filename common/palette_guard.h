@@ -4,6 +4,8 @@
 // lets them write as always and keeps each picture's palette for a look afterwards (the menu
 // does this); one that refuses stops a picture whose palette differs from the reference at an
 // entry it uses; one that remaps maps such a picture's indices onto the reference by colour.
+// Whatever the rule, a PNG's transparent pixels are refused unless an entry is given for them,
+// and an RGB picture is taken only when its colours map onto the reference exactly.
 #pragma once
 
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "common/palette_match.h"
+#include "common/picture_source.h"
 
 namespace tessera {
 
@@ -42,13 +45,38 @@ struct PaletteGuard {
   // a picture that differs, one for a picture that cannot be remapped.
   std::string DiffersHint;
   std::string RemapHint;
+  // The same for an RGB picture that maps exactly but is not to be remapped, for transparent
+  // pixels without an entry, for an RGB picture under Record, and for one without a reference.
+  std::string ExactHint;
+  std::string TransparentHint;
+  std::string ColoursHint;
+  std::string NoReferenceHint;
+  // The entry of the reference that transparent pixels become; none: they are refused.
+  std::optional<uint8_t> TransparentAs;
 
   // Called by a conversion before it writes from `pixels` (which it then writes as they are
-  // left: remapped under Remap). Gives the refusal, naming the picture, when the picture must
-  // not be written.
+  // left: remapped under Remap, transparent pixels made TransparentAs). `source` is what a PNG
+  // says beyond its indices (none for a PCX). Gives the refusal, naming the picture, when the
+  // picture must not be written.
   std::optional<std::string> admit(const std::string &path, const Palette6 &levels,
-                                   std::span<uint8_t> pixels);
+                                   std::span<uint8_t> pixels,
+                                   const std::optional<PictureSource> &source = std::nullopt);
+
+private:
+  // The judgement of a picture of indices, and of one of colours, over the entries `used`.
+  std::optional<std::string> judge_indices(const std::string &path, const Palette6 &levels,
+                                           const IndexSet &used, std::span<uint8_t> pixels,
+                                           GuardedPicture &seen) const;
+  std::optional<std::string> judge_colours(const std::string &path, const Palette6 &levels,
+                                           const IndexSet &used, std::span<uint8_t> pixels,
+                                           const PictureSource &source, GuardedPicture &seen) const;
 };
+
+// What a conversion calls: `guard`'s admit, or without a guard that of one that records (which
+// still refuses transparent pixels and RGB pictures, which cannot be converted as they are).
+std::optional<std::string> admit_picture(PaletteGuard *guard, const std::string &path,
+                                         const Palette6 &levels, std::span<uint8_t> pixels,
+                                         const std::optional<PictureSource> &source);
 
 // The refusal of a picture whose palette differs from the reference at entries it uses: names
 // the picture and the first of those entries with both colours. Empty when it agrees.

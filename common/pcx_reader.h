@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/palette_levels.h"
+#include "common/picture_source.h"
 #include "platform/display.h"
 
 namespace tessera {
@@ -51,6 +53,9 @@ struct PcxPicture {
   int16_t Height = 0;    // Ymax - Ymin + 1
   int16_t LineBytes = 0; // NPlanes x BytesPerLine: the bytes of one decoded line
   Palette8 Palette{};    // 8-bit: the header's 16 colours and 240 black, or the tail
+
+  // For a PNG opened as this PCX: what the PCX cannot say.
+  std::optional<PictureSource> Source;
 };
 
 // What the reader shares across pictures: the header of the picture last opened (the mode choice

@@ -1,8 +1,9 @@
-// The indexed PNG reader. libpng reads the file through a callback over the DOS file layer that
-// never goes past the file's end; it stops after the last row of the picture (the chunks after
-// the picture data are not needed). Only the critical chunks are looked at: every ancillary
-// chunk (transparency, gamma, text, colour profiles) is skipped unread into memory, as none of
-// them means anything to the game's files.
+// The PNG reader. libpng reads the file through a callback over the DOS file layer that never
+// goes past the file's end; it stops after the last row of the picture (the chunks after the
+// picture data are not needed). Of the ancillary chunks only transparency (tRNS) is read; the
+// others (gamma, text, colour profiles) are skipped unread into memory, as none of them means
+// anything to the game's files. Pictures of colours are expanded by libpng's transforms to
+// 8-bit RGBA (16-bit channels keep their high byte) and then listed colour by colour.
 #include "common/png_reader.h"
 
 #include <png.h>
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <unordered_map>
 
+#include "common/palette_levels.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -36,6 +39,9 @@ struct Decoding {
   int ColourType = 0;
   bool Decoded = false;                   // the pixels were read
   std::vector<uint8_t> *Pixels = nullptr; // the caller's, sized here once the size is known
+  std::vector<uint8_t> *Rgba = nullptr;   // for a picture of colours: 4 bytes a pixel
+  png_byte Alpha[256] = {};               // tRNS of an indexed picture
+  int AlphaCount = 0;
 };
 
 void read_data(png_structp png, png_bytep data, png_size_t length) {
@@ -68,12 +74,30 @@ void on_warning(png_structp, png_const_charp) {}
 // The ancillary chunks libpng knows; they are skipped like unknown ones.
 constexpr png_byte SKIPPED_CHUNKS[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0"
                                       "pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0"
-                                      "tRNS\0zTXt";
-constexpr int SKIPPED_CHUNK_COUNT = 18;
+                                      "zTXt";
+constexpr int SKIPPED_CHUNK_COUNT = 17;
 
-// Reads the header and palette into `d` and `palette`, then, for an indexed picture within
-// `d.Largest`, its rows. False on an error (d.Message says which). Nothing with a destructor
-// lives here, as libpng leaves by longjmp.
+// Reads a picture of colours within `d.Largest` as 8-bit RGBA into d.Rgba.
+void decode_colours(png_structp png, png_infop info, Decoding &d) {
+  png_set_strip_16(png); // 16 bits a channel: the high byte
+  png_set_expand(png);   // grey of 1, 2 or 4 bits to 8, a tRNS colour to alpha
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<std::size_t>(d.Width) * 4)
+    png_error(png, "unexpected row layout");
+  const std::size_t row_bytes = static_cast<std::size_t>(d.Width) * 4;
+  d.Rgba->assign(row_bytes * d.Height, 0);
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < d.Height; ++y)
+      png_read_row(png, d.Rgba->data() + row_bytes * y, nullptr);
+  d.Decoded = true;
+}
+
+// Reads the header and palette into `d` and `palette`, then, for a picture within `d.Largest`,
+// its rows. False on an error (d.Message says which). Nothing with a destructor lives here, as
+// libpng leaves by longjmp.
 bool decode(png_structp png, png_infop info, Decoding &d, png_colorp palette, int &colours) {
   if (setjmp(png_jmpbuf(png)))
     return false;
@@ -88,16 +112,28 @@ bool decode(png_structp png, png_infop info, Decoding &d, png_colorp palette, in
   int interlace = 0;
   png_get_IHDR(png, info, &d.Width, &d.Height, &bit_depth, &d.ColourType, &interlace, nullptr,
                nullptr);
-  if (d.ColourType != PNG_COLOR_TYPE_PALETTE || d.Width > MAX_PICTURE_SIDE ||
-      d.Height > MAX_PICTURE_SIDE)
+  if (d.Width > MAX_PICTURE_SIDE || d.Height > MAX_PICTURE_SIDE)
     return true;
+  const bool within = d.Width <= static_cast<png_uint_32>(d.Largest.Width) &&
+                      d.Height <= static_cast<png_uint_32>(d.Largest.Height);
+  if (d.ColourType != PNG_COLOR_TYPE_PALETTE) {
+    if (within)
+      decode_colours(png, info, d);
+    return true;
+  }
   png_colorp entries = nullptr;
   colours = 0;
   png_get_PLTE(png, info, &entries, &colours);
   colours = std::clamp(colours, 0, 256);
   std::memcpy(palette, entries, sizeof(png_color) * static_cast<std::size_t>(colours));
-  if (d.Width > static_cast<png_uint_32>(d.Largest.Width) ||
-      d.Height > static_cast<png_uint_32>(d.Largest.Height))
+  png_bytep alpha = nullptr;
+  if (png_get_tRNS(png, info, &alpha, &d.AlphaCount, nullptr) != 0 && alpha != nullptr) {
+    d.AlphaCount = std::clamp(d.AlphaCount, 0, 256);
+    std::memcpy(d.Alpha, alpha, static_cast<std::size_t>(d.AlphaCount));
+  } else {
+    d.AlphaCount = 0;
+  }
+  if (!within)
     return true;
 
   png_set_packing(png); // 1, 2 and 4 bits a pixel become a byte each
@@ -122,6 +158,58 @@ std::string kind_of(int colour_type) {
   default:
     return "an RGB picture";
   }
+}
+
+std::string hex_colour(const uint8_t *rgb) {
+  constexpr const char *DIGITS = "0123456789ABCDEF";
+  std::string text = "#";
+  for (int k = 0; k < 3; ++k) {
+    text += DIGITS[rgb[k] >> 4];
+    text += DIGITS[rgb[k] & 0xF];
+  }
+  return text;
+}
+
+// Lists the colours of the RGBA pixels at 6-bit levels as the picture's palette, each pixel
+// becoming the index of its colour; every pixel of an alpha below 255 takes one entry of its
+// own. Gives the refusal when there are more than 256 entries.
+std::string list_colours(const std::vector<uint8_t> &rgba, const std::string &name,
+                         IndexedPicture &picture) {
+  constexpr uint32_t TRANSPARENT_KEY = 1u << 24;
+  std::unordered_map<uint32_t, uint8_t> index_of;
+  const std::size_t count = rgba.size() / 4;
+  picture.Pixels.assign(count, 0);
+  int entries = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint8_t *p = rgba.data() + 4 * i;
+    const bool opaque = p[3] == 255;
+    const uint32_t key = opaque ? static_cast<uint32_t>(level_6_from_8(p[0])) << 16 |
+                                      static_cast<uint32_t>(level_6_from_8(p[1])) << 8 |
+                                      level_6_from_8(p[2])
+                                : TRANSPARENT_KEY;
+    const auto found = index_of.find(key);
+    if (found != index_of.end()) {
+      picture.Pixels[i] = found->second;
+      continue;
+    }
+    if (entries == 256) {
+      const std::size_t x = i % static_cast<std::size_t>(picture.Width);
+      const std::size_t y = i / static_cast<std::size_t>(picture.Width);
+      return name + " is " + picture.Source.Kind +
+             " of more than 256 colours at 6-bit levels (the 257th is " + hex_colour(p) +
+             ", first at (" + std::to_string(x) + ", " + std::to_string(y) +
+             ")); a palette holds 256, so it cannot be mapped onto one exactly";
+    }
+    const auto entry = static_cast<uint8_t>(entries++);
+    index_of.emplace(key, entry);
+    std::memcpy(picture.Palette.data() + 3 * entry, p, 3);
+    std::memcpy(picture.Source.Colours.data() + 3 * entry, p, 3);
+    if (!opaque)
+      picture.Source.Alpha[entry] = p[3];
+    picture.Pixels[i] = entry;
+  }
+  picture.Colours = entries;
+  return "";
 }
 
 void put16(std::vector<uint8_t> &out, std::size_t at, int value) {
@@ -181,6 +269,8 @@ PngReading read_indexed_png(int file, const std::string &name, PictureSize large
   d.Left = length - 8;
   d.Largest = largest;
   d.Pixels = &picture.Pixels;
+  std::vector<uint8_t> rgba;
+  d.Rgba = &rgba;
   png_color palette[256] = {};
   int colours = 0;
 
@@ -204,10 +294,6 @@ PngReading read_indexed_png(int file, const std::string &name, PictureSize large
       reading.Refusal = name + " is a damaged PNG file (" + d.Message + ")";
     return reading;
   }
-  if (d.ColourType != PNG_COLOR_TYPE_PALETTE) {
-    reading.Refusal = name + " is " + kind_of(d.ColourType) + MAKE_INDEXED;
-    return reading;
-  }
   if (d.Width > MAX_PICTURE_SIDE || d.Height > MAX_PICTURE_SIDE) {
     reading.Refusal = name + " is " + std::to_string(d.Width) + "x" + std::to_string(d.Height) +
                       " pixels; a picture can have at most " + std::to_string(MAX_PICTURE_SIDE) +
@@ -216,11 +302,24 @@ PngReading read_indexed_png(int file, const std::string &name, PictureSize large
   }
   picture.Width = static_cast<int>(d.Width);
   picture.Height = static_cast<int>(d.Height);
-  picture.Colours = colours;
-  for (int i = 0; i < colours; ++i) {
-    picture.Palette[3 * i] = palette[i].red;
-    picture.Palette[3 * i + 1] = palette[i].green;
-    picture.Palette[3 * i + 2] = palette[i].blue;
+  picture.Source.Width = picture.Width;
+  if (d.ColourType != PNG_COLOR_TYPE_PALETTE) {
+    picture.Source.TrueColour = true;
+    picture.Source.Kind = kind_of(d.ColourType);
+    if (d.Decoded) {
+      reading.Refusal = list_colours(rgba, name, picture);
+      if (!reading.Refusal.empty())
+        return reading;
+    }
+  } else {
+    picture.Source.Kind = "an indexed picture";
+    picture.Colours = colours;
+    for (int i = 0; i < colours; ++i) {
+      picture.Palette[3 * i] = palette[i].red;
+      picture.Palette[3 * i + 1] = palette[i].green;
+      picture.Palette[3 * i + 2] = palette[i].blue;
+    }
+    std::copy_n(d.Alpha, d.AlphaCount, picture.Source.Alpha.begin());
   }
   if (!d.Decoded)
     picture.Pixels.clear();
@@ -255,6 +354,10 @@ std::vector<uint8_t> pcx_file_of(const IndexedPicture &picture) {
   return out;
 }
 
+std::string not_indexed_refusal(const std::string &name, const PictureSource &source) {
+  return name + " is " + source.Kind + MAKE_INDEXED;
+}
+
 bool is_png_name(const std::string &path) {
   return dos::ascii_lower(dos::dos_extension(path)) == "png";
 }
@@ -274,6 +377,7 @@ PictureOpening read_picture_header(const std::string &path, PictureFormats forma
     return opening;
   }
   opening.Picture = read_pcx_header_from(dos::open_memory_file(pcx_file_of(*png.Picture)));
+  opening.Picture->Source = png.Picture->Source;
   return opening;
 }
 

@@ -1,8 +1,10 @@
-// Indexed PNG pictures for the conversions of the command line. A PNG of 1, 2, 4 or 8 bits a
-// pixel with a palette is decoded (libpng, read through the DOS file layer) and presented to the
-// PCX reader as the 8-bit, one-plane, version-5 PCX that holds the same indices and palette, in
-// memory; everything after the opening is then the same for both. Any other PNG is refused with
-// a message that says how to make it indexed: it is never reduced to a palette here.
+// PNG pictures for the conversions of the command line. A PNG of 1, 2, 4 or 8 bits a pixel with
+// a palette is decoded (libpng, read through the DOS file layer) and presented to the PCX reader
+// as the 8-bit, one-plane, version-5 PCX that holds the same indices and palette, in memory;
+// everything after the opening is then the same for both. An RGB or grey PNG (with or without
+// alpha, 8 or 16 bits a channel) becomes the indexed picture of its own colours at 6-bit levels,
+// marked as such (PictureSource), for the palette guard to map onto the course palette exactly;
+// it is never reduced to a palette here, and one of more than 256 such colours is refused.
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "common/pcx_reader.h"
+#include "common/picture_source.h"
 
 namespace tessera {
 
@@ -35,6 +38,7 @@ struct IndexedPicture {
   std::vector<uint8_t> Pixels; // a palette index a pixel, row after row (or empty)
   Palette8 Palette{};          // 8-bit levels; the entries the file has not are black
   int Colours = 0;             // the entries of the file's palette
+  PictureSource Source;        // whether it held colours, and its transparent entries
 };
 
 // A PNG read, or the message saying why it was not.
@@ -54,6 +58,10 @@ PngReading read_indexed_png(int file, const std::string &name, PictureSize large
 // length, the first 16 colours in its colour map), each line run-length encoded on its own, the
 // marker 12 and the 768-byte palette. A picture without its pixels gets no lines.
 std::vector<uint8_t> pcx_file_of(const IndexedPicture &picture);
+
+// The refusal of a picture of colours where only indices are taken: "X.png is an RGB picture;
+// save it as an indexed (palette) PNG, ...".
+std::string not_indexed_refusal(const std::string &name, const PictureSource &source);
 
 // Whether `path` names a PNG file: its extension is ".png" in any case.
 bool is_png_name(const std::string &path);

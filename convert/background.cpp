@@ -123,9 +123,10 @@ Outcome encode_background(const std::string &path, const std::string &background
   try {
     // The lines are decoded before anything is written, so that a guard sees the whole picture.
     std::vector<uint8_t> lines = decode_background_lines(picture);
-    if (guard) {
+    if (guard || picture.Source) {
       std::vector<uint8_t> pixels = background_pixels(lines);
-      if (std::optional<std::string> refusal = guard->admit(path, levels, pixels)) {
+      if (std::optional<std::string> refusal =
+              admit_picture(guard, path, levels, pixels, picture.Source)) {
         dos::close_all();
         return Outcome::refused(*refusal);
       }

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "common/pcx_reader.h"
+#include "common/png_reader.h"
 #include "common/write_failure.h"
 #include "formats/screen_image.h"
 #include "pictor/pictor.h"
@@ -54,6 +55,13 @@ Outcome run_conversion(const std::string &pcx_name, std::string qsp_name, Pictur
   if (!opening.Picture)
     return refuse(pcx_name, opening.Refusal + ".", true);
   PcxPicture &picture = *opening.Picture;
+  // A QSP holds indices and their palette: a picture of colours has none to keep, and pictor
+  // has no palette to map its colours onto. (Transparent entries keep their index and colour,
+  // as the screen shows every pixel.)
+  if (picture.Source && picture.Source->TrueColour) {
+    dos::close_all();
+    return refuse(pcx_name, not_indexed_refusal(pcx_name, *picture.Source) + ".", true);
+  }
   dos::seek(picture.File, 129);
   if (picture.Width > QSP_MAX_WIDTH || picture.Height > QSP_MAX_HEIGHT)
     return refuse(pcx_name, "320x200 is max size.");

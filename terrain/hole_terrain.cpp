@@ -88,11 +88,10 @@ void convert_hole_picture(const PcxPicture &picture, const Palette6 &levels,
   dos::close_all();
 
   show_terrain_picture(pixels, HOLE_MAP_ROWS);
-  if (guard) {
-    if (std::optional<std::string> refusal = guard->admit(picture_path, levels, pixels)) {
-      outcome.refuse(*refusal);
-      return;
-    }
+  if (std::optional<std::string> refusal =
+          admit_picture(guard, picture_path, levels, pixels, picture.Source)) {
+    outcome.refuse(*refusal);
+    return;
   }
 
   std::array<uint8_t, 256> elevation{};

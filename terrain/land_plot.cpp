@@ -47,10 +47,9 @@ Outcome write_land_plot(const PcxPicture &picture, const Palette6 &levels,
   dos::print_line("Reading " + shown_name(picture_path) + " ");
   std::vector<uint8_t> pixels = read_rows(picture);
   show_terrain_picture(pixels, LAND_PLOT_MAP_ROWS);
-  if (guard) {
-    if (std::optional<std::string> refusal = guard->admit(picture_path, levels, pixels))
-      return Outcome::refused(*refusal);
-  }
+  if (std::optional<std::string> refusal =
+          admit_picture(guard, picture_path, levels, pixels, picture.Source))
+    return Outcome::refused(*refusal);
   failure = write_or_say_why(land_plot_path, outcome, [&] {
     dos::locate(17, 2);
     dos::print_line("Writing " + shown_name(land_plot_path) + " ");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/palette_match.h"
+#include "common/picture_source.h"
 
 namespace tessera::check_detail {
 
@@ -42,6 +43,13 @@ struct PictureData {
   std::vector<uint8_t> Pixels;     // Width x Height: the first Width bytes of each decoded line
   int64_t MissingBytes = 0;        // decoded bytes read past the end of the pixel data
   IndexSet Used;
+  // A PNG's: an RGB one is read as the picture of its own colours (TrueColour), and its
+  // transparent entries are marked.
+  std::optional<PictureSource> Source;
+  bool true_colour() const { return Source && Source->TrueColour; }
+  // An RGB picture whose colours are each at one entry of the reference: its pixels and levels
+  // are then those of the reference, as --remap maps it.
+  bool MappedFromColours = false;
 };
 
 // Reads a PCX picture from the bytes of its file.

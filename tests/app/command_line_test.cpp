@@ -325,10 +325,13 @@ TEST(CommandLine, IndexedPngPicturesGiveTheBytesOfTheirPcx) {
   }
 }
 
-// A PNG that is not indexed is refused with the way to make it indexed, and so are a hole's or
-// the land plot's two pictures; status 1, one line, and no file written.
+// An RGB PNG with no palette to map it onto is refused, and pictor, which keeps indices, refuses
+// it with the way to make it indexed; so are a hole's or the land plot's two pictures; status
+// 1, one line, and no file written.
 TEST(CommandLine, PngPicturesThatCannotBeTakenAreRefused) {
   const std::string not_indexed = " is an RGB picture; save it as an indexed (palette) PNG";
+  const std::string no_palette = " is an RGB picture, and there is no course palette to map its "
+                                 "colours onto; --palette FILE names one";
   struct Case {
     const char *Name;
     std::vector<std::string> Args;
@@ -336,11 +339,9 @@ TEST(CommandLine, PngPicturesThatCannotBeTakenAreRefused) {
     const char *Program = TESSERA_BIN;
   };
   const Case cases[] = {
-      {"background",
-       {"background", "course/rgb/COURSE.png"},
-       "course/rgb/COURSE.png" + not_indexed},
-      {"landplot", {"landplot", "course/rgb"}, "course/rgb/landplot.png" + not_indexed},
-      {"holes", {"holes", "course/rgb", "-f", "1"}, "course/rgb/H1.png" + not_indexed},
+      {"background", {"background", "course/rgb/COURSE.png"}, "course/rgb/COURSE.png" + no_palette},
+      {"landplot", {"landplot", "course/rgb"}, "course/rgb/landplot.png" + no_palette},
+      {"holes", {"holes", "course/rgb", "-f", "1"}, "course/rgb/H1.png" + no_palette},
       {"pictor",
        {"course/rgb/H1.png", "course/rgb/H1.QSP"},
        "course/rgb/H1.png" + not_indexed,

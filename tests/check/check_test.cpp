@@ -308,12 +308,16 @@ TEST(CourseCheck, HolesAsIndexedPngs) {
   ASSERT_TRUE(
       course_fixture::pillow("Image.open(a).save(b)", course.at("H4.pcx"), course.at("H4.png")));
   const CourseReport report = course.check();
-  EXPECT_EQ(files_wrong(report), (std::vector<std::string>{"H4.pcx", "H4.png", "H7.png", "H9.png"}))
+  EXPECT_EQ(files_wrong(report), (std::vector<std::string>{"H4.pcx", "H4.png", "H7.png"}))
       << course_table(report);
   EXPECT_EQ(messages(file_report(report, "H2.png")->Right),
             std::vector<std::string>{"240x80, 34 colours as in COURSE.PRC"});
   EXPECT_TRUE(has_prefix(file_report(report, "H7.png")->Wrong, "palette differs from COURSE.PRC"));
-  EXPECT_TRUE(has_prefix(file_report(report, "H9.png")->Wrong, "H9.png is an RGB"))
+  // The RGB copy is judged as the picture --remap makes of it.
+  EXPECT_EQ(messages(file_report(report, "H9.png")->Right),
+            (std::vector<std::string>{"an RGB picture, each of its colours at exactly one entry "
+                                      "of COURSE.PRC: --remap maps it exactly",
+                                      "240x80, 34 colours as in COURSE.PRC"}))
       << course_table(report);
   EXPECT_TRUE(has(file_report(report, "H4.png")->Wrong,
                   "H4.pcx and H4.png are both there; keep one of them"));

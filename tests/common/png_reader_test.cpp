@@ -208,14 +208,7 @@ TEST_F(PngInput, WhatIsNotAnIndexedPngIsRefusedWithAMessage) {
     std::function<void(const fs::path &)> Make;
     std::string Message;
   };
-  const std::string advice =
-      "; save it as an indexed (palette) PNG, e.g. GIMP: Image > Mode > Indexed";
   const std::vector<Case> cases = {
-      {"RGB", pillow("other RGB"), "C:\\X.PNG is an RGB picture" + advice},
-      {"RGB with alpha", pillow("other RGBA"), "C:\\X.PNG is an RGB picture with alpha" + advice},
-      {"grey", pillow("other L"), "C:\\X.PNG is a grey-level picture" + advice},
-      {"grey with alpha", pillow("other LA"),
-       "C:\\X.PNG is a grey-level picture with alpha" + advice},
       {"0 pixels wide", pillow("zero"), "C:\\X.PNG has no pixels (it is 0x8)"},
       {"100,000 pixels wide", swap_args("wide", "100000 1"),
        "C:\\X.PNG is 100000x1 pixels; a picture can have at most 32767 pixels a side"},
@@ -363,7 +356,76 @@ TEST_F(PngInput, EveryConverterWritesFromAPngWhatItWritesFromThePcx) {
   }
 }
 
-// A PNG that is not indexed is refused by every converter, and nothing is written.
+// An RGB or grey PNG (8 or 16 bits a channel, with or without alpha) opens as the picture of its
+// colours: each pixel's entry holds the 6-bit levels Pillow reads there, and every pixel of an
+// alpha below 255 has the one transparent entry.
+TEST_F(PngInput, APictureOfColoursOpensAsThePictureOfItsColours) {
+  const struct {
+    const char *Name;
+    std::string Make;
+    int ColourType;
+    bool Alpha;
+  } cases[] = {
+      {"RGB", "other RGB", 2, false},
+      {"RGB with alpha", "other RGBA", 6, true},
+      {"grey", "other L", 0, false},
+      {"grey with alpha", "other LA", 4, true},
+  };
+  for (const auto &c : cases) {
+    for (const char *depth : {"8", "16"}) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + depth + " bits");
+      run(PYTHON + " " + shell_arg(PNG_ORACLE) + " " + c.Make + " " + shell_arg(host("A.PNG")));
+      // ImageMagick widens each channel to 16 bits (v * 257, so the high byte is v).
+      run("/usr/bin/convert " + shell_arg(host("A.PNG")) + " -define png:bit-depth=" + depth +
+          " -define png:color-type=" + std::to_string(c.ColourType) + " " +
+          shell_arg(host("X.PNG")));
+      ASSERT_EQ(get("X.PNG")[24], std::stoi(depth)) << "the bit depth ImageMagick wrote";
+      ASSERT_EQ(get("X.PNG")[25], c.ColourType) << "the colour type ImageMagick wrote";
+      run(PYTHON + " " + shell_arg(PNG_ORACLE) + " rgba " + shell_arg(host("X.PNG")) + " " +
+          shell_arg(host("X.RGBA")));
+      const std::vector<uint8_t> rgba = get("X.RGBA");
+      const PictureOpening opening =
+          open_picture("C:\\X.PNG", PictureFormats::PcxOrPng, {320, 200});
+      ASSERT_TRUE(opening.Picture) << opening.Refusal;
+      const PcxPicture &picture = *opening.Picture;
+      ASSERT_TRUE(picture.Source && picture.Source->TrueColour);
+      ASSERT_EQ(rgba.size(), 8u + 4u * 16 * 8);
+      int transparent = 0;
+      for (int y = 0; y < 8; ++y) {
+        decode_pcx_line(picture.File, picture.LineBytes, Pcx.ScanLineBuffer);
+        for (int x = 0; x < 16; ++x) {
+          const uint8_t entry = Pcx.ScanLineBuffer[4 + static_cast<std::size_t>(x)];
+          const uint8_t *p = rgba.data() + 8 + 4 * (16 * y + x);
+          const bool opaque = p[3] == 255;
+          ASSERT_EQ(picture.Source->transparent(entry), !opaque) << x << "," << y;
+          if (!opaque) {
+            ++transparent;
+            continue;
+          }
+          for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(picture.Palette[3u * entry + k] >> 2, p[k] >> 2) << x << "," << y;
+        }
+      }
+      EXPECT_EQ(transparent > 0, c.Alpha);
+      dos::close_all();
+    }
+  }
+}
+
+// An RGB picture of more than 256 colours at 6-bit levels cannot be the picture of its colours:
+// refused, naming the first colour too many and where it is.
+TEST_F(PngInput, AnRgbPictureOfMoreThan256ColoursIsRefused) {
+  run(PYTHON + " " + shell_arg(PNG_ORACLE) + " other RGB " + shell_arg(host("X.PNG")) + " 30 10");
+  const PictureOpening opening =
+      read_picture_header("C:\\X.PNG", PictureFormats::PcxOrPng, {320, 200});
+  EXPECT_FALSE(opening.Picture);
+  EXPECT_EQ(opening.Refusal, "C:\\X.PNG is an RGB picture of more than 256 colours at 6-bit "
+                             "levels (the 257th is #0010A0, first at (16, 8)); a palette holds "
+                             "256, so it cannot be mapped onto one exactly");
+}
+
+// A PNG of colours is refused by every converter that has no palette to map it onto (pictor
+// with the way to make it indexed), and nothing is written.
 TEST_F(PngInput, EveryConverterRefusesAnRgbPngAndWritesNothing) {
   put("hole.pre", fixtures::template_bytes(HOLE_TEMPLATE_BYTES));
   put("landplot.pre", fixtures::template_bytes(LAND_PLOT_TEMPLATE_BYTES));
@@ -374,11 +436,14 @@ TEST_F(PngInput, EveryConverterRefusesAnRgbPngAndWritesNothing) {
     fs::create_directory(host("Q"));
     for (const std::string &name : c.Pictures)
       run(PYTHON + " " + shell_arg(PNG_ORACLE) + " other RGB " +
-          shell_arg(host("Q/" + name + ".PNG")));
+          shell_arg(host("Q/" + name + ".PNG")) + " " + std::to_string(c.Width) + " " +
+          std::to_string(c.Height) + " 100");
     const Outcome outcome = c.Convert("C:\\Q\\", "PNG");
     EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
     ASSERT_FALSE(outcome.Messages.empty());
-    EXPECT_NE(outcome.Messages[0].find("is an RGB picture; save it as an indexed"),
+    const bool pictor = std::string(c.Name).starts_with("pictor");
+    EXPECT_NE(outcome.Messages[0].find(pictor ? "is an RGB picture; save it as an indexed"
+                                              : "is an RGB picture: it has no palette indices"),
               std::string::npos)
         << outcome.Messages[0];
     EXPECT_EQ(fixtures::file_names(host("Q")).size(), c.Pictures.size()) << "no file written";
