@@ -27,7 +27,7 @@ std::string entries_with_colours(const std::vector<int> &entries, const Palette6
   return text;
 }
 
-std::string with_hint(std::string text, const std::string &hint) {
+std::string with_hint(const std::string &text, const std::string &hint) {
   return hint.empty() ? text : text + "; " + hint;
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t COLOURS_NAMED = 3;
 constexpr std::size_t NEAREST_NAMED = 2;
+constexpr const char *HEX_DIGITS = "0123456789ABCDEF";
 
 std::string position_text(const PictureSource &source, std::size_t at) {
   const auto width = static_cast<std::size_t>(std::max(source.Width, 1));
@@ -22,12 +23,11 @@ std::string pixels_text(std::size_t n) {
 }
 
 std::string hex_text(const Palette8 &colours, int entry) {
-  constexpr const char *DIGITS = "0123456789ABCDEF";
   std::string text = "#";
   for (int k = 0; k < 3; ++k) {
     const uint8_t v = colours[static_cast<std::size_t>(3 * entry + k)];
-    text += DIGITS[v >> 4];
-    text += DIGITS[v & 0xF];
+    text += HEX_DIGITS[v >> 4];
+    text += HEX_DIGITS[v & 0xF];
   }
   return text;
 }

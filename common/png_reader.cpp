@@ -160,12 +160,15 @@ std::string kind_of(int colour_type) {
   }
 }
 
+constexpr const char *HEX_DIGITS = "0123456789ABCDEF";
+// The key of the one entry all pixels of an alpha below 255 share: no 6-bit colour has it.
+constexpr uint32_t TRANSPARENT_KEY = 1u << 24;
+
 std::string hex_colour(const uint8_t *rgb) {
-  constexpr const char *DIGITS = "0123456789ABCDEF";
   std::string text = "#";
   for (int k = 0; k < 3; ++k) {
-    text += DIGITS[rgb[k] >> 4];
-    text += DIGITS[rgb[k] & 0xF];
+    text += HEX_DIGITS[rgb[k] >> 4];
+    text += HEX_DIGITS[rgb[k] & 0xF];
   }
   return text;
 }
@@ -175,7 +178,6 @@ std::string hex_colour(const uint8_t *rgb) {
 // own. Gives the refusal when there are more than 256 entries.
 std::string list_colours(const std::vector<uint8_t> &rgba, const std::string &name,
                          IndexedPicture &picture) {
-  constexpr uint32_t TRANSPARENT_KEY = 1u << 24;
   std::unordered_map<uint32_t, uint8_t> index_of;
   const std::size_t count = rgba.size() / 4;
   picture.Pixels.assign(count, 0);
