@@ -73,8 +73,7 @@ TEST(ExchangeCommands, PaletteToGimpWithDescriptionsAndBackIsTheSameFiles) {
   ASSERT_EQ(gimp.Colours.size(), 256u);
   for (int i = 0; i < 256; ++i)
     ASSERT_EQ(gimp.Colours[static_cast<std::size_t>(i)],
-              (Rgb{tessera::level_8_from_6(prc[3 * i]), tessera::level_8_from_6(prc[3 * i + 1]),
-                   tessera::level_8_from_6(prc[3 * i + 2])}));
+              oracle::written_colour(prc, static_cast<std::size_t>(i)));
   EXPECT_EQ(gimp.Names[0], "Interface black: editor background");
 
   const e2e::RunResult back =
@@ -111,9 +110,7 @@ TEST(ExchangeCommands, RenderDrawsTheCoursesFiles) {
   EXPECT_EQ(sky.Width, 1200);
   EXPECT_EQ(sky.Height, 47);
   const Bytes prc = e2e::read_file(c.at("COURSE.PRC"));
-  EXPECT_EQ(sky.Palette[40],
-            (Rgb{tessera::level_8_from_6(prc[120]), tessera::level_8_from_6(prc[121]),
-                 tessera::level_8_from_6(prc[122])}));
+  EXPECT_EQ(sky.Palette[40], oracle::written_colour(prc, 40));
   EXPECT_EQ(oracle::identify(c.Dir.Path / "sky.png"), "PNG 1200 47 3 8");
 
   // Without a palette: grey levels, and a note saying so; the status is still 0.
