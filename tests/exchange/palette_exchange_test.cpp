@@ -170,6 +170,23 @@ TEST_F(PaletteExchange, FilesOfIndependentWritersAreReadToTheirColours) {
   }
 }
 
+// Text palettes saved by editors that put a UTF-8 byte order mark first.
+TEST_F(PaletteExchange, TextPalettesAfterAByteOrderMarkAreRead) {
+  const std::vector<Rgb> colours = colour_set(256);
+  for (const char *kind : {"gpl", "jasc", "hex"}) {
+    SCOPED_TRACE(kind);
+    oracle::write_palette(kind, host("PLAIN.TXT"), colours);
+    std::vector<uint8_t> marked = {0xEF, 0xBB, 0xBF};
+    const std::vector<uint8_t> plain = get("PLAIN.TXT");
+    marked.insert(marked.end(), plain.begin(), plain.end());
+    const std::string name = std::string("MARKED.") + (std::string(kind) == "jasc" ? "PAL" : kind);
+    put(name, marked);
+    const Outcome o = convert_palette("C:\\" + name, "C:\\OUT.ACT");
+    ASSERT_TRUE(o.ok()) << messages(o);
+    EXPECT_EQ(table_colours(get("OUT.ACT")), colours);
+  }
+}
+
 TEST_F(PaletteExchange, PalettesOfPillowsIndexedPngsAtEveryDepth) {
   for (const auto &[bits, n] :
        {std::pair{1, 2}, std::pair{2, 4}, std::pair{4, 16}, std::pair{8, 256}}) {
