@@ -252,7 +252,7 @@ TEST(PaletteOption, EveryCommandReadsThePaletteInEveryFormat) {
                                           {"landplot", "course"},
                                           {"background", "course/COURSE.PCX"}}) {
       args.insert(args.end(), palette.begin(), palette.end());
-      args.push_back("-q");
+      args.emplace_back("-q");
       const e2e::RunResult r = tessera(c, args);
       EXPECT_EQ(r.Status, 0) << args.front() << ": " << r.Err;
       EXPECT_EQ(r.Err, "") << args.front();
