@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/palette_options.h"
 #include "check/course_check.h"
 
 namespace tessera {
@@ -18,7 +19,8 @@ public:
         ->type_name("");
     parser
         .add_option("--palette", Palette,
-                    "the reference palette: a palette file or a PCX picture (default: the "
+                    "the reference palette: a palette file of any format palette convert reads "
+                    "(PRC, .gpl, .pal, .act, .hex, an indexed PNG or PCX) (default: the "
                     "folder's one palette file, else the one most pictures share)")
         ->type_name("FILE");
     parser.add_flag("--json", Json, "the findings as JSON, for scripts");
@@ -37,6 +39,7 @@ public:
         named = Palette;
         options.PalettePath = run.input(Palette);
         options.ShownPalette = Palette;
+        read_given_palette(options.PalettePath, options);
       }
     } catch (const CommandError &e) {
       if (!Json)

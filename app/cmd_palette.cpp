@@ -1,6 +1,7 @@
-// tessera palette convert IN OUT [--names FILE.CDT] [--format FORMAT]: a palette file between
-// the PRC files of the game and the palette formats of paint programs. With --names the colour
-// descriptions go into a GIMP palette that is written, or come out of one that is read.
+// tessera palette convert IN OUT [--names FILE.CDT] [--format FORMAT] [--levels RULE]: a palette
+// file between the PRC files of the game and the palette formats of paint programs. With --names
+// the colour descriptions go into a GIMP palette that is written, or come out of one that is
+// read; --levels chooses how 6-bit levels become 8-bit ones.
 #include "app/commands.h"
 #include "exchange/palette_convert.h"
 #include "platform/dos_names.h"
@@ -37,11 +38,21 @@ public:
                      "hex")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"prc", "gpl", "jasc", "riff", "act", "hex"}));
+    Convert
+        ->add_option("--levels", Levels,
+                     "how 6-bit levels become 8-bit ones in OUT: pcx (0 for 0, else 4c + 3, as "
+                     "the game's PCX pictures hold them; the default), replicate "
+                     "((c << 2) | (c >> 4)), times4 (4c); an 8-bit IN is then taken to 6-bit "
+                     "levels first")
+        ->type_name("RULE")
+        ->check(CLI::IsMember({"pcx", "replicate", "times4"}));
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     PaletteConvertOptions options;
     options.Format = Format.empty() ? output_format_for(dos::ascii_lower(dos::dos_extension(Out)))
                                     : output_format_named(Format);
+    if (!Levels.empty())
+      options.Levels = level_widening_named(Levels);
     const std::string input = run.input(In);
     const std::string output = run.output(Out);
     if (!options.Format)
@@ -62,6 +73,7 @@ private:
   std::string Out;
   std::string NamesPath;
   std::string Format;
+  std::string Levels;
 };
 
 } // namespace

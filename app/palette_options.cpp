@@ -1,13 +1,42 @@
 #include "app/palette_options.h"
 
+#include <algorithm>
+
 #include "check/course_check.h"
+#include "common/byte_source.h"
+#include "exchange/palette_formats.h"
+#include "platform/dos_names.h"
+#include "platform/host.h"
 
 namespace tessera {
+
+void read_given_palette(const std::string &palette_path, CheckOptions &options) {
+  PaletteReading reading;
+  try {
+    DosFileSource source(palette_path);
+    reading = read_palette(source, dos::ascii_lower(dos::dos_extension(palette_path)));
+  } catch (const dos::DosError &e) {
+    options.PaletteProblem = e.what();
+    return;
+  }
+  if (!reading.Palette) {
+    options.PaletteProblem = reading.Problem;
+    return;
+  }
+  // A palette of fewer colours leaves the other entries black, as `palette convert` fills it.
+  Palette6 levels{};
+  const std::vector<Rgb8> &colours = reading.Palette->Colours;
+  for (std::size_t i = 0; i < std::min<std::size_t>(colours.size(), PALETTE_ENTRIES); ++i)
+    for (std::size_t k = 0; k < 3; ++k)
+      levels[3 * i + k] = level_6_from_8(colours[i][k]);
+  options.PaletteLevels = levels;
+}
 
 void PaletteOptions::define(CLI::App &parser) {
   parser
       .add_option("--palette", Palette,
-                  "the palette the pictures must agree with: a palette file or a PCX picture "
+                  "the palette the pictures must agree with: a palette file of any format "
+                  "palette convert reads (PRC, .gpl, .pal, .act, .hex, an indexed PNG or PCX) "
                   "(default: the folder's one palette file, else the one most pictures share)")
       ->type_name("FILE");
   CLI::Option *remap = parser.add_flag(
@@ -44,6 +73,7 @@ std::optional<PaletteGuard> PaletteOptions::guard(CommandRun &run,
   if (!Palette.empty()) {
     options.PalettePath = run.input(Palette);
     options.ShownPalette = Palette;
+    read_given_palette(options.PalettePath, options);
   }
   const ReferencePalette reference = find_reference_palette(options);
   if (!reference.Error.empty())

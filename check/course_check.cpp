@@ -402,6 +402,14 @@ private:
   bool given_reference() {
     const std::string &path = Options.PalettePath;
     const std::string shown = Options.ShownPalette.empty() ? path : Options.ShownPalette;
+    if (!Options.PaletteProblem.empty()) {
+      fail(code::PALETTE_UNUSABLE, shown + ": " + Options.PaletteProblem, shown);
+      return false;
+    }
+    if (Options.PaletteLevels) {
+      Ref = {Options.PaletteLevels, shown, shown + ", as given", path};
+      return true;
+    }
     const auto [folder, name] = dos::split_dos_path(path);
     const Role kind = dos::ascii_upper(dos::dos_extension(name)) == "PCX" ? Role::OtherPicture
                                                                           : Role::PaletteFile;

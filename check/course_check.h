@@ -30,6 +30,10 @@ struct CheckOptions {
   // picture (its palette), as a DOS path; empty: the rule above.
   std::string PalettePath;
   std::string ShownPalette; // how the report names it ("" gives the path)
+  // The reference palette given, already read by the caller (from a palette file of any format
+  // tessera reads), or why it could not be; PalettePath then only names it.
+  std::optional<Palette6> PaletteLevels;
+  std::string PaletteProblem;
   std::vector<TemplatePlace> TemplatePlaces;
 };
 

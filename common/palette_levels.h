@@ -13,6 +13,8 @@ using dos::Palette8;
 using dos::level_6_from_8;
 using dos::level_8_from_6;
 using dos::pcx_level_8_from_6;
+using dos::replicated_level_8_from_6;
+using dos::times4_level_8_from_6;
 
 using dos::to_6bit;
 using dos::to_8bit;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/palette_levels.h"
 #include "common/write_failure.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
@@ -133,6 +134,11 @@ Outcome convert_palette(const std::string &input, const std::string &output,
                             ".hex files; --format names one for another extension");
     return outcome;
   }
+  if (options.Levels && *format == PaletteFormat::Prc) {
+    outcome.refuse(output + ": a PRC file keeps 6-bit levels; --levels chooses how they are "
+                            "widened in an 8-bit palette file");
+    return outcome;
+  }
   const std::optional<ExchangePalette> palette = read_palette_file(input, outcome);
   if (!palette)
     return outcome;
@@ -157,7 +163,18 @@ Outcome convert_palette(const std::string &input, const std::string &output,
     for (const std::string &line : *lines)
       names.push_back(utf8_from_cp437(line));
   }
-  const std::array<Rgb8, PALETTE_ENTRIES> colours = filled(*palette, input, outcome);
+  std::array<Rgb8, PALETTE_ENTRIES> colours = filled(*palette, input, outcome);
+  // An 8-bit palette taken to 6-bit levels (for a PRC, or to be widened again) says which of its
+  // colours that changed; a 6-bit one was widened by a 6-bit rule when it was read.
+  const bool six_bit_input =
+      palette->Format == PaletteFormat::Prc || palette->Format == PaletteFormat::Raw6;
+  if (!six_bit_input && (options.Levels || *format == PaletteFormat::Prc))
+    if (const std::string note = rounding_note(palette->Colours); !note.empty())
+      outcome.Messages.push_back(input + ": " + note);
+  if (options.Levels)
+    for (Rgb8 &c : colours)
+      for (uint8_t &v : c)
+        v = widen_level(*options.Levels, level_6_from_8(v));
   const std::string title = palette->Title.empty() ? base_name(input) : palette->Title;
   const std::vector<uint8_t> bytes = write_palette(colours, names, title, *format);
   // A failed write leaves the old file as it was; the description file is then not written.

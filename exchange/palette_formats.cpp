@@ -39,8 +39,11 @@ PaletteReading found(ExchangePalette palette) {
   return r;
 }
 
+// Compared as bytes: a char above 127 (of a byte order mark) is negative where char is signed.
 bool starts_with(const std::vector<uint8_t> &bytes, std::string_view text) {
-  return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin());
+  return bytes.size() >= text.size() &&
+         std::equal(text.begin(), text.end(), bytes.begin(),
+                    [](char t, uint8_t b) { return static_cast<uint8_t>(t) == b; });
 }
 
 uint16_t little16(const uint8_t *p) {

@@ -50,14 +50,22 @@ constexpr uint8_t pcx_level_8_from_6(uint8_t c) {
 }
 
 // 6 -> 8 bits by bit replication: the top bits repeated below, so 0 stays 0 and 63 becomes 255.
+// Offered to a user whose other tool widens that way; tessera writes with the rule below.
 constexpr uint8_t replicated_level_8_from_6(uint8_t c) {
   return static_cast<uint8_t>((c << 2) | (c >> 4));
 }
 
+// 6 -> 8 bits as four times the level (63 becomes 252), the other widening some tools use.
+constexpr uint8_t times4_level_8_from_6(uint8_t c) {
+  return static_cast<uint8_t>(c << 2);
+}
+
 // 6 -> 8 bits for every 8-bit colour written outside the PCX writers: the exchange palette
-// files, rendered game pictures and screenshots. This is the one place that chooses it.
+// files, rendered game pictures and screenshots. They take the PCX pictures' own rule, so that
+// a paint program matching colours by nearness against an exported palette finds each picture
+// colour at its own entry. This is the one place that chooses it.
 constexpr uint8_t level_8_from_6(uint8_t c) {
-  return replicated_level_8_from_6(c);
+  return pcx_level_8_from_6(c);
 }
 
 // A palette taken level by level through one of the rules above.

@@ -324,9 +324,9 @@ TEST(CheckCommand, TheJsonFollowsItsSchemaAndCarriesTheErrorWhenTheCheckCannotRu
        "{'code': 'palette-missing', 'file': 'none.prc', 'message': 'File not found: none.prc'}",
        "tessera: File not found: none.prc\n"},
       {{"check", "course", "--palette", "short.prc", "--json"},
-       "{'code': 'palette-unusable', 'file': 'short.prc', 'message': 'short.prc: 100 bytes, a "
-       "palette file has at least 768'}",
-       "tessera: short.prc: 100 bytes, a palette file has at least 768\n"},
+       "{'code': 'palette-unusable', 'file': 'short.prc', 'message': 'short.prc: a palette file "
+       "holds at least 768 bytes, this one 100 bytes'}",
+       "tessera: short.prc: a palette file holds at least 768 bytes, this one 100 bytes\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Args[1] + " " + c.Args[c.Args.size() - 2]);

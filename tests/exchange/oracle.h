@@ -44,6 +44,17 @@ struct GplRead {
 };
 GplRead read_gpl(const fs::path &file);
 
+// The 8-bit level tessera writes for a 6-bit one, computed here apart from the program's rule: 0
+// for 0, else 4c + 3 (the levels of the PCX pictures).
+constexpr uint8_t written_level(int c) {
+  return static_cast<uint8_t>(c == 0 ? 0 : 4 * c + 3);
+}
+// The colour of entry `index` of a 6-bit palette's bytes in written levels.
+inline Rgb written_colour(const std::vector<uint8_t> &six, std::size_t index) {
+  return {written_level(six[3 * index]), written_level(six[3 * index + 1]),
+          written_level(six[3 * index + 2])};
+}
+
 // Runs a shell command; false when it fails.
 bool run(const std::string &command);
 

@@ -32,7 +32,7 @@ std::vector<uint8_t> sample_prc() {
 std::vector<Rgb> eight_bit(const std::vector<uint8_t> &prc) {
   std::vector<Rgb> out;
   for (std::size_t i = 0; i < prc.size(); i += 3)
-    out.push_back({level_8_from_6(prc[i]), level_8_from_6(prc[i + 1]), level_8_from_6(prc[i + 2])});
+    out.push_back(oracle::written_colour(prc, i / 3));
   return out;
 }
 
@@ -98,11 +98,12 @@ TEST_F(PaletteExchange, PrcThroughEveryWrittenFormatAndBackIsTheSameFile) {
 }
 
 // What each written file holds, byte for byte as the published layouts give it.
-TEST_F(PaletteExchange, WrittenFilesFollowTheirLayoutsWithBitReplicatedLevels) {
+TEST_F(PaletteExchange, WrittenFilesFollowTheirLayoutsWithThePicturesLevels) {
   const std::vector<uint8_t> prc = sample_prc();
   const std::vector<Rgb> levels = eight_bit(prc);
   ASSERT_EQ(levels[63][0], 255);
-  ASSERT_EQ(levels[32][0], 130); // (32 << 2) | (32 >> 4)
+  ASSERT_EQ(levels[32][0], 131); // 4 * 32 + 3
+  ASSERT_EQ(levels[0][0], 0);
   put("DEMO.PRC", prc);
   ASSERT_TRUE(convert_palette("C:\\DEMO.PRC", "C:\\A.ACT").ok());
   ASSERT_TRUE(convert_palette("C:\\DEMO.PRC", "C:\\A.PAL").ok());
@@ -132,7 +133,7 @@ TEST_F(PaletteExchange, GimpPaletteIsReadAsGimpReadsIt) {
   put("DEMO.PRC", sample_prc());
   ASSERT_TRUE(convert_palette("C:\\DEMO.PRC", "C:\\DEMO.GPL").ok());
   const std::string text = text_of(get("DEMO.GPL"));
-  EXPECT_EQ(text.rfind("GIMP Palette\nName: DEMO\nColumns: 16\n#\n  0  28 255\tIndex 0\n", 0), 0u)
+  EXPECT_EQ(text.rfind("GIMP Palette\nName: DEMO\nColumns: 16\n#\n  0  31 255\tIndex 0\n", 0), 0u)
       << text.substr(0, 80);
   const oracle::GplRead gimp = oracle::read_gpl(host("DEMO.GPL"));
   EXPECT_EQ(gimp.Name, "DEMO");
@@ -166,6 +167,23 @@ TEST_F(PaletteExchange, FilesOfIndependentWritersAreReadToTheirColours) {
           << messages(o);
     else
       EXPECT_TRUE(o.Messages.empty()) << messages(o);
+  }
+}
+
+// Text palettes saved by editors that put a UTF-8 byte order mark first.
+TEST_F(PaletteExchange, TextPalettesAfterAByteOrderMarkAreRead) {
+  const std::vector<Rgb> colours = colour_set(256);
+  for (const char *kind : {"gpl", "jasc", "hex"}) {
+    SCOPED_TRACE(kind);
+    oracle::write_palette(kind, host("PLAIN.TXT"), colours);
+    std::vector<uint8_t> marked = {0xEF, 0xBB, 0xBF};
+    const std::vector<uint8_t> plain = get("PLAIN.TXT");
+    marked.insert(marked.end(), plain.begin(), plain.end());
+    const std::string name = std::string("MARKED.") + (std::string(kind) == "jasc" ? "PAL" : kind);
+    put(name, marked);
+    const Outcome o = convert_palette("C:\\" + name, "C:\\OUT.ACT");
+    ASSERT_TRUE(o.ok()) << messages(o);
+    EXPECT_EQ(table_colours(get("OUT.ACT")), colours);
   }
 }
 

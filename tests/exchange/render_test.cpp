@@ -42,9 +42,8 @@ std::vector<uint8_t> sample_prc() {
   return p;
 }
 
-Rgb replicated(const std::vector<uint8_t> &six, int index) {
-  return {level_8_from_6(six[3 * index]), level_8_from_6(six[3 * index + 1]),
-          level_8_from_6(six[3 * index + 2])};
+Rgb written(const std::vector<uint8_t> &six, int index) {
+  return oracle::written_colour(six, static_cast<std::size_t>(index));
 }
 
 Rgb grey(int v) {
@@ -121,7 +120,7 @@ TEST_F(Render, BackgroundInItsPaletteOrInGreyLevels) {
   const oracle::PngRead coloured = rendered("RUNS.DZV", {"C:\\BACK.PRC", {}});
   EXPECT_EQ(coloured.Pixels, pixels);
   for (int i : {0, 1, 100, 255})
-    EXPECT_EQ(coloured.Palette[static_cast<std::size_t>(i)], replicated(sample_prc(), i));
+    EXPECT_EQ(coloured.Palette[static_cast<std::size_t>(i)], written(sample_prc(), i));
   EXPECT_TRUE(LastOutcome.Messages.empty()) << messages(LastOutcome);
 }
 
@@ -181,7 +180,7 @@ TEST_F(Render, LandPlotAsItsMapsOrInAPalette) {
   for (int y = 0; y < 120; y += 9)
     for (int x = 0; x < 240; x += 7)
       ASSERT_EQ(coloured.index(x, y), pixel(x, y));
-  EXPECT_EQ(coloured.Palette[200], replicated(sample_prc(), 200));
+  EXPECT_EQ(coloured.Palette[200], written(sample_prc(), 200));
 }
 
 // QSP pictures written by pictor, in each display mode pictor shows a picture in.
@@ -196,9 +195,10 @@ TEST_F(Render, QspPicturesInTheModeTheyWereSavedFrom) {
   EXPECT_EQ(full.index(100, 0), 0);
   const std::array<uint8_t, 768> tail = pcx_fixture::sample_palette();
   for (int i : {0, 3, 200})
-    EXPECT_EQ(full.Palette[static_cast<std::size_t>(i)],
-              (Rgb{level_8_from_6(tail[3 * i] / 4), level_8_from_6(tail[3 * i + 1] / 4),
-                   level_8_from_6(tail[3 * i + 2] / 4)}));
+    EXPECT_EQ(
+        full.Palette[static_cast<std::size_t>(i)],
+        (Rgb{oracle::written_level(tail[3 * i] / 4), oracle::written_level(tail[3 * i + 1] / 4),
+             oracle::written_level(tail[3 * i + 2] / 4)}));
 
   // Two bits a pixel, 4 colours: the 320x200 mode of 4 colours, the header's colours 8-bit.
   std::array<uint8_t, 48> colormap{};
@@ -250,7 +250,7 @@ TEST_F(Render, MenuArtAndMemoryImages) {
   EXPECT_EQ(r.Pixels, std::vector<uint8_t>(art.begin() + 7, art.begin() + 64007));
   const std::vector<uint8_t> tail(art.begin() + 64007, art.end());
   for (int i = 0; i < 256; i += 15)
-    EXPECT_EQ(r.Palette[static_cast<std::size_t>(i)], replicated(tail, i));
+    EXPECT_EQ(r.Palette[static_cast<std::size_t>(i)], written(tail, i));
 
   // A screen image of the stash's kind: no palette, part of the screen from an offset.
   dos::set_mode(dos::Mode::Vga256);

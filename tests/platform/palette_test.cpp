@@ -7,16 +7,19 @@ namespace {
 
 TEST(PaletteLevels, RulesAtTheEdgesOfTheRange) {
   struct Case {
-    uint8_t Six, Pcx, Replicated;
+    uint8_t Six, Pcx, Replicated, Times4;
   } cases[] = {
-      {0, 0, 0},      {1, 7, 4},      {2, 11, 8},   {31, 127, 125},  {32, 131, 130},
-      {62, 251, 251}, {63, 255, 255}, {64, 255, 4}, {100, 255, 150},
+      {0, 0, 0, 0},        {1, 7, 4, 4},        {2, 11, 8, 8},
+      {31, 127, 125, 124}, {32, 131, 130, 128}, {62, 251, 251, 248},
+      {63, 255, 255, 252}, {64, 255, 4, 0},     {100, 255, 150, 144},
   };
-  // Values above 63 come from palette files; the PCX rule clamps them, replication keeps the
-  // low 8 bits as it always has.
+  // Values above 63 come from palette files; the PCX rule clamps them, the others keep the low
+  // 8 bits. Everything written at 8 bits outside the PCX writers takes the PCX rule too.
   for (const Case &c : cases) {
     EXPECT_EQ(dos::pcx_level_8_from_6(c.Six), c.Pcx) << int(c.Six);
+    EXPECT_EQ(dos::level_8_from_6(c.Six), c.Pcx) << int(c.Six);
     EXPECT_EQ(dos::replicated_level_8_from_6(c.Six), c.Replicated) << int(c.Six);
+    EXPECT_EQ(dos::times4_level_8_from_6(c.Six), c.Times4) << int(c.Six);
   }
   struct Down {
     uint8_t Eight, Six;
@@ -31,7 +34,7 @@ TEST(PaletteLevels, EveryWideningReadsBackToItsSixBitLevel) {
     EXPECT_EQ(dos::level_6_from_8(dos::pcx_level_8_from_6(six)), six);
     EXPECT_EQ(dos::level_6_from_8(dos::replicated_level_8_from_6(six)), six);
     EXPECT_EQ(dos::level_6_from_8(dos::level_8_from_6(six)), six);
-    EXPECT_EQ(dos::level_6_from_8(static_cast<uint8_t>(4 * c)), six);
+    EXPECT_EQ(dos::level_6_from_8(dos::times4_level_8_from_6(six)), six);
   }
 }
 

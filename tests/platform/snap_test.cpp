@@ -1,6 +1,7 @@
 // Screenshots (the key script's snap; F12 writes the same file): 8-bit indexed PNGs that Pillow
-// reads as palette pictures with the screen's indices, the DAC's levels made 8-bit by bit
-// replication, and the pixel aspect of the mode; ImageMagick takes them as indexed pictures.
+// reads as palette pictures with the screen's indices, the DAC's levels made 8-bit as the PCX
+// pictures store them (0 for 0, else 4c + 3), and the pixel aspect of the mode; ImageMagick takes
+// them as indexed pictures.
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -68,7 +69,7 @@ Snap pillow_read(const fs::path &png) {
 }
 
 uint8_t eight_bit(uint8_t c) {
-  return static_cast<uint8_t>((c << 2) | (c >> 4));
+  return static_cast<uint8_t>(c == 0 ? 0 : 4 * c + 3);
 }
 
 // Takes a snap of the screen as it is now, through a key script.
