@@ -72,6 +72,7 @@ struct OpenFile {
   std::string Temp;       // non-empty: the temporary being written, renamed over the target
   PrinterOutput Printer;  // the printer: where it appends
   bool Writable = true;
+  bool Durable = false;                     // flushed to the disk at its close (make_durable)
   std::vector<uint8_t> Buf = take_buffer(); // holds only the bytes buf_len and dirty_* say
   int64_t BufStart = 0;                     // file offset of buf[0]
   std::size_t BufLen = 0;                   // valid bytes in buf
@@ -164,10 +165,23 @@ int flush(OpenFile &f) {
   return 0;
 }
 
+// fsync that a file system without it (EINVAL) does not fail; 0 or the host error number.
+int sync_to_disk(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno == EINVAL || errno == EROFS)
+      return 0;
+    if (errno != EINTR)
+      return errno;
+  }
+  return 0;
+}
+
 // Closes the host file; a pending replacement is discarded unless `commit`. Returns 0 or the
 // host error number.
 int finish(OpenFile &f, bool commit) {
   int err = commit ? flush(f) : 0;
+  if (commit && err == 0 && f.Durable && f.Fd >= 0)
+    err = sync_to_disk(f.Fd);
   if (f.Fd >= 0 && ::close(f.Fd) != 0 && err == 0 && commit)
     err = errno;
   f.Fd = -1;
@@ -187,6 +201,11 @@ int finish(OpenFile &f, bool commit) {
       } else {
         move();
         folder_changed(folder);
+      }
+      // The rename reaches the disk too: the folder's entry is what a power cut would lose.
+      if (err == 0 && f.Durable) {
+        HostFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); // not O_PATH
+        err = listing.valid() ? sync_to_disk(listing.get()) : errno;
       }
     }
     if (!commit || err != 0)
@@ -301,7 +320,7 @@ void open_temporary(OpenFile &f, const PathInfo &info) {
   keep_names_across(folder, [&] { // the temporary is hidden
     for (int tries = 0; tries < 100; ++tries) {
       name = temporary_name(place.Name);
-      fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
       if (fd >= 0 || errno != EEXIST)
         break;
     }
@@ -309,7 +328,9 @@ void open_temporary(OpenFile &f, const PathInfo &info) {
   });
   if (fd < 0)
     fail(host_error_message(err));
-  ::flock(fd, LOCK_EX); // held while it is open: another run's sweep leaves it alone
+  // Created with mode 0 and locked before it gets its mode: the lock, held while it is open, keeps
+  // another run's sweep away, and the mode 0 the moment before it.
+  ::flock(fd, LOCK_EX);
   ::fchmod(fd, exists ? st.st_mode & 07777 : new_file_mode());
   f.Fd = fd;
   f.Dir = std::move(place.Dir);
@@ -558,6 +579,12 @@ void open_input(int number, std::string_view path) {
   if (f->Fd < 0)
     fail(open_error_message(errno));
   install_host_file(number, std::move(f));
+}
+
+void make_durable(int number) {
+  OpenFile &f = slot(number);
+  if (f.Kind != Access::Printer)
+    f.Durable = true;
 }
 
 void close_file(int number) {

@@ -43,6 +43,13 @@ void open_input(int number, std::string_view path);
 // open_binary_replace). "LPT1:" (or "PRN") opens the printer: appended to TESSERA_PRINTER.
 void open_output(int number, std::string_view path);
 
+// Marks open file `number` as one the user authored and could not make again: closing it
+// flushes its bytes to the disk (fsync) before a new version takes the target's name, and the
+// folder after the rename, so a power cut leaves the old version or the new one, never an empty
+// file. Files derived from others skip it; they can be made again. A failed flush is an error of
+// the close, and a new version then does not replace the old.
+void make_durable(int number);
+
 void close_file(int number);
 void close_all();
 bool is_open(int number);

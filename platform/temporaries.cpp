@@ -1,8 +1,11 @@
 // The hidden temporaries that new versions of files are written to, and the removal of those a
-// run left behind when it was killed. A temporary's name carries its writer's process id:
-// ".tessera-<pid>-<n>-<name>". Its writer holds an exclusive lock (flock) on it while it is
-// open, so a temporary is removed only when its process no longer exists and no process holds
-// it: another live instance's temporaries stay, in whatever process id space it runs.
+// run left behind when it was killed. A temporary's name, ".tessera-<pid>-<n>-<mark>-<name>",
+// carries its writer's process id, a counter and a mark computed from both and the name, so the
+// sweep never takes a user's file that merely looks like one. Its writer creates it with mode 0,
+// takes an exclusive lock (flock) on it and only then gives it its mode; the lock is held while
+// it is open. A temporary is removed when no process holds it and it is not being created: the
+// lock, not the process id, says whether its writer lives, so one whose id a new process took
+// goes too, and another live instance's stays in whatever process id space it runs.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -13,6 +16,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,6 +30,7 @@ namespace {
 
 constexpr std::string_view PREFIX = ".tessera-";
 constexpr std::size_t NAME_LIMIT = 255; // bytes in one host name
+constexpr std::size_t MARK_DIGITS = 8;
 
 struct Temporaries {
   uint64_t Counter = 0;
@@ -33,20 +38,45 @@ struct Temporaries {
 };
 Temporaries temporaries;
 
-// The writer's process id of a name temporary_name made; 0 for any other name.
+// The mark of a temporary: FNV-1a over "<pid>-<n>-<name>" (with a seed of the program's own),
+// folded to 32 bits, as 8 lowercase hexadecimal digits.
+std::string mark_of(std::string_view head, std::string_view name) {
+  uint64_t h = 0xcbf29ce484222325ULL ^ 0x7465737365726131ULL;
+  auto add = [&h](std::string_view bytes) {
+    for (char c : bytes) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 0x100000001b3ULL;
+    }
+  };
+  add(head);
+  add(name);
+  char digits[MARK_DIGITS + 1];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>((h >> 32) ^ h));
+  return digits;
+}
+
+// Reads a decimal number followed by '-' from the front of `rest`; false when there is none.
+template <typename Number> bool take_number(std::string_view &rest, Number &value) {
+  auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+  if (error != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '-')
+    return false;
+  rest.remove_prefix(std::size_t(end - rest.data()) + 1);
+  return true;
+}
+
+// The writer's process id of a temporary's name; 0 for any other name.
 pid_t writer_of(std::string_view name) {
-  if (name.substr(0, PREFIX.size()) != PREFIX)
+  if (!name.starts_with(PREFIX))
     return 0;
-  name.remove_prefix(PREFIX.size());
+  std::string_view rest = name.substr(PREFIX.size());
   pid_t pid = 0;
-  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-  if (error != std::errc() || pid <= 0 || end == name.data() || *end != '-')
-    return 0;
-  std::string_view rest(end + 1, std::size_t(name.data() + name.size() - (end + 1)));
   uint64_t n = 0;
-  auto [end2, error2] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-  if (error2 != std::errc() || end2 == rest.data() || end2 == rest.data() + rest.size() ||
-      *end2 != '-' || end2 + 1 == rest.data() + rest.size())
+  if (!take_number(rest, pid) || pid <= 0 || !take_number(rest, n))
+    return 0;
+  const std::string_view head = name.substr(0, name.size() - rest.size()); // ".tessera-<pid>-<n>-"
+  if (rest.size() < MARK_DIGITS + 2 || rest[MARK_DIGITS] != '-')
+    return 0;
+  if (rest.substr(0, MARK_DIGITS) != mark_of(head, rest.substr(MARK_DIGITS + 1)))
     return 0;
   return pid;
 }
@@ -55,15 +85,19 @@ bool process_exists(pid_t pid) {
   return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
-// Removes the temporary `name` in `dir` when it is a regular file that nobody holds.
-void remove_if_abandoned(int dir, const char *name) {
+// Removes the temporary `name` of process `writer` in `dir` when it is a regular file that
+// nobody holds and nobody is creating.
+void remove_if_abandoned(int dir, const char *name, pid_t writer) {
   HostFd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
   struct stat named {};
   if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
-    return;
+    return; // mode 0 stops a user who is not root: being created, or never finished
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
     return; // its writer is still at work
+  // Mode 0: created, not yet locked by its writer; left while that process may be it.
+  if ((opened.st_mode & 07777) == 0 && writer != ::getpid() && process_exists(writer))
+    return;
   // Still the file that was looked at, not one that took its name meanwhile.
   if (::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev ||
       named.st_ino != opened.st_ino)
@@ -73,10 +107,20 @@ void remove_if_abandoned(int dir, const char *name) {
 
 } // namespace
 
+std::string temporary_name_of(long pid, uint64_t n, std::string_view name) {
+  const std::string head =
+      std::string(PREFIX) + std::to_string(pid) + "-" + std::to_string(n) + "-";
+  const std::size_t room = NAME_LIMIT - head.size() - MARK_DIGITS - 1;
+  const std::string_view kept = name.substr(0, room);
+  return head + mark_of(head, kept) + "-" + std::string(kept);
+}
+
 std::string temporary_name(std::string_view name) {
-  std::string head = std::string(PREFIX) + std::to_string(::getpid()) + "-" +
-                     std::to_string(++temporaries.Counter) + "-";
-  return head + std::string(name.substr(0, NAME_LIMIT - head.size()));
+  return temporary_name_of(::getpid(), ++temporaries.Counter, name);
+}
+
+bool is_temporary_name(std::string_view name) {
+  return writer_of(name) != 0;
 }
 
 void sweep_temporaries(int folder) {
@@ -92,15 +136,11 @@ void sweep_temporaries(int folder) {
     ::close(listing_fd);
     return;
   }
-  const pid_t self = ::getpid();
   while (const dirent *e = ::readdir(listing)) {
-    pid_t writer = writer_of(e->d_name);
+    const pid_t writer = writer_of(e->d_name);
     if (writer == 0 || (e->d_type != DT_REG && e->d_type != DT_UNKNOWN))
       continue;
-    // One of this process's own (a process id used again) is held while it is open.
-    if (writer != self && process_exists(writer))
-      continue;
-    keep_names_across(folder, [&] { remove_if_abandoned(::dirfd(listing), e->d_name); });
+    keep_names_across(folder, [&] { remove_if_abandoned(::dirfd(listing), e->d_name, writer); });
   }
   ::closedir(listing);
 }

@@ -109,12 +109,20 @@ private:
 };
 
 // The hidden name the new version of the file `name` takes while this process writes it:
-// ".tessera-<process id>-<n>-<name>" (the name shortened to keep within the host's limit).
+// ".tessera-<process id>-<n>-<mark>-<name>" (the name shortened to keep within the host's
+// limit), where <mark> is 8 hexadecimal digits computed from the rest of the name: a name that
+// merely looks like one lacks it.
 std::string temporary_name(std::string_view name);
-// Removes, in the host folder open as `folder`, the temporaries named as temporary_name makes
-// them whose process no longer exists and which no process holds (each temporary is locked by
-// its writer while it is open), once per folder and run; nothing else is touched. Called at
-// start for the start folder and before the program first creates anything in a folder.
+// The name temporary_name gives when process `pid` makes its `n`th temporary.
+std::string temporary_name_of(long pid, uint64_t n, std::string_view name);
+// Whether `name` is one temporary_name makes (its mark checked).
+bool is_temporary_name(std::string_view name);
+// Removes, in the host folder open as `folder`, the temporaries that no process holds (each is
+// locked by its writer while it is open), once per folder and run; nothing else is touched: not
+// a name without its mark, a link, a folder, or one still being created (mode 0, its process
+// alive). A temporary's process id that is alive again (a new process with the old id) does not
+// keep it. Called at start for the start folder and before the program first creates anything
+// in a folder.
 void sweep_temporaries(int folder);
 // Forgets which folders were swept (reset_dos).
 void forget_swept_folders();

@@ -171,7 +171,7 @@ TEST_F(Faults, ScreenshotsAreNewFilesInsideTheDrive) {
 
 // The name a temporary of a process `pid` would have.
 std::string temporary_of(pid_t pid, const std::string &name) {
-  return ".tessera-" + std::to_string(pid) + "-1-" + name;
+  return dos::temporary_name_of(pid, 1, name);
 }
 
 // A process id that no process has: one of a child that has ended.
@@ -183,6 +183,10 @@ pid_t ended_process() {
   return pid;
 }
 
+// What the sweep takes: a marked regular file that no writer holds, whether or not a process
+// with its writer's id lives now (ids are used again). What it leaves: names without the mark
+// (a user's look-alike, a mark that does not fit), folders, links, a held one, and one that its
+// live writer is still creating (mode 0).
 TEST_F(Faults, TemporariesOfEndedRunsAreRemovedAndNothingElse) {
   pid_t dead = ended_process();
   const test_kit::TempFolder outside_folder("dos-test-");
@@ -190,14 +194,28 @@ TEST_F(Faults, TemporariesOfEndedRunsAreRemovedAndNothingElse) {
   std::ofstream(outside / "precious") << "p";
   put(temporary_of(dead, "H1.H1"), "left by a killed run");
   put(temporary_of(dead, "LONG NAME.PCX"), "left");
-  put(temporary_of(::getppid(), "H2.H2"), "a live process's"); // its process still runs
-  put(".tessera-" + std::to_string(dead) + "-x-H3.H3", "not ours");
-  put(".tessera-" + std::to_string(dead) + "-1-", "not ours");
-  put(".tessera-AbC123", "an older kind");
-  put("tessera-" + std::to_string(dead) + "-1-H4.H4", "visible");
+  put(temporary_of(::getppid(), "H2.H2"), "left; its process id is in use again");
+  const std::string dead_id = std::to_string(dead);
+  std::string wrong_mark = temporary_of(dead, "H6.H6");
+  wrong_mark.back() = '7';
+  const std::vector<std::string> look_alikes = {
+      ".tessera-999999-1-notes.txt", // a user's file of the same shape, without a mark
+      ".tessera-" + dead_id + "-1-H5.H5",
+      ".tessera-" + dead_id + "-1-0123abcd-H5.H5", // a mark that is not this name's
+      wrong_mark,
+      ".tessera-" + dead_id + "-x-H3.H3",
+      ".tessera-" + dead_id + "-1-",
+      ".tessera-AbC123",
+      "tessera-" + dead_id + "-1-H4.H4",
+  };
+  for (const std::string &name : look_alikes)
+    put(name, "not ours");
   put("H1.H1", "the user's");
   fs::create_directory(Root / temporary_of(dead, "DIR"));
   fs::create_symlink(outside / "precious", Root / temporary_of(dead, "LINK"));
+  // Being created by a live writer: mode 0, not yet locked.
+  put(temporary_of(::getppid(), "NEW.PCX"), "");
+  fs::permissions(Root / temporary_of(::getppid(), "NEW.PCX"), fs::perms::none);
   // One held open (locked) by a writer: kept, whatever its process id says.
   put(temporary_of(dead, "HELD"), "held");
   int held = ::open((Root / temporary_of(dead, "HELD")).c_str(), O_RDONLY | O_CLOEXEC);
@@ -219,8 +237,13 @@ TEST_F(Faults, TemporariesOfEndedRunsAreRemovedAndNothingElse) {
     if (!fs::exists(fs::symlink_status(Root / name)))
       removed.push_back(name);
   std::sort(removed.begin(), removed.end());
-  EXPECT_EQ(removed, (std::vector<std::string>{temporary_of(dead, "H1.H1"),
-                                               temporary_of(dead, "LONG NAME.PCX")}));
+  std::vector<std::string> expected = {temporary_of(dead, "H1.H1"),
+                                       temporary_of(dead, "LONG NAME.PCX"),
+                                       temporary_of(::getppid(), "H2.H2")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(removed, expected);
+  for (const std::string &name : look_alikes)
+    EXPECT_EQ(get(name), "not ours") << name;
   EXPECT_EQ(dostest::read_host_file(outside / "precious"), "p");
 }
 
@@ -285,6 +308,8 @@ TEST_F(Faults, TemporaryNamesCarryTheProcessAndTheTarget) {
   EXPECT_EQ(name.substr(name.size() - 6), "-h1.h1");
   EXPECT_NE(dos::temporary_name("h1.h1"), name);
   EXPECT_EQ(dos::temporary_name(std::string(300, 'n')).size(), 255u);
+  EXPECT_TRUE(dos::is_temporary_name(name));
+  EXPECT_TRUE(dos::is_temporary_name(dos::temporary_name(std::string(300, 'n'))));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "full_disk.h"
+#include "platform/private/dos_internal.h"
 #include "tests/support/e2e.h"
 #include "tests/support/editor_fixture.h"
 
@@ -125,12 +126,13 @@ TEST(DosPrinter, StartUpRemovesTheTemporariesOfEndedRunsOnly) {
     ::_exit(0);
   ::waitpid(ended, nullptr, 0);
   auto temporary = [&](const char *name) {
-    return dir.Path / (".tessera-" + std::to_string(ended) + "-7-" + name);
+    return dir.Path / dos::temporary_name_of(ended, 7, name);
   };
   e2e::write_text(temporary("H1.H1"), "left by a killed run");
   e2e::write_text(temporary("HELD.PCX"), "being written");
   fs::create_directory(temporary("DIR"));
   e2e::write_text(dir.Path / ".tessera-q1w2e3", "an older kind");
+  e2e::write_text(dir.Path / ".tessera-999999-1-notes.txt", "the user's notes");
   int held = ::open(temporary("HELD.PCX").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   e2e::RunOptions options;
@@ -143,6 +145,8 @@ TEST(DosPrinter, StartUpRemovesTheTemporariesOfEndedRunsOnly) {
   EXPECT_TRUE(fs::exists(temporary("HELD.PCX")));
   EXPECT_TRUE(fs::is_directory(temporary("DIR")));
   EXPECT_TRUE(fs::exists(dir.Path / ".tessera-q1w2e3"));
+  const std::vector<uint8_t> notes = e2e::read_file(dir.Path / ".tessera-999999-1-notes.txt");
+  EXPECT_EQ(std::string(notes.begin(), notes.end()), "the user's notes");
 }
 
 } // namespace
