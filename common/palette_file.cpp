@@ -20,6 +20,7 @@ void read_palette_tail(std::string_view path) {
 
 void write_palette_tail(std::string_view path) {
   const int f = dos::open_existing(path);
+  dos::make_durable(f); // the user's own palette: on the disk when the save says it is done
   dos::seek(f, dos::file_length(f) - 767);
   dos::put_bytes(f, Shared.WorkPalette.data(), Shared.WorkPalette.size());
   dos::close_file(f);

@@ -29,6 +29,7 @@ Outcome save_descriptions(const std::string &description_path) {
   try {
     const int f = dos::free_file();
     dos::open_output(f, description_path);
+    dos::make_durable(f); // the user's own text: on the disk before it replaces the old file
     for (const std::string &description : Colours.ColourDescriptions)
       dos::write_text(f, description);
     dos::close_all();

@@ -112,7 +112,8 @@ void redraw_editor_screen(const EditorSession &session) {
 } // namespace
 
 void recover_from_error(const EditorSession &session, const Palette6 &before) {
-  dos::close_all();
+  dos::discard_open_files(); // a save the error interrupted is not committed
+
   if (Stash.Pending) // the command failed between a save and its restore
     restore_screen_stash();
   else if (dos::current_mode() != dos::Mode::Vga256)
@@ -140,7 +141,7 @@ void run_palette_editor(const std::string &palette_path, const std::string &desc
   try {
     read_palette_tail(palette_path);
   } catch (const dos::DosError &err) {
-    dos::close_all();
+    dos::discard_open_files();
     show_editor_message(err.what());
     return;
   }
@@ -162,7 +163,7 @@ void run_palette_editor(const std::string &palette_path, const std::string &desc
     const Outcome saved = save_palette_file(palette_path);
     if (saved.Kind != OutcomeKind::Failed)
       return;
-    dos::close_all();
+    dos::discard_open_files();
     show_editor_message(failure_text(saved));
     clear_lower_area();
   }

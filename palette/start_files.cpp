@@ -132,7 +132,7 @@ std::string read_descriptions(const std::string &description_path) {
   try {
     head = read_head(description_path, DESCRIPTION_READ_BYTES, length);
   } catch (const dos::DosError &err) {
-    dos::close_all();
+    dos::discard_open_files();
     clear_descriptions();
     return name + " not read: " + err.what();
   }
@@ -160,7 +160,7 @@ std::string prepare_descriptions(const std::string &description_path) {
       has_bytes = dos::file_length(file) > 0;
       dos::close_file(file);
     } catch (const dos::DosError &err) {
-      dos::close_all();
+      dos::discard_open_files();
       clear_descriptions();
       return name + " not read: " + err.what();
     }
@@ -200,7 +200,7 @@ std::string read_user_shift() {
       return "";
     head = read_head(path, SHIFT_READ_BYTES, length);
   } catch (const dos::DosError &err) {
-    dos::close_all();
+    dos::discard_open_files();
     return std::string("RGB.USR not read: ") + err.what();
   }
   if (length < SHIFT_FILE_MIN_BYTES)

@@ -614,6 +614,14 @@ bool is_open(int number) {
   return valid_number(number) && files_state.File[std::size_t(number)];
 }
 
+void discard_open_files() {
+  for (auto &slot_ptr : files_state.File) {
+    std::unique_ptr<OpenFile> f = std::move(slot_ptr);
+    if (f)
+      finish(*f, false);
+  }
+}
+
 void abandon_all_files() {
   for (auto &slot_ptr : files_state.File) {
     std::unique_ptr<OpenFile> f = std::move(slot_ptr);

@@ -91,6 +91,11 @@ void kill_files(std::string_view pattern);
 void replace_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
 
+// Ends every open file at once without raising errors and without committing anything: pending
+// replacements are discarded and bytes still buffered are dropped. What an error path calls, so
+// that a save it interrupted never takes the place of the file it was to replace.
+void discard_open_files();
+
 // Ends every open file at once without raising errors: byte-access files are written out,
 // pending replacements discarded. Used by reset_dos and when the process exits with files open
 // outside the end of run_program.

@@ -12,6 +12,7 @@
 #include "palette/private/editor_internal.h"
 #include "platform/display.h"
 #include "platform/drives.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "tests/support/e2e.h"
 #include "tests/support/machine.h"
@@ -96,6 +97,58 @@ TEST(EditorErrors, APaletteFileTooShortIsReportedAndTheEditorReturnsToTheMenu) {
   run_palette_editor("C:\\SHORT.PRC", "C:\\SHORT.CDT");
   EXPECT_EQ(screen_reader::graphics_now().text(25, 1, 17), "Bad record number");
   EXPECT_EQ(e2e::read_file(dir.Path / "SHORT.PRC"), Bytes(767, 4));
+}
+
+// An error that comes while a save is half done (here: a second file that cannot be opened)
+// reaches the editor's recovery with the save's file still open. The user's file stays as it was,
+// and no temporary is left, for each way the editor writes: a text file replaced (descriptions),
+// a binary file replaced (the palette chart), and bytes put in place (the palette tail).
+TEST(EditorErrors, AnErrorDuringASaveLeavesTheUsersFileAsItWas) {
+  struct SaveCase {
+    const char *What;
+    const char *File;
+    std::function<void(const char *)> Begin; // opens the file and writes part of the new bytes
+  };
+  const SaveCase cases[] = {
+      {"descriptions", "TEST.CDT",
+       [](const char *path) {
+         dos::open_output(1, path);
+         dos::write_text(1, "half of the descriptions");
+       }},
+      {"palette chart", "VRAKPAL.PCX",
+       [](const char *path) {
+         dos::open_binary_replace(1, path);
+         dos::put_bytes(1, Bytes(2000, 7).data(), 2000);
+       }},
+      {"palette tail", "TEST.PRC",
+       [](const char *path) {
+         const int f = dos::open_existing(path);
+         dos::seek(f, 1);
+         dos::put_bytes(f, Bytes(768, 9).data(), 768);
+       }},
+  };
+  for (const SaveCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    e2e::TempDir dir;
+    const Bytes users(1000, 3);
+    e2e::write_file(dir.Path / c.File, users);
+    test_kit::boot(
+        {.Script = "", .Drives = {{'C', dir.Path}}, .Program = test_kit::tessera_state()});
+    dos::set_mode(dos::Mode::Vga256);
+    const EditorSession session{"C:\\TEST.PRC", "C:\\TEST.CDT"};
+    const std::string path = std::string("C:\\") + c.File;
+    try {
+      c.Begin(path.c_str());
+      dos::open_input(2, "Q:\\ELSE.TXT");
+      ADD_FAILURE() << "the injected error did not come";
+    } catch (const dos::DosError &) {
+      recover_from_error(session, Shared.WorkPalette);
+    }
+    EXPECT_FALSE(dos::is_open(1));
+    EXPECT_EQ(e2e::read_file(dir.Path / c.File), users);
+    for (const auto &entry : fs::directory_iterator(dir.Path))
+      EXPECT_NE(entry.path().filename().string().rfind(".tessera-", 0), 0u) << entry.path();
+  }
 }
 
 } // namespace
