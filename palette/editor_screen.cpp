@@ -17,6 +17,7 @@
 #include "palette/private/editor_internal.h"
 #include "platform/display.h"
 #include "platform/dos_names.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/host.h"
@@ -146,11 +147,21 @@ void run_palette_editor(const std::string &palette_path, const std::string &desc
     return;
   }
   Shared.SavedPalette = Shared.WorkPalette;
+  // What the palette file was when it was read: another program (a second copy of this one on
+  // the same course) may save it meanwhile, and its save is not overwritten without asking.
+  const std::optional<dos::FileStamp> loaded = dos::file_stamp(palette_path);
   // Closing the window while the palette differs from its file asks first; saving then does
   // what "Y" does below.
   dos::ScopedCloseGuard close_guard({"The palette has changes that are not saved.",
                                      [] { return Shared.WorkPalette != Shared.SavedPalette; },
-                                     [&palette_path] { write_palette_tail(palette_path); }});
+                                     [&palette_path, &loaded] {
+                                       // No question can be asked while the window closes: a
+                                       // palette file saved meanwhile by another program stays.
+                                       if (dos::file_stamp(palette_path) != loaded)
+                                         throw dos::DosError(
+                                             "The palette file changed on disk: not replaced");
+                                       write_palette_tail(palette_path);
+                                     }});
   apply_work_palette();
   draw_swatches();
   editor_command_loop(session, notices);
@@ -160,6 +171,12 @@ void run_palette_editor(const std::string &palette_path, const std::string &desc
     const std::string answer = dos::input_question("SAVE PALETTE Y/N ");
     if (answer.empty() || dos::ascii_upper(answer[0]) != 'Y')
       return;
+    if (dos::file_stamp(palette_path) != loaded) {
+      dos::locate(23, 3);
+      const std::string replace = dos::input_question("FILE CHANGED ON DISK. REPLACE Y/N ");
+      if (replace.empty() || dos::ascii_upper(replace[0]) != 'Y')
+        return; // the other save stays
+    }
     const Outcome saved = save_palette_file(palette_path);
     if (saved.Kind != OutcomeKind::Failed)
       return;
