@@ -7,6 +7,7 @@
 
 #include <ini.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -249,6 +250,28 @@ std::map<std::string, std::string> window_values_to_keep(const WindowSettings &s
   return keep;
 }
 
+namespace {
+
+// Flushes a file or folder to the disk (fsync); "" or why it failed. A file system that cannot
+// (EINVAL) does not count as a failure.
+std::string flush_to_disk(const fs::path &path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0)
+    return std::strerror(errno);
+  int err = 0;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR)
+      continue;
+    if (errno != EINVAL && errno != EROFS)
+      err = errno;
+    break;
+  }
+  ::close(fd);
+  return err == 0 ? "" : std::strerror(err);
+}
+
+} // namespace
+
 std::string write_window_values(const fs::path &file,
                                 const std::map<std::string, std::string> &values) {
   if (values.empty())
@@ -331,6 +354,11 @@ std::string write_window_values(const fs::path &file,
       return std::strerror(e != 0 ? e : EIO);
     }
   }
+  // What the user set: on the disk before it takes the old file's place, the rename after it.
+  if (std::string why = flush_to_disk(scratch, O_RDONLY); !why.empty()) {
+    fs::remove(scratch, ec);
+    return why;
+  }
   if (fs::exists(target, ec))
     fs::permissions(scratch, fs::status(target, ec).permissions(), ec);
   fs::rename(scratch, target, ec);
@@ -339,7 +367,7 @@ std::string write_window_values(const fs::path &file,
     fs::remove(scratch, ignored);
     return ec.message();
   }
-  return "";
+  return flush_to_disk(target.parent_path(), O_RDONLY | O_DIRECTORY);
 }
 
 } // namespace dos

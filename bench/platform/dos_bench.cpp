@@ -132,4 +132,23 @@ void look_up_in_folder_with_link(benchmark::State &state) {
 }
 BENCHMARK(look_up_in_folder_with_link)->Unit(benchmark::kMicrosecond);
 
+// A palette-sized new version replacing its file, without (0) and with (1) the flush to the disk
+// of the file and its folder that the user's own files get (make_durable). In a folder below the
+// one the benchmark runs in, so that it measures that disk (a temporary folder may be in memory).
+void replace_file_flushed(benchmark::State &state) {
+  test_kit::TempFolder folder("dos-bench-", fs::current_path());
+  test_kit::boot({.Drives = {{'C', folder.Path}}});
+  std::ofstream(folder.Path / "TEST.PRC", std::ios::binary) << std::string(1000, 'p');
+  const std::vector<uint8_t> bytes(1000, 7);
+  for (auto _ : state) {
+    dos::open_binary_replace(1, "TEST.PRC");
+    if (state.range(0) != 0)
+      dos::make_durable(1);
+    dos::put_bytes(1, bytes.data(), bytes.size());
+    dos::close_file(1);
+  }
+  dos::reset_dos();
+}
+BENCHMARK(replace_file_flushed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
