@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <span>
 #include <vector>
 
 #include <sys/resource.h>
 
 #include "dos_fixture.h"
+#include "platform/file_stamp.h"
 
 namespace {
 
@@ -329,6 +331,42 @@ TEST_F(DriveC, MemoryFileReadsLikeAFileAndIsNeverWritten) {
   dos::get_bytes(f, all.data(), all.size());
   EXPECT_EQ(std::string(all.begin(), all.end()), big);
   dos::close_file(f);
+}
+
+// A stamp tells a file changed even when the change kept its size and its time stamp (a save
+// within the time stamp's resolution), or put other bytes under the name with the same content.
+TEST_F(DriveC, FileStampSeesEveryChangeOfTheFile) {
+  struct Case {
+    const char *What;
+    std::function<void(const fs::path &)> Change;
+    bool Changed;
+  };
+  const Case cases[] = {
+      {"nothing", [](const fs::path &) {}, false},
+      {"the same bytes written again", [](const fs::path &p) { std::ofstream(p) << "palette"; },
+       false},
+      {"one byte, size kept", [](const fs::path &p) { std::ofstream(p) << "Palette"; }, true},
+      {"a new file of the same bytes",
+       [](const fs::path &p) {
+         std::ofstream(p.string() + ".new") << "palette";
+         fs::rename(p.string() + ".new", p);
+       },
+       true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    put("pal.prc", "palette");
+    const std::optional<dos::FileStamp> before = dos::file_stamp("PAL.PRC");
+    ASSERT_TRUE(before);
+    const auto time = fs::last_write_time(Root / "pal.prc");
+    c.Change(Root / "pal.prc");
+    fs::last_write_time(Root / "pal.prc", time); // the time stamp tells nothing
+    EXPECT_EQ(dos::file_stamp("PAL.PRC") != before, c.Changed);
+  }
+  fs::remove(Root / "pal.prc");
+  EXPECT_FALSE(dos::file_stamp("PAL.PRC"));
+  fs::create_directory(Root / "pal.prc");
+  EXPECT_FALSE(dos::file_stamp("PAL.PRC"));
 }
 
 } // namespace
