@@ -46,8 +46,9 @@ void open_output(int number, std::string_view path);
 // Marks open file `number` as one the user authored and could not make again: closing it
 // flushes its bytes to the disk (fsync) before a new version takes the target's name, and the
 // folder after the rename, so a power cut leaves the old version or the new one, never an empty
-// file. Files derived from others skip it; they can be made again. A failed flush is an error of
-// the close, and a new version then does not replace the old.
+// file. Files derived from others skip it; they can be made again. A failed flush of the file is
+// an error of the close, and a new version then does not replace the old; one of the folder after
+// the rename is an error of the close too, with the new version in place.
 void make_durable(int number);
 
 void close_file(int number);
