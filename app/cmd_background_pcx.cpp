@@ -1,7 +1,7 @@
 // tessera background-pcx PALETTE.PRC [--background FILE.DZV] [-o OUT.PCX]: menu item 3, with the
 // background buffer zeroed at the start. Unlike the menu, the command first reads the background
-// as render and check do and refuses a file that is not one (no "bs", or packets that do not fill the
-// 1200 x 47 pixels), so that a wrong --background never replaces a picture with noise.
+// as render and check do and refuses a file that is not one (no "bs", or packets that do not fill
+// the 1200 x 47 pixels), so that a wrong --background never replaces a picture with noise.
 #include "app/commands.h"
 #include "common/byte_source.h"
 #include "convert/background.h"
