@@ -361,8 +361,8 @@ TEST(CheckCommand, ManyPicturesAreJudgedOneAtATime) {
   stub[67] = 1200 >> 8;
   for (int i = 0; i < 36; ++i)
     stub.insert(stub.end(), {0xC1, 7});
-  constexpr int PICTURES = 2000;
-  for (int i = 0; i < PICTURES; ++i)
+  const int pictures = 2000;
+  for (int i = 0; i < pictures; ++i)
     e2e::write_file(folder / ("g" + std::to_string(i) + ".pcx"), stub);
 
   e2e::RunOptions o;
@@ -371,7 +371,7 @@ TEST(CheckCommand, ManyPicturesAreJudgedOneAtATime) {
   o.Args = {"-f", "%M", "-o", (w.Dir.Path / "rss").string(), TESSERA_BIN, "check", "many"};
   const e2e::RunResult r = e2e::run("/usr/bin/time", o);
   EXPECT_EQ(r.Status, 1) << r.Err;
-  EXPECT_TRUE(contains(r.Out, " checked: " + std::to_string(PICTURES) + " have something wrong."))
+  EXPECT_TRUE(contains(r.Out, " checked: " + std::to_string(pictures) + " have something wrong."))
       << r.Out.substr(r.Out.size() > 200 ? r.Out.size() - 200 : 0);
   // time's last line is the figure (a line on the exit status comes before it).
   const std::vector<uint8_t> rss = e2e::read_file(w.Dir.Path / "rss");
