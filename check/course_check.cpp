@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "check/private/check_internal.h"
@@ -214,7 +215,9 @@ public:
       fail(code::FOLDER_MISSING, Report.Folder + ": no such folder", Report.Folder);
       return false;
     }
+    index_files();
     classify_backgrounds();
+    index_files();
     if (!choose_reference())
       return false;
     map_colour_pictures();
@@ -286,17 +289,25 @@ private:
     return {7, 0, f.Name, 0};
   }
 
+  // The first file of each role, of each role and base name, and of each role and hole, so that
+  // finding a file's partner costs no walk through a folder of thousands.
+  std::map<std::tuple<Role, std::string, int>, const CourseFile *> Index;
+  void index_files() {
+    Index.clear();
+    for (const CourseFile &f : Files) {
+      Index.try_emplace({f.Kind, "", 0}, &f);
+      Index.try_emplace({f.Kind, f.Base, 0}, &f);
+      Index.try_emplace({f.Kind, "", f.Hole}, &f);
+    }
+  }
+
   const CourseFile *find(Role kind, const std::string &base = "") const {
-    for (const CourseFile &f : Files)
-      if (f.Kind == kind && (base.empty() || f.Base == base))
-        return &f;
-    return nullptr;
+    const auto it = Index.find({kind, base, 0});
+    return it == Index.end() ? nullptr : it->second;
   }
   const CourseFile *find_hole(Role kind, int hole) const {
-    for (const CourseFile &f : Files)
-      if (f.Kind == kind && f.Hole == hole)
-        return &f;
-    return nullptr;
+    const auto it = Index.find({kind, "", hole});
+    return it == Index.end() ? nullptr : it->second;
   }
 
   // A picture of the size of a background, or of the name of a background file, is one.
@@ -377,12 +388,28 @@ private:
     std::stable_sort(
         pictures.begin(), pictures.end(),
         [](const CourseFile *a, const CourseFile *b) { return sort_key(*a) < sort_key(*b); });
+    // Pictures of one palette that use the same entries vote alike, and candidates of one
+    // palette get the same count: each is counted once, so that a folder of thousands of
+    // pictures sharing a few palettes costs a few comparisons, not the square of their number.
+    const auto key_of = [](const Palette6 &levels) {
+      return std::string(reinterpret_cast<const char *>(levels.data()), levels.size());
+    };
+    std::map<std::string, std::pair<const PictureData *, std::size_t>> voters;
+    for (const CourseFile *p : pictures) {
+      auto &voter = voters[key_of(p->Picture->Levels) + p->Picture->Used.to_string()];
+      voter.first = &*p->Picture;
+      ++voter.second;
+    }
+    std::set<std::string> counted;
     const CourseFile *best = nullptr;
     std::size_t best_count = 0;
     for (const CourseFile *candidate : pictures) {
+      if (!counted.insert(key_of(candidate->Picture->Levels)).second)
+        continue;
       std::size_t count = 0;
-      for (const CourseFile *p : pictures)
-        count += agrees_on(p->Picture->Levels, candidate->Picture->Levels, p->Picture->Used);
+      for (const auto &[key, voter] : voters)
+        if (agrees_on(voter.first->Levels, candidate->Picture->Levels, voter.first->Used))
+          count += voter.second;
       if (count > best_count) {
         best = candidate;
         best_count = count;

@@ -3,6 +3,8 @@
 // indexed PNGs by the program's PNG reader, from memory too.
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "check/private/check_internal.h"
 #include "common/png_reader.h"
@@ -256,22 +258,68 @@ PictureData read_png_picture(const std::vector<uint8_t> &bytes, const std::strin
 }
 
 std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown) {
-  std::vector<CourseFile> files;
-  for (const dos::FileEntry &entry : dos::list_files(folder)) {
+  struct Listed {
+    const dos::FileEntry *Entry;
+    std::string Base;
+    Role Kind;
+    int Hole;
+  };
+  const std::vector<dos::FileEntry> entries = dos::list_files(folder);
+  std::vector<Listed> listed;
+  // The files that a picture's pixels are compared with: hole files by number, the land plot
+  // file, background files by base name.
+  std::set<int> hole_files;
+  std::set<std::string> backgrounds;
+  bool land_plot_file = false;
+  for (const dos::FileEntry &entry : entries) {
     const std::size_t dot = entry.Name.find('.');
     const std::string base = upper(entry.Name.substr(0, dot));
     const std::string ext = dot == std::string::npos ? "" : upper(entry.Name.substr(dot + 1));
-    CourseFile file;
-    const std::optional<Role> kind = role_of(base, ext, file.Hole);
+    int hole = 0;
+    const std::optional<Role> kind = role_of(base, ext, hole);
     if (!kind)
       continue;
-    file.Kind = *kind;
-    file.Path = folder + entry.Name;
-    file.Name = entry.Name;
-    file.Base = base;
-    file.Shown = shown + entry.HostName;
-    file.Size = entry.Size;
+    listed.push_back({&entry, base, *kind, hole});
+    if (*kind == Role::HoleFile)
+      hole_files.insert(hole);
+    else if (*kind == Role::LandPlotFile)
+      land_plot_file = true;
+    else if (*kind == Role::Background)
+      backgrounds.insert(base);
+  }
+  const auto compared = [&](const Listed &l) {
+    switch (l.Kind) {
+    case Role::HolePicture:
+      return hole_files.count(l.Hole) > 0;
+    case Role::LandPlotPicture:
+      return land_plot_file;
+    case Role::OtherPicture:
+      return backgrounds.count(l.Base) > 0;
+    default:
+      return false;
+    }
+  };
+
+  std::vector<CourseFile> files;
+  for (const Listed &l : listed) {
+    CourseFile file;
+    file.Kind = l.Kind;
+    file.Hole = l.Hole;
+    file.Path = folder + l.Entry->Name;
+    file.Name = l.Entry->Name;
+    file.Base = l.Base;
+    file.Shown = shown + l.Entry->HostName;
+    file.Size = l.Entry->Size;
     read_needed(file);
+    // A picture is judged by its header, palette and the entries it uses; its bytes, and the
+    // pixels of a PCX picture no file is compared with, are let go at once, so that a folder of
+    // many pictures costs one decoded picture at a time. A PNG's pixels stay: its colours and
+    // transparency are judged from them.
+    if (file.Picture) {
+      std::vector<uint8_t>().swap(file.Bytes);
+      if (!file.Picture->Png && !compared(l))
+        std::vector<uint8_t>().swap(file.Picture->Pixels);
+    }
     files.push_back(std::move(file));
   }
   return files;

@@ -228,11 +228,8 @@ GamePicture draw_background(ByteSource &source, const GamePictureOptions &option
   image.Height = BACKGROUND_LINES;
   image.Pixels.assign(BACKGROUND_PIXELS, 0);
   const BackgroundDecode d = read_background(source, image.Pixels);
-  if (!d.Signature || !d.WholeHeader)
-    return refused(kind, "a background file starts with \"bs\", this one does not");
-  if (d.Held < BACKGROUND_PIXELS)
-    return refused(kind, "its packets end after " + count_text(d.Held, "pixel") +
-                             " of the 56,400 of a background (the file is cut short)");
+  if (std::string problem = background_problem(d); !problem.empty())
+    return refused(kind, std::move(problem));
   image.Palette = options.Palette
                       ? std::vector<Rgb8>(options.Palette->begin(), options.Palette->end())
                       : grey_palette();

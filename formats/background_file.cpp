@@ -64,6 +64,16 @@ BackgroundDecode read_background(ByteSource &source, std::span<uint8_t> pixels) 
   return decode_background_file(file, pixels, BackgroundDecoding::UntilFull);
 }
 
+std::string background_problem(const BackgroundDecode &decode) {
+  if (!decode.Signature || !decode.WholeHeader)
+    return "a background file starts with \"bs\", this one does not";
+  if (decode.Held < BACKGROUND_PIXELS)
+    return "its packets end after " + std::to_string(decode.Held) +
+           (decode.Held == 1 ? " pixel" : " pixels") +
+           " of the 56,400 of a background (the file is cut short)";
+  return "";
+}
+
 void encode_background_line(std::span<const uint8_t, BACKGROUND_WIDTH> line,
                             std::span<uint8_t, BACKGROUND_LINE_FILE_BYTES> packets) {
   uint8_t *o = packets.data();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/byte_source.h"
@@ -65,6 +66,9 @@ BackgroundDecode decode_background_file(std::span<const uint8_t> file, std::span
 // Decodes the background in `source` into `pixels` until they are full, reading no more than
 // LONGEST_PACKED_BACKGROUND_BYTES of it.
 BackgroundDecode read_background(ByteSource &source, std::span<uint8_t> pixels);
+// Why a file read into BACKGROUND_PIXELS pixels is not a whole background ("" when it is one):
+// it does not start with "bs", or its packets end before the pixels are full.
+std::string background_problem(const BackgroundDecode &decode);
 
 // One line of BACKGROUND_WIDTH pixels as the writer's ten literal packets.
 void encode_background_line(std::span<const uint8_t, BACKGROUND_WIDTH> line,

@@ -40,8 +40,11 @@ struct PictureData {
   bool Tail = false;               // a 256-colour palette at the end (version 5, marker 12)
   Palette6 Levels{};               // as the reader loads it into the DAC
   bool Decoded = false;            // 8 bits in one plane, of at most the size of a course picture
-  std::vector<uint8_t> Pixels;     // Width x Height: the first Width bytes of each decoded line
-  int64_t MissingBytes = 0;        // decoded bytes read past the end of the pixel data
+  // Width x Height: the first Width bytes of each decoded line. In a course folder, empty for a
+  // PCX picture that no file of the folder is compared with (only its header, palette and Used
+  // are judged).
+  std::vector<uint8_t> Pixels;
+  int64_t MissingBytes = 0; // decoded bytes read past the end of the pixel data
   IndexSet Used;
   // A PNG's: an RGB one is read as the picture of its own colours (TrueColour), and its
   // transparent entries are marked.
@@ -59,7 +62,8 @@ PictureData read_png_picture(const std::vector<uint8_t> &bytes, const std::strin
 
 // A file of the course folder (or a template found elsewhere) with its role and what was read of
 // it: all of it, or the part its role needs (the last 768 bytes of a palette file, the bytes a
-// template gives), never more than the role can use.
+// template gives), never more than the role can use. A picture keeps what was decoded of it,
+// not its bytes.
 struct CourseFile {
   Role Kind = Role::OtherPicture;
   int Hole = 0;          // 1..18 for hole pictures and hole files

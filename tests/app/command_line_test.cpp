@@ -205,6 +205,14 @@ TEST(CommandLine, BadInputEndsWithOneLineAndChangesNothing) {
        {"background-pcx", "course/COURSE.PRC"},
        1,
        "No background course/COURSE.DZV"},
+      {"a background of one byte",
+       {"background-pcx", "course/COURSE.PRC", "--background", "course/one.dzv"},
+       1,
+       "course/one.dzv: not a background file: a background file starts with \"bs\""},
+      {"a background cut short",
+       {"background-pcx", "course/COURSE.PRC", "--background", "course/cut.dzv"},
+       1,
+       "course/cut.dzv: not a background file: its packets end after 56399 pixels"},
       {"a palette file too short",
        {"background-pcx", "course/short.pcx", "--background", "course/empty.pcx"},
        1,
@@ -258,6 +266,16 @@ TEST(CommandLine, BadInputEndsWithOneLineAndChangesNothing) {
     short_picture[1] = 5; // version 5: a palette would follow the lines
     e2e::write_file(c.at("short.pcx"), short_picture);
     e2e::write_file(c.at("empty.pcx"), {});
+    e2e::write_file(c.at("one.dzv"), {'b'});
+    // A background whose last packet lacks the last of its 56,400 pixels.
+    Bytes cut = {'b', 's', 0, 0};
+    for (std::size_t left = 56400; left > 0; left -= std::min<std::size_t>(left, 127)) {
+      const auto n = static_cast<uint8_t>(std::min<std::size_t>(left, 127));
+      cut.push_back(n);
+      cut.insert(cut.end(), n, 7);
+    }
+    cut.pop_back();
+    e2e::write_file(c.at("cut.dzv"), cut);
     fs::create_directory(c.at("sub"));
     fs::create_directory(c.at("wrong"));
     e2e::write_file(c.at("wrong/landplot.pcx"),

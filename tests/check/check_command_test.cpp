@@ -341,4 +341,45 @@ TEST(CheckCommand, TheJsonFollowsItsSchemaAndCarriesTheErrorWhenTheCheckCannotRu
   EXPECT_EQ(schema_faults(reports), "valid\n");
 }
 
+// A folder of many pictures costs one decoded picture at a time: 2,000 stubs of a background
+// picture's size (each would decode to 56,400 bytes, 113 MB together) are all judged, within a
+// memory a tenth of that.
+TEST(CheckCommand, ManyPicturesAreJudgedOneAtATime) {
+  Work w;
+  const fs::path folder = w.Dir.Path / "many";
+  fs::create_directory(folder);
+  Bytes stub(128, 0);
+  stub[0] = 10;
+  stub[1] = 5;
+  stub[2] = 1;
+  stub[3] = 8;
+  stub[8] = 1199 & 0xFF;
+  stub[9] = 1199 >> 8;
+  stub[10] = 46;
+  stub[65] = 1;
+  stub[66] = 1200 & 0xFF;
+  stub[67] = 1200 >> 8;
+  for (int i = 0; i < 36; ++i)
+    stub.insert(stub.end(), {0xC1, 7});
+  const int pictures = 2000;
+  for (int i = 0; i < pictures; ++i)
+    e2e::write_file(folder / ("g" + std::to_string(i) + ".pcx"), stub);
+
+  e2e::RunOptions o;
+  o.KeyScript = false;
+  o.Cwd = w.Dir.Path;
+  o.Args = {"-f", "%M", "-o", (w.Dir.Path / "rss").string(), TESSERA_BIN, "check", "many"};
+  const e2e::RunResult r = e2e::run("/usr/bin/time", o);
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_TRUE(contains(r.Out, " checked: " + std::to_string(pictures) + " have something wrong."))
+      << r.Out.substr(r.Out.size() > 200 ? r.Out.size() - 200 : 0);
+  // time's last line is the figure (a line on the exit status comes before it).
+  const std::vector<uint8_t> rss = e2e::read_file(w.Dir.Path / "rss");
+  std::string text(rss.begin(), rss.end());
+  text = text.substr(0, text.find_last_not_of('\n') + 1);
+  const long kilobytes = std::atol(text.substr(text.find_last_of('\n') + 1).c_str());
+  EXPECT_GT(kilobytes, 0);
+  EXPECT_LT(kilobytes, 40 * 1024) << "maximum resident set size in KB";
+}
+
 } // namespace
