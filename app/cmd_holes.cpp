@@ -33,6 +33,14 @@ bool is_hole_picture(const std::string &name) {
   return false;
 }
 
+// Whether a name in capitals is a hole file, H1.H1 .. H18.H18.
+bool is_hole_file(const std::string &name) {
+  for (int hole = 1; hole <= HOLE_COUNT; ++hole)
+    if (name == "H" + std::to_string(hole) + ".H" + std::to_string(hole))
+      return true;
+  return false;
+}
+
 class HolesCommand final : public Command {
 public:
   void define(CLI::App &parser) override {
@@ -70,10 +78,13 @@ public:
     Outcome outcome = refuse_unread(folder, [&](const std::string &name) {
       return is_hole_picture(name) || (own_template && name == "HOLE.PRE");
     });
-    outcome.merge(convert_holes(
-        std::strtof(Factor.c_str(), nullptr), folder,
-        run.template_file(given(Template, TemplatePath), folder, "hole.pre"),
-        PictureFormats::PcxOrPng, rules));
+    const std::string template_path =
+        run.template_file(given(Template, TemplatePath), folder, "hole.pre");
+    for (int hole = 1; hole <= HOLE_COUNT; ++hole)
+      run.folder_output(folder, "H" + std::to_string(hole) + ".H" + std::to_string(hole));
+    outcome.merge(convert_holes(std::strtof(Factor.c_str(), nullptr), folder, template_path,
+                                PictureFormats::PcxOrPng, rules));
+    explain_unwritten(outcome, folder, is_hole_file);
     return outcome;
   }
 

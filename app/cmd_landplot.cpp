@@ -40,9 +40,11 @@ public:
       return name == "LANDPLOT.PCX" || name == "LANDPLOT.PNG" ||
              (own_template && name == "LANDPLOT.PRE");
     });
-    outcome.merge(convert_land_plot(
-        folder, run.template_file(given(Template, TemplatePath), folder, "landplot.pre"),
-        PictureFormats::PcxOrPng, rules));
+    const std::string template_path =
+        run.template_file(given(Template, TemplatePath), folder, "landplot.pre");
+    run.folder_output(folder, "landplot.ldm");
+    outcome.merge(convert_land_plot(folder, template_path, PictureFormats::PcxOrPng, rules));
+    explain_unwritten(outcome, folder, [](const std::string &name) { return name == "LANDPLOT.LDM"; });
     return outcome;
   }
 

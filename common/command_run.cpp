@@ -40,6 +40,16 @@ bool has_capital(const std::string &text) {
   return std::any_of(text.begin(), text.end(), dos::is_ascii_upper);
 }
 
+// The host name in `folder` that the DOS name `name` stands for: the entry of that name in any
+// capitals, else `name` itself.
+std::string host_spelling(const fs::path &folder, const std::string &name) {
+  std::error_code ec;
+  for (const fs::directory_entry &e : fs::directory_iterator(folder, ec))
+    if (dos::ascii_upper(e.path().filename().string()) == dos::ascii_upper(name))
+      return e.path().filename().string();
+  return name;
+}
+
 // A link given on the command line is taken only where its folder's drive shows it as a file:
 // a link to a regular file inside the folder. Any other is refused by name and reason.
 void check_link(const std::string &host, const char *not_done) {
@@ -91,9 +101,9 @@ void CommandRun::spell(const dos::CommandFile &file, const std::string &host) {
     Spelled[full] = host;
 }
 
-void CommandRun::claim(const std::string &host, bool output) {
+void CommandRun::claim(const std::string &host, bool output, const std::string &given) {
   RunFile file;
-  file.Given = host;
+  file.Given = given.empty() ? host : given;
   std::error_code ec;
   file.Real = fs::weakly_canonical(host, ec).string();
   struct stat st {};
@@ -107,8 +117,8 @@ void CommandRun::claim(const std::string &host, bool output) {
                        file.Inode == other.Inode) ||
                       (!file.Real.empty() && file.Real == other.Real);
     if (same)
-      throw CommandError("'" + (output ? other.Given : host) + "' and '" +
-                         (output ? host : other.Given) + "' are the same file: nothing written");
+      throw CommandError("'" + (output ? other.Given : file.Given) + "' and '" +
+                         (output ? file.Given : other.Given) + "' are the same file: nothing written");
   }
   (output ? Written : Read).push_back(file);
 }
@@ -146,6 +156,14 @@ std::string CommandRun::output(const std::string &host) {
   return file.Dos;
 }
 
+void CommandRun::folder_output(const std::string &folder_dos, const std::string &name) {
+  const dos::PathInfo folder = dos::inspect(folder_dos);
+  if (!folder.Error.empty())
+    return;
+  const std::string spelled = host_spelling(folder.Host, name);
+  claim((folder.Host / spelled).string(), true, shown(folder_dos + spelled));
+}
+
 std::string CommandRun::folder(const std::string &host) {
   if (!dos::is_host_folder(host))
     throw CommandError("Path not found: " + host);
@@ -170,16 +188,6 @@ std::string CommandRun::template_file(const std::optional<std::string> &given,
       return installed;
   }
   return beside;
-}
-
-// The host name in `folder` that the DOS name `name` stands for: the entry of that name in any
-// capitals, else `name` itself.
-std::string host_spelling(const fs::path &folder, const std::string &name) {
-  std::error_code ec;
-  for (const fs::directory_entry &e : fs::directory_iterator(folder, ec))
-    if (dos::ascii_upper(e.path().filename().string()) == dos::ascii_upper(name))
-      return e.path().filename().string();
-  return name;
 }
 
 std::string CommandRun::shown(const std::string &dos_path) const {

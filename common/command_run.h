@@ -50,6 +50,9 @@ public:
   // same file as an input, or a link that does not lead to a regular file inside its folder: a
   // link inside is written to the file it leads to and stays a link).
   std::string output(const std::string &host);
+  // Records that the conversion writes the file `name` of the folder `folder_dos` (from folder()):
+  // CommandError when it is the same file as an input.
+  void folder_output(const std::string &folder_dos, const std::string &name);
   // The DOS path of a folder to work in, ending in "\" (CommandError when it is not there).
   std::string folder(const std::string &host);
   // The template file `name` of a conversion: `given` when there is one, else the file of that
@@ -82,7 +85,8 @@ private:
     unsigned long long Inode = 0;
   };
   // Records a file of the run; CommandError when it is the same file as one on the other side.
-  void claim(const std::string &host, bool output);
+  // `given` names it in the message ("" for `host`).
+  void claim(const std::string &host, bool output, const std::string &given = "");
   void spell(const dos::CommandFile &file, const std::string &host);
   void spell_folder(char drive, const std::string &host_folder);
   std::string Program;

@@ -93,6 +93,20 @@ std::string not_read_message(const std::string &folder, const UnreadEntry &entry
   return folder + entry.Name + " is " + entry.Reason + ": not read";
 }
 
+void explain_unwritten(Outcome &outcome, const std::string &dos_folder,
+                       const std::function<bool(const std::string &)> &wanted) {
+  for (const UnreadEntry &entry : unread_entries(dos_folder, wanted)) {
+    const std::string path = dos::ascii_upper(dos_folder + entry.Name);
+    for (std::string &message : outcome.Messages) {
+      const std::string upper = dos::ascii_upper(message);
+      const std::size_t at = upper.find(path);
+      const std::size_t end = at + path.size();
+      if (at != std::string::npos && (end == upper.size() || upper[end] == ' '))
+        message = dos_folder + entry.Name + " is " + entry.Reason + ": not written";
+    }
+  }
+}
+
 Outcome refuse_unread(const std::string &dos_folder,
                       const std::function<bool(const std::string &)> &wanted) {
   Outcome outcome;

@@ -30,6 +30,11 @@ std::vector<UnreadEntry> unread_entries(const std::string &dos_folder,
 
 // "H1.pcx is a link out of the folder: not read", the name prefixed with `folder`.
 std::string not_read_message(const std::string &folder, const UnreadEntry &entry);
+// Says why the outputs of a folder that unread_entries() finds were not written: each message
+// of `outcome` that names one (in any capitals) becomes "H1.H1 is a link out of the folder: not
+// written". The drive refuses to write them; this gives its refusal the reason.
+void explain_unwritten(Outcome &outcome, const std::string &dos_folder,
+                       const std::function<bool(const std::string &)> &wanted);
 // A refusal for each entry unread_entries() finds (an outcome written when there is none).
 Outcome refuse_unread(const std::string &dos_folder,
                       const std::function<bool(const std::string &)> &wanted);
