@@ -44,7 +44,8 @@ public:
         run.template_file(given(Template, TemplatePath), folder, "landplot.pre");
     run.folder_output(folder, "landplot.ldm");
     outcome.merge(convert_land_plot(folder, template_path, PictureFormats::PcxOrPng, rules));
-    explain_unwritten(outcome, folder, [](const std::string &name) { return name == "LANDPLOT.LDM"; });
+    explain_unwritten(outcome, folder,
+                      [](const std::string &name) { return name == "LANDPLOT.LDM"; });
     return outcome;
   }
 

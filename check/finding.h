@@ -102,7 +102,7 @@ inline constexpr std::string_view WRONG_CODES[] = {
     code::LENGTH_FIELD,    code::END_BYTES,       code::HEADER,
     code::STALE,           code::NOT_REMAPPED,    code::ELEVATIONS,
     code::NOT_PCX_HEADER,  code::MARKER,          code::TEMPLATE_MISSING,
-    code::COLOURS_UNMAPPED, code::SKIPPED};
+    code::SKIPPED,         code::COLOURS_UNMAPPED};
 inline constexpr std::string_view RIGHT_CODES[] = {
     code::PALETTE_AT_END,  code::COLOURS,
     code::UNUSED_REPEATS,  code::REFERENCE,

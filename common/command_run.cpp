@@ -54,12 +54,13 @@ std::string host_spelling(const fs::path &folder, const std::string &name) {
 // a link to a regular file inside the folder. Any other is refused by name and reason.
 void check_link(const std::string &host, const char *not_done) {
   struct stat own {};
-  if (::lstat(host.c_str(), &own) != 0 || !S_ISLNK(own.st_mode) || !dos::is_host_folder(folder_of(host)))
+  if (::lstat(host.c_str(), &own) != 0 || !S_ISLNK(own.st_mode) ||
+      !dos::is_host_folder(folder_of(host)))
     return;
   const std::string name = dos::ascii_upper(fs::path(host).filename().string());
-  const std::vector<UnreadEntry> unread = unread_entries(
-      dos::map_host_folder(folder_of(host)),
-      [&](const std::string &entry) { return entry == name; });
+  const std::vector<UnreadEntry> unread =
+      unread_entries(dos::map_host_folder(folder_of(host)),
+                     [&](const std::string &entry) { return entry == name; });
   if (!unread.empty())
     throw CommandError(host + " is " + unread.front().Reason + ": " + not_done);
 }
@@ -113,12 +114,13 @@ void CommandRun::claim(const std::string &host, bool output, const std::string &
     file.Inode = st.st_ino;
   }
   for (const RunFile &other : output ? Read : Written) {
-    const bool same = (file.Exists && other.Exists && file.Device == other.Device &&
-                       file.Inode == other.Inode) ||
-                      (!file.Real.empty() && file.Real == other.Real);
+    const bool same =
+        (file.Exists && other.Exists && file.Device == other.Device && file.Inode == other.Inode) ||
+        (!file.Real.empty() && file.Real == other.Real);
     if (same)
       throw CommandError("'" + (output ? other.Given : file.Given) + "' and '" +
-                         (output ? file.Given : other.Given) + "' are the same file: nothing written");
+                         (output ? file.Given : other.Given) +
+                         "' are the same file: nothing written");
   }
   (output ? Written : Read).push_back(file);
 }

@@ -53,7 +53,8 @@ std::string entry_problem(const fs::path &entry) {
     return kind.empty() ? "" : "a " + kind;
   }
   std::error_code ec;
-  const fs::path folder = fs::canonical(entry.parent_path().empty() ? "." : entry.parent_path(), ec);
+  const fs::path folder =
+      fs::canonical(entry.parent_path().empty() ? "." : entry.parent_path(), ec);
   const fs::path target = fs::canonical(entry, ec);
   struct stat led {};
   if (ec || ::stat(target.c_str(), &led) != 0)
