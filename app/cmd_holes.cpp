@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/palette_options.h"
+#include "common/unread_entries.h"
 #include "platform/terminal.h"
 #include "terrain/terrain.h"
 
@@ -21,6 +22,23 @@ std::string check_factor(const std::string &text) {
   if (text.empty() || *end != '\0' || !(factor >= 0.0f && factor <= 8.0f))
     return "the elevation factor must be a number from 0 to 8, not " + text;
   return "";
+}
+
+// Whether a name in capitals is a hole's picture, H1.PCX .. H18.PNG.
+bool is_hole_picture(const std::string &name) {
+  for (int hole = 1; hole <= HOLE_COUNT; ++hole)
+    for (const char *ext : {".PCX", ".PNG"})
+      if (name == "H" + std::to_string(hole) + ext)
+        return true;
+  return false;
+}
+
+// Whether a name in capitals is a hole file, H1.H1 .. H18.H18.
+bool is_hole_file(const std::string &name) {
+  for (int hole = 1; hole <= HOLE_COUNT; ++hole)
+    if (name == "H" + std::to_string(hole) + ".H" + std::to_string(hole))
+      return true;
+  return false;
 }
 
 class HolesCommand final : public Command {
@@ -55,9 +73,19 @@ public:
     };
     std::optional<PaletteGuard> guard = Palettes.guard(run, folder);
     rules.Guard = guard ? &*guard : nullptr;
-    return convert_holes(std::strtof(Factor.c_str(), nullptr), folder,
-                         run.template_file(given(Template, TemplatePath), folder, "hole.pre"),
-                         PictureFormats::PcxOrPng, rules);
+    // Pictures (and the folder's template) that the folder holds but cannot be read are named.
+    const bool own_template = Template->count() == 0;
+    Outcome outcome = refuse_unread(folder, [&](const std::string &name) {
+      return is_hole_picture(name) || (own_template && name == "HOLE.PRE");
+    });
+    const std::string template_path =
+        run.template_file(given(Template, TemplatePath), folder, "hole.pre");
+    for (int hole = 1; hole <= HOLE_COUNT; ++hole)
+      run.folder_output(folder, "H" + std::to_string(hole) + ".H" + std::to_string(hole));
+    outcome.merge(convert_holes(std::strtof(Factor.c_str(), nullptr), folder, template_path,
+                                PictureFormats::PcxOrPng, rules));
+    explain_unwritten(outcome, folder, is_hole_file);
+    return outcome;
   }
 
 private:

@@ -3,6 +3,7 @@
 // (app/palette_options.h).
 #include "app/commands.h"
 #include "app/palette_options.h"
+#include "common/unread_entries.h"
 #include "platform/files.h"
 #include "terrain/terrain.h"
 
@@ -33,9 +34,19 @@ public:
     rules.KeepEmptyPictures = true;
     std::optional<PaletteGuard> guard = Palettes.guard(run, folder);
     rules.Guard = guard ? &*guard : nullptr;
-    return convert_land_plot(
-        folder, run.template_file(given(Template, TemplatePath), folder, "landplot.pre"),
-        PictureFormats::PcxOrPng, rules);
+    // A picture (or the folder's template) that the folder holds but cannot be read is named.
+    const bool own_template = Template->count() == 0;
+    Outcome outcome = refuse_unread(folder, [&](const std::string &name) {
+      return name == "LANDPLOT.PCX" || name == "LANDPLOT.PNG" ||
+             (own_template && name == "LANDPLOT.PRE");
+    });
+    const std::string template_path =
+        run.template_file(given(Template, TemplatePath), folder, "landplot.pre");
+    run.folder_output(folder, "landplot.ldm");
+    outcome.merge(convert_land_plot(folder, template_path, PictureFormats::PcxOrPng, rules));
+    explain_unwritten(outcome, folder,
+                      [](const std::string &name) { return name == "LANDPLOT.LDM"; });
+    return outcome;
   }
 
 private:

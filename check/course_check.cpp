@@ -12,6 +12,7 @@
 
 #include "check/private/check_internal.h"
 #include "common/picture_colours.h"
+#include "common/unread_entries.h"
 #include "formats/background_buffer.h"
 #include "formats/background_file.h"
 #include "formats/hole_file.h"
@@ -247,6 +248,7 @@ public:
     });
     for (const CourseFile *f : order)
       Report.Files.push_back(check_file(*f));
+    add_unread();
     add_templates();
   }
 
@@ -1250,6 +1252,21 @@ private:
           break;
         }
       }
+    }
+  }
+
+  // A row for each file of a course name that the folder holds but that cannot be read (a link
+  // out of the folder or to nothing, a pipe, a device): it is wrong, never left out.
+  void add_unread() {
+    const auto known = [](const std::string &name) { return role_of_name(name).has_value(); };
+    for (const UnreadEntry &entry : unread_entries(Options.Folder, known)) {
+      CourseFile f;
+      f.Kind = *role_of_name(entry.Name);
+      f.Name = entry.Name;
+      f.Base = entry.Name.substr(0, entry.Name.find('.'));
+      FileReport r{entry.Name, role_text(f), {}, {}};
+      r.wrong(code::SKIPPED, entry.Reason + ": not read", {{"reason", entry.Reason}});
+      Report.Files.push_back(std::move(r));
     }
   }
 

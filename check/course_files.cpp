@@ -257,6 +257,13 @@ PictureData read_png_picture(const std::vector<uint8_t> &bytes, const std::strin
   return p;
 }
 
+std::optional<Role> role_of_name(const std::string &name) {
+  const std::size_t dot = name.find('.');
+  int hole = 0;
+  return role_of(upper(name.substr(0, dot)),
+                 dot == std::string::npos ? "" : upper(name.substr(dot + 1)), hole);
+}
+
 std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown) {
   struct Listed {
     const dos::FileEntry *Entry;

@@ -60,6 +60,7 @@ inline constexpr std::string_view ELEVATIONS = "elevations";
 inline constexpr std::string_view NOT_PCX_HEADER = "not-pcx-header";
 inline constexpr std::string_view MARKER = "marker";
 inline constexpr std::string_view TEMPLATE_MISSING = "template-missing";
+inline constexpr std::string_view SKIPPED = "skipped";
 // What is right (or worth knowing).
 inline constexpr std::string_view PALETTE_AT_END = "palette-at-end";
 inline constexpr std::string_view COLOURS = "colours";
@@ -101,7 +102,7 @@ inline constexpr std::string_view WRONG_CODES[] = {
     code::LENGTH_FIELD,    code::END_BYTES,       code::HEADER,
     code::STALE,           code::NOT_REMAPPED,    code::ELEVATIONS,
     code::NOT_PCX_HEADER,  code::MARKER,          code::TEMPLATE_MISSING,
-    code::COLOURS_UNMAPPED};
+    code::SKIPPED,         code::COLOURS_UNMAPPED};
 inline constexpr std::string_view RIGHT_CODES[] = {
     code::PALETTE_AT_END,  code::COLOURS,
     code::UNUSED_REPEATS,  code::REFERENCE,

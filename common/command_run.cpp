@@ -1,10 +1,13 @@
 #include "common/command_run.h"
 #include "common/write_failure.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 
+#include "common/unread_entries.h"
 #include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -35,6 +38,31 @@ std::string tidy_folder(const std::string &host_folder) {
 
 bool has_capital(const std::string &text) {
   return std::any_of(text.begin(), text.end(), dos::is_ascii_upper);
+}
+
+// The host name in `folder` that the DOS name `name` stands for: the entry of that name in any
+// capitals, else `name` itself.
+std::string host_spelling(const fs::path &folder, const std::string &name) {
+  std::error_code ec;
+  for (const fs::directory_entry &e : fs::directory_iterator(folder, ec))
+    if (dos::ascii_upper(e.path().filename().string()) == dos::ascii_upper(name))
+      return e.path().filename().string();
+  return name;
+}
+
+// A link given on the command line is taken only where its folder's drive shows it as a file:
+// a link to a regular file inside the folder. Any other is refused by name and reason.
+void check_link(const std::string &host, const char *not_done) {
+  struct stat own {};
+  if (::lstat(host.c_str(), &own) != 0 || !S_ISLNK(own.st_mode) ||
+      !dos::is_host_folder(folder_of(host)))
+    return;
+  const std::string name = dos::ascii_upper(fs::path(host).filename().string());
+  const std::vector<UnreadEntry> unread =
+      unread_entries(dos::map_host_folder(folder_of(host)),
+                     [&](const std::string &entry) { return entry == name; });
+  if (!unread.empty())
+    throw CommandError(host + " is " + unread.front().Reason + ": " + not_done);
 }
 
 } // namespace
@@ -74,10 +102,35 @@ void CommandRun::spell(const dos::CommandFile &file, const std::string &host) {
     Spelled[full] = host;
 }
 
+void CommandRun::claim(const std::string &host, bool output, const std::string &given) {
+  RunFile file;
+  file.Given = given.empty() ? host : given;
+  std::error_code ec;
+  file.Real = fs::weakly_canonical(host, ec).string();
+  struct stat st {};
+  if (::stat(host.c_str(), &st) == 0) {
+    file.Exists = true;
+    file.Device = st.st_dev;
+    file.Inode = st.st_ino;
+  }
+  for (const RunFile &other : output ? Read : Written) {
+    const bool same =
+        (file.Exists && other.Exists && file.Device == other.Device && file.Inode == other.Inode) ||
+        (!file.Real.empty() && file.Real == other.Real);
+    if (same)
+      throw CommandError("'" + (output ? other.Given : file.Given) + "' and '" +
+                         (output ? file.Given : other.Given) +
+                         "' are the same file: nothing written");
+  }
+  (output ? Written : Read).push_back(file);
+}
+
 std::string CommandRun::input(const std::string &host) {
+  check_link(host, "not read");
   const dos::CommandFile file = dos::command_input(host);
   if (!file.Error.empty())
     throw CommandError(file.Error + ": " + host);
+  claim(host, false);
   spell(file, host);
   if (Subject.empty())
     Subject = file.Dos;
@@ -85,20 +138,32 @@ std::string CommandRun::input(const std::string &host) {
 }
 
 std::string CommandRun::optional_input(const std::string &host) {
+  check_link(host, "not read");
   const dos::CommandFile file = dos::command_output(host);
   if (!file.Error.empty())
     throw CommandError(file.Error + ": " + host);
+  claim(host, false);
   spell(file, host);
   return file.Dos;
 }
 
 std::string CommandRun::output(const std::string &host) {
+  check_link(host, "not written");
   const dos::CommandFile file = dos::command_output(host);
   if (!file.Error.empty())
     throw CommandError(file.Error + ": " + host);
+  claim(host, true);
   spell(file, host);
   Outputs.push_back(file);
   return file.Dos;
+}
+
+void CommandRun::folder_output(const std::string &folder_dos, const std::string &name) {
+  const dos::PathInfo folder = dos::inspect(folder_dos);
+  if (!folder.Error.empty())
+    return;
+  const std::string spelled = host_spelling(folder.Host, name);
+  claim((folder.Host / spelled).string(), true, shown(folder_dos + spelled));
 }
 
 std::string CommandRun::folder(const std::string &host) {
@@ -129,8 +194,28 @@ std::string CommandRun::template_file(const std::optional<std::string> &given,
 
 std::string CommandRun::shown(const std::string &dos_path) const {
   const dos::PathInfo info = dos::inspect(dos_path);
-  if (!info.Error.empty())
-    return dos_path;
+  if (!info.Error.empty()) {
+    // A path DOS cannot resolve (a link out of the folder, a missing folder) is still shown on
+    // the host, name by name below its drive's folder as the user gave it.
+    auto prefix = dos_path.size() > 2 && dos_path[1] == ':' && dos_path[2] == '\\'
+                      ? FolderPrefix.find(dos::ascii_upper(dos_path[0]))
+                      : FolderPrefix.end();
+    if (prefix == FolderPrefix.end())
+      return dos_path;
+    fs::path folder = dos::drive_root(prefix->first);
+    std::string host = prefix->second;
+    std::size_t start = 3;
+    while (start <= dos_path.size()) {
+      std::size_t end = dos_path.find('\\', start);
+      if (end == std::string::npos)
+        end = dos_path.size();
+      const std::string name = host_spelling(folder, dos_path.substr(start, end - start));
+      folder /= name;
+      host += name + (end < dos_path.size() ? "/" : "");
+      start = end + 1;
+    }
+    return host;
+  }
   if (auto it = Spelled.find(info.Dos); it != Spelled.end())
     return it->second;
   auto prefix = FolderPrefix.find(info.Drive);

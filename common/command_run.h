@@ -39,13 +39,20 @@ class CommandRun {
 public:
   explicit CommandRun(std::string program) : Program(std::move(program)) {}
   // The DOS path of an existing file to read (CommandError when it is not there). The first one
-  // named is the file a file error that no conversion handles is reported on.
+  // named is the file a file error that no conversion handles is reported on. A link is read
+  // when it leads to a regular file inside its folder; any other link, like a file that is the
+  // same as an output of the run, is a CommandError. So are outputs below.
   std::string input(const std::string &host);
   // The DOS path of a file to read that may be missing: the conversion refuses a missing one by
   // its name (CommandError when its folder is not there).
   std::string optional_input(const std::string &host);
-  // The DOS path of a file to write (CommandError when its folder is not there).
+  // The DOS path of a file to write (CommandError when its folder is not there, when it is the
+  // same file as an input, or a link that does not lead to a regular file inside its folder: a
+  // link inside is written to the file it leads to and stays a link).
   std::string output(const std::string &host);
+  // Records that the conversion writes the file `name` of the folder `folder_dos` (from folder()):
+  // CommandError when it is the same file as an input.
+  void folder_output(const std::string &folder_dos, const std::string &name);
   // The DOS path of a folder to work in, ending in "\" (CommandError when it is not there).
   std::string folder(const std::string &host);
   // The template file `name` of a conversion: `given` when there is one, else the file of that
@@ -69,12 +76,25 @@ public:
   int report_error(const std::string &message);
 
 private:
+  // A file of the run: the host path as given, where it leads, and its device and inode.
+  struct RunFile {
+    std::string Given;
+    std::string Real;
+    bool Exists = false;
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
+  };
+  // Records a file of the run; CommandError when it is the same file as one on the other side.
+  // `given` names it in the message ("" for `host`).
+  void claim(const std::string &host, bool output, const std::string &given = "");
   void spell(const dos::CommandFile &file, const std::string &host);
   void spell_folder(char drive, const std::string &host_folder);
   std::string Program;
   std::map<std::string, std::string> Spelled; // full DOS path -> the host path as given
   std::map<char, std::string> FolderPrefix;   // drive -> its folder as given, "" or ending in /
   std::vector<dos::CommandFile> Outputs;
+  std::vector<RunFile> Read;
+  std::vector<RunFile> Written;
   std::string Subject;
 };
 

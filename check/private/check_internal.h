@@ -83,6 +83,8 @@ constexpr uint64_t MAX_PICTURE_BYTES = 16u << 20;
 
 // The files of `folder` that the check knows, each read once. `shown` prefixes the names the
 // report gives them.
+// The role a file of the name `name` has in a course, if the check knows it.
+std::optional<Role> role_of_name(const std::string &name);
 std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown);
 // One file read for a role (templates found elsewhere, the palette given by the user); nullopt
 // when it does not exist.

@@ -404,7 +404,7 @@ TEST(CommandLine, HolesGoOnPastAHoleThatFails) {
   const Bytes wrong_size = e2e::read_file(c.at("H9.pcx"));
   const e2e::RunResult r = command(c, {"holes", "course", "--factor", "1"});
   EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(r.Err, "tessera: Path/File access error: course/H5.H5 was not written\n"
+  EXPECT_EQ(r.Err, "tessera: course/H5.H5 is a folder: not written\n"
                    "tessera: course/H9.pcx must be 240x80.\n");
   EXPECT_EQ(lines(r.Out), 16);
   for (int n : {4, 6, 18})
