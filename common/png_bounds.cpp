@@ -79,14 +79,15 @@ std::string png_chunk_overrun(uint64_t size, const PngBytes &read) {
     const uint8_t *type = head + 4;
     if (!letters(type))
       return ""; // libpng names a damaged chunk type itself
+    // The picture data are read as a stream; a short one is the file cut short.
+    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
+      return "";
     const uint64_t length = big32(head);
     if (length + FRAME > size - at) {
       const uint64_t left = size - at - std::min<uint64_t>(size - at, FRAME);
       return "its " + std::string(type, type + 4) + " chunk claims " + std::to_string(length) +
              " bytes where the file has " + std::to_string(left) + " left";
     }
-    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
-      return "";
     at += length + FRAME;
   }
   return "";

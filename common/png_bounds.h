@@ -37,7 +37,8 @@ void skip_unneeded_chunks(png_structp png, bool keep_transparency);
 using PngBytes = std::function<bool(uint64_t offset, uint8_t *out, std::size_t count)>;
 
 // Walks the chunks after the signature up to the picture data (the first IDAT) or the end and
-// describes the first whose length runs past the end of a file of `size` bytes, as in "its tEXt
+// describes the first before the picture data whose length runs past the end of a file of `size`
+// bytes, as in "its tEXt
 // chunk claims 2147483632 bytes where the file has 63 left"; "" when there is none.
 std::string png_chunk_overrun(uint64_t size, const PngBytes &read);
 
