@@ -1,4 +1,5 @@
 #include "common/command_run.h"
+#include "common/host_file_kind.h"
 #include "common/write_failure.h"
 
 #include <algorithm>
@@ -31,6 +32,12 @@ std::string folder_of(const std::string &host) {
 std::string tidy_folder(const std::string &host_folder) {
   const std::string tidy = fs::path(host_folder).lexically_normal().string();
   return tidy.empty() ? "." : tidy;
+}
+
+// The error of a host file that cannot be used, naming what it is when it is there.
+CommandError unusable(const std::string &error, const std::string &host, bool output) {
+  const std::string kind = not_a_file(host, output);
+  return CommandError(kind.empty() ? error + ": " + host : kind);
 }
 
 bool has_capital(const std::string &text) {
@@ -77,7 +84,7 @@ void CommandRun::spell(const dos::CommandFile &file, const std::string &host) {
 std::string CommandRun::input(const std::string &host) {
   const dos::CommandFile file = dos::command_input(host);
   if (!file.Error.empty())
-    throw CommandError(file.Error + ": " + host);
+    throw unusable(file.Error, host, false);
   spell(file, host);
   if (Subject.empty())
     Subject = file.Dos;
@@ -87,7 +94,7 @@ std::string CommandRun::input(const std::string &host) {
 std::string CommandRun::optional_input(const std::string &host) {
   const dos::CommandFile file = dos::command_output(host);
   if (!file.Error.empty())
-    throw CommandError(file.Error + ": " + host);
+    throw unusable(file.Error, host, false);
   spell(file, host);
   return file.Dos;
 }
@@ -95,7 +102,7 @@ std::string CommandRun::optional_input(const std::string &host) {
 std::string CommandRun::output(const std::string &host) {
   const dos::CommandFile file = dos::command_output(host);
   if (!file.Error.empty())
-    throw CommandError(file.Error + ": " + host);
+    throw unusable(file.Error, host, true);
   spell(file, host);
   Outputs.push_back(file);
   return file.Dos;
@@ -118,6 +125,11 @@ std::string CommandRun::template_file(const std::optional<std::string> &given,
   std::string beside = folder_dos + name;
   if (dos::file_exists(beside))
     return beside;
+  // A folder (or pipe) of the template's name beside the files is a mistake to name, not to pass
+  // over for the program's own template.
+  if (const dos::PathInfo info = dos::inspect(beside); info.Error.empty() && info.Exists)
+    if (std::string kind = not_a_file(info.Host.string(), false); !kind.empty())
+      throw CommandError(shown(beside) + kind.substr(info.Host.string().size()));
   const std::string data = program_data_folder();
   if (!data.empty()) {
     std::string installed = folder(data) + name;

@@ -379,8 +379,26 @@ bool is_png_name(const std::string &path) {
 PictureOpening read_picture_header(const std::string &path, PictureFormats formats,
                                    PictureSize largest) {
   PictureOpening opening;
-  if (formats == PictureFormats::PcxOnly || !is_png_name(path)) {
+  if (formats == PictureFormats::PcxOnly) {
     opening.Picture = read_pcx_header(path);
+    return opening;
+  }
+  if (!is_png_name(path)) {
+    // The menu's reader ends the program on a version-5 picture too short to hold a palette
+    // tail; the command line reads one of fewer than 256 colours with the colours of its header
+    // and names what is wrong with one of 256.
+    const int file = dos::open_existing(path);
+    const int64_t length = dos::file_length(file);
+    uint8_t head[66] = {};
+    dos::get_bytes(file, head, static_cast<std::size_t>(std::min<int64_t>(length, sizeof head)));
+    if (length < PCX_PALETTE_TAIL_BYTES && head[1] == 5 && head[3] == 8 && head[65] <= 1) {
+      dos::close_file(file);
+      opening.Refusal = path + " is a 256-colour PCX picture of only " + std::to_string(length) +
+                        " bytes: it cannot hold the 769-byte palette such a picture ends in (the "
+                        "marker 12 and 768 bytes), so it is cut short or not a PCX picture";
+      return opening;
+    }
+    opening.Picture = read_pcx_header_from(file, ShortTail::HeaderColours);
     return opening;
   }
   const int file = dos::open_existing(path);

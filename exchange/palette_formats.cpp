@@ -373,6 +373,7 @@ PaletteReading too_many(std::size_t count) {
 PaletteReading read_gpl(const std::vector<TextLine> &lines) {
   ExchangePalette p;
   p.Format = PaletteFormat::Gpl;
+  std::size_t count = 0; // the colour lines, also those past the 256 kept
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const TextLine &line = lines[i];
     const std::string &text = line.Text;
@@ -393,8 +394,8 @@ PaletteReading read_gpl(const std::vector<TextLine> &lines) {
     std::string rest;
     if (!parse_rgb(text, colour, rest))
       return refused(line_problem(line, "is not a colour (\"R G B name\", each 0 to 255)"));
-    if (p.Colours.size() == PALETTE_ENTRIES)
-      return too_many(PALETTE_ENTRIES + 1);
+    if (++count > PALETTE_ENTRIES)
+      continue; // counted for the refusal
     // One tab (or the blanks) after the numbers separates the name, which keeps its own
     // leading blanks.
     if (!rest.empty() && rest[0] == '\t')
@@ -404,6 +405,8 @@ PaletteReading read_gpl(const std::vector<TextLine> &lines) {
     p.Names.emplace_back(dos::trim_right(rest, LINE_BLANKS));
     p.Colours.push_back(colour);
   }
+  if (count > PALETTE_ENTRIES)
+    return too_many(count);
   if (p.Colours.empty())
     return refused("it is a GIMP palette without colours");
   return found(std::move(p));

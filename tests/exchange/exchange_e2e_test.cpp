@@ -185,7 +185,7 @@ TEST(ExchangeCommands, BadInputEndsWithOneLineAndChangesNothing) {
        1,
        "course/fake.dzv: not a background file"},
       {"a hole file cut short", {"render", "course/H2.H2"}, 1, "a hole file is 39,505 bytes"},
-      {"an output not a PNG", {"render", "course/plomvark.bl", "-o", "x.pcx"}, 1, "name it .png"},
+      {"an output not a PNG", {"render", "course/plomvark.bl", "-o", "x.pcx"}, 2, "name it .png"},
       {"a palette for a hole file",
        {"render", "course/H3.H3", "--palette", "course/COURSE.PRC"},
        1,
