@@ -128,8 +128,8 @@ std::string CommandRun::template_file(const std::optional<std::string> &given,
   // A folder (or pipe) of the template's name beside the files is a mistake to name, not to pass
   // over for the program's own template.
   if (const dos::PathInfo info = dos::inspect(beside); info.Error.empty() && info.Exists)
-    if (std::string kind = not_a_file(info.Host.string(), false); !kind.empty())
-      throw CommandError(shown(beside) + kind.substr(info.Host.string().size()));
+    if (std::string kind = not_a_file(info.Host.string(), false, shown(beside)); !kind.empty())
+      throw CommandError(kind);
   const std::string data = program_data_folder();
   if (!data.empty()) {
     std::string installed = folder(data) + name;

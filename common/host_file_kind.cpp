@@ -7,7 +7,7 @@ namespace tessera {
 
 namespace fs = std::filesystem;
 
-std::string not_a_file(const std::string &host, bool output) {
+std::string not_a_file(const std::string &host, bool output, const std::string &shown) {
   std::error_code ec;
   const fs::file_type type = fs::status(host, ec).type();
   const char *kind = nullptr;
@@ -30,7 +30,7 @@ std::string not_a_file(const std::string &host, bool output) {
   default:
     return ""; // a regular file, nothing there, or a link to nothing
   }
-  std::string refusal = host + " is " + kind + ", not a file";
+  std::string refusal = (shown.empty() ? host : shown) + " is " + kind + ", not a file";
   if (output)
     refusal += ": an output is written as a new file and moved into place, so it names a file "
                "or nothing yet";

@@ -7,7 +7,8 @@
 namespace tessera {
 
 // "" when `host` (its links followed) is a regular file or is not there; else "sub is a folder,
-// not a file", for an output with what an output must be.
-std::string not_a_file(const std::string &host, bool output);
+// not a file", for an output with what an output must be. The message calls it `shown`, or
+// `host` when that is empty.
+std::string not_a_file(const std::string &host, bool output, const std::string &shown = "");
 
 } // namespace tessera

@@ -43,6 +43,9 @@ constexpr png_byte ANCILLARY_CHUNKS[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTX
                                         "zTXt\0tRNS";
 constexpr int ANCILLARY_CHUNK_COUNT = 18;
 
+constexpr uint64_t SIGNATURE = 8;
+constexpr uint64_t FRAME = 12; // a chunk's length, type and, after its data, its CRC
+
 uint32_t big32(const uint8_t *p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
          static_cast<uint32_t>(p[2]) << 8 | p[3];
@@ -71,8 +74,6 @@ void skip_unneeded_chunks(png_structp png, bool keep_transparency) {
 }
 
 std::string png_chunk_overrun(uint64_t size, const PngBytes &read) {
-  constexpr uint64_t SIGNATURE = 8;
-  constexpr uint64_t FRAME = 12; // length, type and, after the data, the CRC
   uint64_t at = SIGNATURE;
   uint8_t head[8] = {};
   while (at + 8 <= size && read(at, head, sizeof head)) {
