@@ -10,6 +10,13 @@ namespace tessera {
 
 namespace {
 
+// The output's name is a usage error unless it ends in .png.
+std::string png_name(const std::string &name) {
+  if (dos::ascii_lower(dos::dos_extension(name)) != "png")
+    return name + ": the picture is written as a PNG file; name it .png";
+  return "";
+}
+
 class RenderCommand final : public Command {
 public:
   void define(CLI::App &parser) override {
@@ -20,7 +27,8 @@ public:
         ->type_name("")
         ->required();
     parser.add_option("-o,--output", Output, "the PNG picture (default: FILE.png)")
-        ->type_name("OUT.png");
+        ->type_name("OUT.png")
+        ->check(CLI::Validator(png_name, "OUT.png", "PNG name"));
     PaletteOption =
         parser
             .add_option("--palette", PalettePath,
@@ -43,8 +51,6 @@ public:
     if (!Mode.empty())
       options.Mode = qsp_mode_named(Mode);
     const std::string output = run.output(out_name);
-    if (dos::ascii_lower(dos::dos_extension(out_name)) != "png")
-      return Outcome::refused(output + ": the picture is written as a PNG file; name it .png");
     return render_file(input, output, options);
   }
 

@@ -1,4 +1,5 @@
 #include "common/command_run.h"
+#include "common/host_file_kind.h"
 #include "common/write_failure.h"
 
 #include <sys/stat.h>
@@ -34,6 +35,12 @@ std::string folder_of(const std::string &host) {
 std::string tidy_folder(const std::string &host_folder) {
   const std::string tidy = fs::path(host_folder).lexically_normal().string();
   return tidy.empty() ? "." : tidy;
+}
+
+// The error of a host file that cannot be used, naming what it is when it is there.
+CommandError unusable(const std::string &error, const std::string &host, bool output) {
+  const std::string kind = not_a_file(host, output);
+  return CommandError(kind.empty() ? error + ": " + host : kind);
 }
 
 bool has_capital(const std::string &text) {
@@ -129,7 +136,7 @@ std::string CommandRun::input(const std::string &host) {
   check_link(host, "not read");
   const dos::CommandFile file = dos::command_input(host);
   if (!file.Error.empty())
-    throw CommandError(file.Error + ": " + host);
+    throw unusable(file.Error, host, false);
   claim(host, false);
   spell(file, host);
   if (Subject.empty())
@@ -141,7 +148,7 @@ std::string CommandRun::optional_input(const std::string &host) {
   check_link(host, "not read");
   const dos::CommandFile file = dos::command_output(host);
   if (!file.Error.empty())
-    throw CommandError(file.Error + ": " + host);
+    throw unusable(file.Error, host, false);
   claim(host, false);
   spell(file, host);
   return file.Dos;
@@ -151,7 +158,7 @@ std::string CommandRun::output(const std::string &host) {
   check_link(host, "not written");
   const dos::CommandFile file = dos::command_output(host);
   if (!file.Error.empty())
-    throw CommandError(file.Error + ": " + host);
+    throw unusable(file.Error, host, true);
   claim(host, true);
   spell(file, host);
   Outputs.push_back(file);
@@ -183,6 +190,11 @@ std::string CommandRun::template_file(const std::optional<std::string> &given,
   std::string beside = folder_dos + name;
   if (dos::file_exists(beside))
     return beside;
+  // A folder (or pipe) of the template's name beside the files is a mistake to name, not to pass
+  // over for the program's own template.
+  if (const dos::PathInfo info = dos::inspect(beside); info.Error.empty() && info.Exists)
+    if (std::string kind = not_a_file(info.Host.string(), false, shown(beside)); !kind.empty())
+      throw CommandError(kind);
   const std::string data = program_data_folder();
   if (!data.empty()) {
     std::string installed = folder(data) + name;

@@ -42,7 +42,7 @@ PcxPicture read_pcx_header(const std::string &path) {
   return read_pcx_header_from(dos::open_existing(path));
 }
 
-PcxPicture read_pcx_header_from(int file) {
+PcxPicture read_pcx_header_from(int file, ShortTail short_tail) {
   PcxPicture picture;
   picture.File = file;
   uint8_t raw[sizeof(PcxHeaderRecord)];
@@ -53,7 +53,8 @@ PcxPicture read_pcx_header_from(int file) {
   const PcxHeaderRecord &h = picture.Header;
 
   std::memcpy(picture.Palette.data(), h.Colormap, sizeof h.Colormap);
-  if (h.Version == 5) {
+  if (h.Version == 5 &&
+      (short_tail == ShortTail::Fatal || dos::file_length(file) > PCX_PALETTE_TAIL_BYTES - 1)) {
     // The marker sits 769 bytes before the end; a file of 768 bytes or fewer cannot be
     // positioned there and ends the program with "Bad record number".
     dos::seek(file, dos::file_length(file) - 768);

@@ -16,6 +16,8 @@
 namespace tessera {
 
 constexpr uint8_t PCX_PALETTE_MARKER = 12;
+// The marker and the 768 bytes of a 256-colour palette at the end of a version-5 file.
+constexpr int64_t PCX_PALETTE_TAIL_BYTES = 769;
 
 #pragma pack(push, 1)
 struct PcxHeaderRecord {
@@ -75,8 +77,11 @@ extern PcxReaderState Pcx;
 // into PcxHeader and its palette, and gives it with its sizes. A version-5 file of 768 bytes or
 // fewer ends with "Bad record number".
 PcxPicture read_pcx_header(const std::string &path);
+// What a version-5 file too short to hold a palette tail means: the menu's reader ends the
+// program ("Bad record number"); the command line reads it with the colours of its header.
+enum class ShortTail { Fatal, HeaderColours };
 // The same for a picture already open as file `file` (a memory file, say), which it takes over.
-PcxPicture read_pcx_header_from(int file);
+PcxPicture read_pcx_header_from(int file, ShortTail short_tail = ShortTail::Fatal);
 // The next decoded byte (0..255) of the pixel stream of the open file.
 int16_t read_rle_byte(int file);
 // Decodes `count` bytes into `buffer` from its byte 4 on (bytes past its end are taken from the

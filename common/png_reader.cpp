@@ -2,8 +2,9 @@
 // goes past the file's end; it stops after the last row of the picture (the chunks after the
 // picture data are not needed). Of the ancillary chunks only transparency (tRNS) is read; the
 // others (gamma, text, colour profiles) are skipped unread into memory, as none of them means
-// anything to the game's files. Pictures of colours are expanded by libpng's transforms to
-// 8-bit RGBA (16-bit channels keep their high byte) and then listed colour by colour.
+// anything to the game's files, and libpng's allocations are bounded (common/png_bounds.h).
+// Pictures of colours are expanded by libpng's transforms to 8-bit RGBA (16-bit channels keep their
+// high byte) and then listed colour by colour.
 #include "common/png_reader.h"
 
 #include <png.h>
@@ -14,6 +15,7 @@
 #include <unordered_map>
 
 #include "common/palette_levels.h"
+#include "common/png_bounds.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -71,12 +73,6 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
-// The ancillary chunks libpng knows; they are skipped like unknown ones.
-constexpr png_byte SKIPPED_CHUNKS[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0"
-                                      "pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0"
-                                      "zTXt";
-constexpr int SKIPPED_CHUNK_COUNT = 17;
-
 // Reads a picture of colours within `d.Largest` as 8-bit RGBA into d.Rgba.
 void decode_colours(png_structp png, png_infop info, Decoding &d) {
   png_set_strip_16(png); // 16 bits a channel: the high byte
@@ -102,8 +98,7 @@ bool decode(png_structp png, png_infop info, Decoding &d, png_colorp palette, in
   if (setjmp(png_jmpbuf(png)))
     return false;
   png_set_read_fn(png, &d, read_data);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, SKIPPED_CHUNKS, SKIPPED_CHUNK_COUNT);
+  skip_unneeded_chunks(png, true);
   // The sides are checked here, with a message of our own.
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(png, info);
@@ -263,6 +258,20 @@ PngReading read_indexed_png(int file, const std::string &name, PictureSize large
                       std::to_string(height) + ")";
     return reading;
   }
+  const std::string overrun = png_chunk_overrun(static_cast<uint64_t>(length),
+                                                [file](uint64_t at, uint8_t *out, std::size_t n) {
+                                                  try {
+                                                    dos::seek(file, static_cast<int64_t>(at) + 1);
+                                                    dos::get_bytes(file, out, n);
+                                                    return true;
+                                                  } catch (const dos::DosError &) {
+                                                    return false;
+                                                  }
+                                                });
+  if (!overrun.empty()) {
+    reading.Refusal = name + " is damaged or cut short: " + overrun;
+    return reading;
+  }
   dos::seek(file, 9);
 
   IndexedPicture picture;
@@ -276,7 +285,8 @@ PngReading read_indexed_png(int file, const std::string &name, PictureSize large
   png_color palette[256] = {};
   int colours = 0;
 
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, on_error, on_warning);
+  PngMemory memory;
+  png_structp png = create_bounded_png_reader(memory, &d, on_error, on_warning);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
@@ -292,6 +302,8 @@ PngReading read_indexed_png(int file, const std::string &name, PictureSize large
       reading.Refusal = name + " is truncated";
     else if (d.FileError)
       reading.Refusal = name + " could not be read";
+    else if (memory.Exceeded)
+      reading.Refusal = name + ": " + png_budget_refusal();
     else
       reading.Refusal = name + " is a damaged PNG file (" + d.Message + ")";
     return reading;
@@ -367,8 +379,26 @@ bool is_png_name(const std::string &path) {
 PictureOpening read_picture_header(const std::string &path, PictureFormats formats,
                                    PictureSize largest) {
   PictureOpening opening;
-  if (formats == PictureFormats::PcxOnly || !is_png_name(path)) {
+  if (formats == PictureFormats::PcxOnly) {
     opening.Picture = read_pcx_header(path);
+    return opening;
+  }
+  if (!is_png_name(path)) {
+    // The menu's reader ends the program on a version-5 picture too short to hold a palette
+    // tail; the command line reads one of fewer than 256 colours with the colours of its header
+    // and names what is wrong with one of 256.
+    const int file = dos::open_existing(path);
+    const int64_t length = dos::file_length(file);
+    uint8_t head[66] = {};
+    dos::get_bytes(file, head, static_cast<std::size_t>(std::min<int64_t>(length, sizeof head)));
+    if (length < PCX_PALETTE_TAIL_BYTES && head[1] == 5 && head[3] == 8 && head[65] <= 1) {
+      dos::close_file(file);
+      opening.Refusal = path + " is a 256-colour PCX picture of only " + std::to_string(length) +
+                        " bytes: it cannot hold the 769-byte palette such a picture ends in (the "
+                        "marker 12 and 768 bytes), so it is cut short or not a PCX picture";
+      return opening;
+    }
+    opening.Picture = read_pcx_header_from(file, ShortTail::HeaderColours);
     return opening;
   }
   const int file = dos::open_existing(path);

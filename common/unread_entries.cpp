@@ -57,7 +57,14 @@ std::string entry_problem(const fs::path &entry) {
       fs::canonical(entry.parent_path().empty() ? "." : entry.parent_path(), ec);
   const fs::path target = fs::canonical(entry, ec);
   struct stat led {};
-  if (ec || ::stat(target.c_str(), &led) != 0)
+  if (ec) {
+    // A link the path walk cannot name (a pipe's /proc link) may still lead to something.
+    if (::stat(entry.c_str(), &led) == 0)
+      if (const std::string kind = kind_of(led.st_mode); !kind.empty())
+        return "a link to a " + kind;
+    return "a link that leads to no file";
+  }
+  if (::stat(target.c_str(), &led) != 0)
     return "a link that leads to no file";
   if (const std::string kind = kind_of(led.st_mode); !kind.empty())
     return "a link to a " + kind;

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "common/palette_levels.h"
+#include "common/png_bounds.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
 
@@ -179,6 +180,7 @@ struct PngInput {
   ByteSource *Source = nullptr;
   uint64_t Offset = 0;
   char Error[160] = {};
+  PngMemory Memory;
 };
 
 void png_input_error(png_structp png, png_const_charp message) {
@@ -214,12 +216,11 @@ void png_read_bytes(png_structp png, png_bytep dest, png_size_t count) {
     png_error(png, in->Error);
 }
 
-// The header chunks up to the image data: libpng reads only those (and keeps at most a small
-// ancillary chunk in memory). Gives the colour type, and the palette when there is one. Nothing
-// with a destructor lives here because of libpng's longjmp.
+// The header chunks up to the image data: libpng reads only those, skipping every ancillary one
+// unread, within a bounded memory. Gives the colour type, and the palette when there is one.
+// Nothing with a destructor lives here because of libpng's longjmp.
 bool read_png_header(PngInput &in, int &colour_type, int &entries, png_color *palette) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, png_input_error, png_input_warning);
+  png_structp png = create_bounded_png_reader(in.Memory, &in, png_input_error, png_input_warning);
   if (png == nullptr)
     return false;
   png_infop info = png_create_info_struct(png);
@@ -232,8 +233,7 @@ bool read_png_header(PngInput &in, int &colour_type, int &entries, png_color *pa
     return false;
   }
   png_set_read_fn(png, &in, png_read_bytes);
-  png_set_chunk_malloc_max(png, 1 << 20);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  skip_unneeded_chunks(png, false);
   png_read_info(png, info);
   colour_type = png_get_color_type(png, info);
   png_colorp plte = nullptr;
@@ -244,33 +244,45 @@ bool read_png_header(PngInput &in, int &colour_type, int &entries, png_color *pa
   return true;
 }
 
-std::string png_colour_type_name(int colour_type) {
+// The kind of a PNG that is not indexed, with its article.
+std::string png_kind(int colour_type) {
   switch (colour_type) {
   case PNG_COLOR_TYPE_GRAY:
-    return "greyscale";
+    return "a greyscale PNG";
   case PNG_COLOR_TYPE_GRAY_ALPHA:
-    return "greyscale with alpha";
+    return "a greyscale PNG with alpha";
   case PNG_COLOR_TYPE_RGB:
-    return "RGB";
+    return "an RGB PNG";
   case PNG_COLOR_TYPE_RGB_ALPHA:
-    return "RGB with alpha";
+    return "an RGB PNG with alpha";
   default:
-    return "of colour type " + std::to_string(colour_type);
+    return "a PNG of colour type " + std::to_string(colour_type);
   }
 }
 
 PaletteReading read_png(ByteSource &source) {
+  const std::string overrun =
+      png_chunk_overrun(source.size(), [&source](uint64_t at, uint8_t *out, std::size_t n) {
+        const std::vector<uint8_t> got = source.read(at, n);
+        std::copy(got.begin(), got.end(), out);
+        return got.size() == n;
+      });
+  if (!overrun.empty())
+    return refused("it is damaged or cut short: " + overrun);
   PngInput in;
   in.Source = &source;
   int colour_type = 0;
   int entries = 0;
   png_color palette[PNG_MAX_PALETTE_LENGTH];
-  if (!read_png_header(in, colour_type, entries, palette))
+  if (!read_png_header(in, colour_type, entries, palette)) {
+    if (in.Memory.Exceeded)
+      return refused(png_budget_refusal());
     return refused(std::string("it is not a readable PNG: ") +
                    (in.Error[0] != 0 ? in.Error : "libpng could not be started"));
+  }
   if (colour_type != PNG_COLOR_TYPE_PALETTE)
-    return refused("it is an " + png_colour_type_name(colour_type) +
-                   " PNG, not an indexed one: it holds no palette (save it as an indexed "
+    return refused("it is " + png_kind(colour_type) +
+                   ", not an indexed one: it holds no palette (save it as an indexed "
                    "picture, e.g. GIMP's Image > Mode > Indexed)");
   if (entries <= 0)
     return refused("it is an indexed PNG without a palette");
@@ -361,6 +373,7 @@ PaletteReading too_many(std::size_t count) {
 PaletteReading read_gpl(const std::vector<TextLine> &lines) {
   ExchangePalette p;
   p.Format = PaletteFormat::Gpl;
+  std::size_t count = 0; // the colour lines, also those past the 256 kept
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const TextLine &line = lines[i];
     const std::string &text = line.Text;
@@ -381,8 +394,8 @@ PaletteReading read_gpl(const std::vector<TextLine> &lines) {
     std::string rest;
     if (!parse_rgb(text, colour, rest))
       return refused(line_problem(line, "is not a colour (\"R G B name\", each 0 to 255)"));
-    if (p.Colours.size() == PALETTE_ENTRIES)
-      return too_many(PALETTE_ENTRIES + 1);
+    if (++count > PALETTE_ENTRIES)
+      continue; // counted for the refusal
     // One tab (or the blanks) after the numbers separates the name, which keeps its own
     // leading blanks.
     if (!rest.empty() && rest[0] == '\t')
@@ -392,6 +405,8 @@ PaletteReading read_gpl(const std::vector<TextLine> &lines) {
     p.Names.emplace_back(dos::trim_right(rest, LINE_BLANKS));
     p.Colours.push_back(colour);
   }
+  if (count > PALETTE_ENTRIES)
+    return too_many(count);
   if (p.Colours.empty())
     return refused("it is a GIMP palette without colours");
   return found(std::move(p));

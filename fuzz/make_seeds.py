@@ -137,6 +137,35 @@ for colours, size, extra in ((2, (13, 3), {}), (16, (7, 9), {"transparency": 3})
     picture.save(buffer, format="PNG", **extra)
     seed("png_reader_fuzz", "p%d.png" % colours, buffer.getvalue())
 
+# The same pictures with the ancillary chunks a paint program writes (text, compressed and
+# international text, a colour profile, gamma, a suggested palette), once whole and once with a
+# text chunk claiming about 2 GB where the file ends: the readers must skip them unread and refuse
+# a claim the file cannot hold without allocating it.
+import zlib  # noqa: E402
+
+
+def png_chunk(kind, data, length=None):
+    return (struct.pack(">I", len(data) if length is None else length) + kind + data +
+            struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+def with_chunks(png, chunks):
+    ihdr_end = 8 + 25  # the signature and the header chunk
+    return png[:ihdr_end] + b"".join(chunks) + png[ihdr_end:]
+
+
+ancillary = [png_chunk(b"tEXt", b"Comment\0painted in a paint program"),
+             png_chunk(b"zTXt", b"Title\0\0" + zlib.compress(b"a course " * 40)),
+             png_chunk(b"iTXt", b"Author\0\0\0en\0Auteur\0someone"),
+             png_chunk(b"iCCP", b"sRGB\0\0" + zlib.compress(bytes(400))),
+             png_chunk(b"gAMA", struct.pack(">I", 45455)),
+             png_chunk(b"sPLT", b"six\0\x08" + bytes([1, 2, 3, 255, 0, 1]) * 4)]
+for colours in (16, 256):
+    base = seeds["png_reader_fuzz"]["p%d.png" % colours]
+    seed("png_reader_fuzz", "p%d-chunks.png" % colours, with_chunks(base, ancillary))
+seed("png_reader_fuzz", "p2-claim.png", with_chunks(
+    seeds["png_reader_fuzz"]["p2.png"], [png_chunk(b"zTXt", b"k\0\0" + bytes(20), 0x7FFFFFF0)]))
+
 # Palette files: the first byte picks the extension the reader is told (1 prc, 2 gpl, 3 pal,
 # 4 act, 5 hex, 6 png, 7 pcx).
 seed("palette_formats_fuzz", "gpl", b"\x02GIMP Palette\nName: x\nColumns: 16\n#\n  0 128 255\tname\n1 2 3\n")
@@ -149,6 +178,8 @@ seed("palette_formats_fuzz", "prc", b"\x01" + bytes(i % 64 for i in range(768)))
 seed("palette_formats_fuzz", "hex", b"\x05ff0000\n00ff00\n#0000ff\n")
 seed("palette_formats_fuzz", "pcx", b"\x07" + pcx_header(5, 4, 4, 4) + bytes(16) + b"\x0c" + bytes(768))
 seed("palette_formats_fuzz", "png", b"\x06" + seeds["png_reader_fuzz"]["p2.png"])
+for name in ("p16-chunks.png", "p2-claim.png"):
+    seed("palette_formats_fuzz", name[:-4], b"\x06" + seeds["png_reader_fuzz"][name])
 
 # The game's files: the first byte picks the kind (0 background, 1 hole, 2 land plot, 3 QSP,
 # 4 memory image; 0x40 from the content).

@@ -45,8 +45,11 @@ if [ "${1:-}" = one ]; then
   mode=$3
   read -r _ max_len dict workers < <(grep "^$t " <<<"$table")
   # Every input libFuzzer keeps (a crash, a leak, a timeout, running out of memory) goes to the
-  # build folder, never into the current one.
-  args=(-max_len="$max_len" -timeout=30 -print_final_stats=1 -artifact_prefix="$build/crash-$t-")
+  # build folder, never into the current one. One allocation over 64 MB counts as running out of
+  # memory, far below the 2 GB RSS limit: a reader that allocates what a file merely claims is
+  # caught at the first such input, where the RSS limit would let a claim of a gigabyte pass.
+  args=(-max_len="$max_len" -timeout=30 -malloc_limit_mb=64 -print_final_stats=1
+    -artifact_prefix="$build/crash-$t-")
   [ "$dict" != - ] && args+=(-dict="fuzz/dict/$dict")
   if [ "$mode" = short ]; then
     workers=1

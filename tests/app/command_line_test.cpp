@@ -191,7 +191,8 @@ TEST(CommandLine, BadInputEndsWithOneLineAndChangesNothing) {
       {"a picture too short for its palette",
        {"background", "course/short.pcx"},
        1,
-       "Bad record number: course/short.pcx"},
+       "course/short.pcx is a 256-colour PCX picture of only 700 bytes: it cannot hold the "
+       "769-byte palette"},
       {"an empty picture", {"background", "course/empty.pcx"}, 1, "empty.pcx"},
       {"an output in a missing folder",
        {"background", "course/COURSE.PCX", "-o", "nowhere/x.dzv"},
@@ -263,7 +264,8 @@ TEST(CommandLine, BadInputEndsWithOneLineAndChangesNothing) {
     Course c;
     Bytes short_picture(700, 0);
     short_picture[0] = 10;
-    short_picture[1] = 5; // version 5: a palette would follow the lines
+    short_picture[1] = 5; // version 5 of 8 bits: a palette would follow the lines
+    short_picture[3] = 8;
     e2e::write_file(c.at("short.pcx"), short_picture);
     e2e::write_file(c.at("empty.pcx"), {});
     e2e::write_file(c.at("one.dzv"), {'b'});

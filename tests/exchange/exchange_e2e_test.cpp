@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/palette_levels.h"
 #include "tests/exchange/oracle.h"
 #include "tests/support/child.h"
@@ -180,7 +185,7 @@ TEST(ExchangeCommands, BadInputEndsWithOneLineAndChangesNothing) {
        1,
        "course/fake.dzv: not a background file"},
       {"a hole file cut short", {"render", "course/H2.H2"}, 1, "a hole file is 39,505 bytes"},
-      {"an output not a PNG", {"render", "course/plomvark.bl", "-o", "x.pcx"}, 1, "name it .png"},
+      {"an output not a PNG", {"render", "course/plomvark.bl", "-o", "x.pcx"}, 2, "name it .png"},
       {"a palette for a hole file",
        {"render", "course/H3.H3", "--palette", "course/COURSE.PRC"},
        1,
@@ -284,6 +289,132 @@ TEST(PaletteOption, ThePaletteThatCannotBeReadIsRefusedByTheCheck) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "tessera: course/bad.gpl: line 2 is not a colour (\"R G B name\", each 0 to "
                    "255): \"not a colour\"\n");
+}
+
+uint32_t png_crc(const std::string &bytes) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (const char b : bytes) {
+    crc ^= static_cast<uint8_t>(b);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+std::string big_endian(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+// A PNG of 1x1 pixels whose last chunk, of type `type`, claims about 2 GB and holds 40 bytes.
+Bytes hostile_png(const std::string &type, uint8_t colour_type) {
+  const auto chunk = [](const std::string &t, const std::string &data, uint32_t length) {
+    return big_endian(length) + t + data + big_endian(png_crc(t + data));
+  };
+  std::string ihdr = big_endian(1) + big_endian(1) + std::string{8, static_cast<char>(colour_type)};
+  ihdr += std::string(3, '\0');
+  std::string png = "\x89PNG\r\n\x1a\n" + chunk("IHDR", ihdr, 13);
+  if (colour_type == 3)
+    png += chunk("PLTE", "\1\2\3\4\5\6", 6);
+  png += chunk(type, "k" + std::string(1, '\0') + std::string(38, 'x'), 0x7FFFFFF0);
+  return {png.begin(), png.end()};
+}
+
+struct Measured {
+  int Status = -1;
+  long PeakKb = 0; // the most memory the run had at once
+  std::string Err;
+};
+
+// Runs tessera with `args` in `cwd`, its peak memory from wait4.
+Measured measured_tessera(const fs::path &cwd, const std::vector<std::string> &args) {
+  const fs::path err = cwd / "stderr.txt";
+  std::vector<std::string> argv = {TESSERA_BIN};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char *> pointers;
+  for (std::string &a : argv)
+    pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDWR);
+    const int to = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(cwd.c_str()) != 0 || in < 0 || to < 0)
+      _exit(126);
+    dup2(in, 0);
+    dup2(in, 1);
+    dup2(to, 2);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  Measured m;
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+    return m;
+  m.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  m.PeakKb = usage.ru_maxrss;
+  const Bytes said = e2e::read_file(err);
+  m.Err.assign(said.begin(), said.end());
+  fs::remove(err);
+  return m;
+}
+
+TEST(PngMemory, AChunkClaimingGigabytesIsRefusedFromItsLengthInEveryReader) {
+  struct Case {
+    const char *Type;
+    uint8_t ColourType;
+    std::vector<std::string> Args;
+    std::string Says;
+  };
+  const std::string claim = " chunk claims 2147483632 bytes where the file has 40 left\n";
+  const Case cases[] = {
+      {"tEXt",
+       3,
+       {"palette", "convert", "c.png", "c.gpl"},
+       "tessera: c.png: it is damaged or cut short: its tEXt"},
+      {"zTXt",
+       3,
+       {"palette", "convert", "c.png", "c.gpl"},
+       "tessera: c.png: it is damaged or cut short: its zTXt"},
+      {"iTXt",
+       2,
+       {"palette", "convert", "c.png", "c.gpl"},
+       "tessera: c.png: it is damaged or cut short: its iTXt"},
+      {"sPLT",
+       3,
+       {"render", "course/COURSE.DZV", "--palette", "c.png", "-o", "x.png"},
+       "tessera: c.png: it is damaged or cut short: its sPLT"},
+      {"tEXt", 3, {"background", "c.png"}, "tessera: c.png is damaged or cut short: its tEXt"},
+      {"iCCP", 2, {"background", "c.png"}, "tessera: c.png is damaged or cut short: its iCCP"},
+  };
+  Course c;
+  ASSERT_EQ(tessera(c, {"background", "course/COURSE.PCX", "-q"}).Status, 0);
+  for (const Case &t : cases) {
+    SCOPED_TRACE(std::string(t.Type) + " in " + t.Args[0]);
+    e2e::write_file(c.Dir.Path / "c.png", hostile_png(t.Type, t.ColourType));
+    const auto before = snapshot(c.Dir.Path);
+    const Measured m = measured_tessera(c.Dir.Path, t.Args);
+    EXPECT_EQ(m.Status, 1);
+    EXPECT_EQ(m.Err, t.Says + claim);
+    EXPECT_LT(m.PeakKb, 64 * 1024);
+    EXPECT_TRUE(snapshot(c.Dir.Path) == before);
+  }
+}
+
+TEST(PngMemory, AWholeTextChunkLargerThanTheBudgetIsSkippedUnread) {
+  Course c;
+  ASSERT_TRUE(oracle::run("cd '" + c.Dir.Path.string() +
+                          "' && /usr/bin/python3 -c \"from PIL import Image, PngImagePlugin as P; "
+                          "i = Image.new('P', (4, 4)); i.putpalette([10, 20, 30] * 256); "
+                          "m = P.PngInfo(); m.add_text('comment', 'x' * 9000000); "
+                          "i.save('big.png', pnginfo=m)\""));
+  const Measured m = measured_tessera(c.Dir.Path, {"palette", "convert", "big.png", "big.gpl"});
+  EXPECT_EQ(m.Status, 0) << m.Err;
+  EXPECT_LT(m.PeakKb, 64 * 1024);
+  const oracle::GplRead gimp = oracle::read_gpl(c.Dir.Path / "big.gpl");
+  ASSERT_EQ(gimp.Colours.size(), 256u);
+  EXPECT_EQ(gimp.Colours[255], (Rgb{10, 20, 30}));
 }
 
 TEST(PaletteLevels, LevelsChooseTheWideningAndEveryFileReadsBackToThePrc) {
