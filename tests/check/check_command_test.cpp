@@ -379,7 +379,11 @@ TEST(CheckCommand, ManyPicturesAreJudgedOneAtATime) {
   text = text.substr(0, text.find_last_not_of('\n') + 1);
   const long kilobytes = std::atol(text.substr(text.find_last_of('\n') + 1).c_str());
   EXPECT_GT(kilobytes, 0);
-  EXPECT_LT(kilobytes, 40 * 1024) << "maximum resident set size in KB";
+  // Under the sanitizers every process carries their shadow memory and quarantine, which hide a
+  // bound of this size; the figure is checked where the program runs as built.
+  if (!e2e::SANITIZED) {
+    EXPECT_LT(kilobytes, 40 * 1024) << "maximum resident set size in KB";
+  }
 }
 
 } // namespace

@@ -360,6 +360,10 @@ Measured measured_tessera(const fs::path &cwd, const std::vector<std::string> &a
   return m;
 }
 
+// A reader that believes a chunk's length takes gigabytes; one that does not stays within this,
+// which leaves room for the sanitizers' shadow memory where they run.
+constexpr long PEAK_BOUND_KB = (e2e::SANITIZED ? 256 : 64) * 1024;
+
 TEST(PngMemory, AChunkClaimingGigabytesIsRefusedFromItsLengthInEveryReader) {
   struct Case {
     const char *Type;
@@ -397,7 +401,7 @@ TEST(PngMemory, AChunkClaimingGigabytesIsRefusedFromItsLengthInEveryReader) {
     const Measured m = measured_tessera(c.Dir.Path, t.Args);
     EXPECT_EQ(m.Status, 1);
     EXPECT_EQ(m.Err, t.Says + claim);
-    EXPECT_LT(m.PeakKb, 64 * 1024);
+    EXPECT_LT(m.PeakKb, PEAK_BOUND_KB);
     EXPECT_TRUE(snapshot(c.Dir.Path) == before);
   }
 }
@@ -411,7 +415,7 @@ TEST(PngMemory, AWholeTextChunkLargerThanTheBudgetIsSkippedUnread) {
                           "i.save('big.png', pnginfo=m)\""));
   const Measured m = measured_tessera(c.Dir.Path, {"palette", "convert", "big.png", "big.gpl"});
   EXPECT_EQ(m.Status, 0) << m.Err;
-  EXPECT_LT(m.PeakKb, 64 * 1024);
+  EXPECT_LT(m.PeakKb, PEAK_BOUND_KB);
   const oracle::GplRead gimp = oracle::read_gpl(c.Dir.Path / "big.gpl");
   ASSERT_EQ(gimp.Colours.size(), 256u);
   EXPECT_EQ(gimp.Colours[255], (Rgb{10, 20, 30}));

@@ -14,6 +14,14 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+// Whether the programs run under AddressSanitizer, whose shadow memory and quarantine add tens of
+// megabytes to every process: a bound on a child's peak memory is a different figure there.
+#ifdef TESSERA_SANITIZED
+inline constexpr bool SANITIZED = true;
+#else
+inline constexpr bool SANITIZED = false;
+#endif
+
 using TempDir = test_kit::TempFolder;
 
 struct RunResult {
