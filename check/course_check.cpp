@@ -29,24 +29,12 @@ namespace {
 
 constexpr int PALETTE_TEMPLATE_BYTES = 2529;
 
-// 39505 -> "39,505".
-std::string number_text(uint64_t n) {
-  const std::string digits = std::to_string(n);
-  std::string text;
-  for (std::size_t k = 0; k < digits.size(); ++k) {
-    if (k > 0 && (digits.size() - k) % 3 == 0)
-      text += ',';
-    text += digits[k];
-  }
-  return text;
-}
-
 std::string bytes_text(uint64_t n) {
-  return number_text(n) + (n == 1 ? " byte" : " bytes");
+  return dos::thousands(n) + (n == 1 ? " byte" : " bytes");
 }
 
 std::string pixels_text(uint64_t n) {
-  return number_text(n) + (n == 1 ? " pixel" : " pixels");
+  return dos::thousands(n) + (n == 1 ? " pixel" : " pixels");
 }
 
 std::string size_text(int width, int height) {
@@ -991,7 +979,7 @@ private:
     else
       r.wrong(code::DECODED_LENGTH,
               "decodes to " + bytes_text(d.Length) + "; a background holds " +
-                  number_text(BACKGROUND_PIXELS) + " (47 lines of 1200)",
+                  dos::thousands(BACKGROUND_PIXELS) + " (47 lines of 1200)",
               {{"bytes", i64(d.Length)}, {"required", i64(BACKGROUND_PIXELS)}});
     const CourseFile *picture = find(Role::BackgroundPicture, f.Base);
     if (picture && picture->Picture && picture->Picture->Decoded &&
@@ -1021,7 +1009,7 @@ private:
   void check_hole_file(const CourseFile &f, FileReport &r) {
     if (f.Size != HOLE_FILE_BYTES) {
       r.wrong(code::LENGTH,
-              bytes_text(f.Size) + ", a hole file has " + number_text(HOLE_FILE_BYTES),
+              bytes_text(f.Size) + ", a hole file has " + dos::thousands(HOLE_FILE_BYTES),
               {{"bytes", i64(f.Size)}, {"required", i64(HOLE_FILE_BYTES)}});
       return;
     }
@@ -1040,7 +1028,7 @@ private:
     if (missing) {
       r.wrong(code::LAYOUT,
               "not laid out as a hole file: no record marker 120 at offset " +
-                  number_text(*missing),
+                  dos::thousands(*missing),
               {{"offset", i64(*missing)}});
       return;
     }
@@ -1123,7 +1111,7 @@ private:
   void check_land_plot_file(const CourseFile &f, FileReport &r) {
     if (f.Size != LAND_PLOT_FILE_BYTES) {
       r.wrong(code::LENGTH,
-              bytes_text(f.Size) + ", a land plot file has " + number_text(LAND_PLOT_FILE_BYTES),
+              bytes_text(f.Size) + ", a land plot file has " + dos::thousands(LAND_PLOT_FILE_BYTES),
               {{"bytes", i64(f.Size)}, {"required", i64(LAND_PLOT_FILE_BYTES)}});
       return;
     }
@@ -1134,7 +1122,7 @@ private:
     if (faults.MarkerMissing) {
       r.wrong(code::LAYOUT,
               "not laid out as a land plot file: no record marker 120 at offset " +
-                  number_text(*faults.MarkerMissing),
+                  dos::thousands(*faults.MarkerMissing),
               {{"offset", i64(*faults.MarkerMissing)}});
       return;
     }
@@ -1204,13 +1192,14 @@ private:
                        : f.Kind == Role::LandPlotTemplate ? "a land plot template"
                                                           : "a palette template";
     if (f.Size < need) {
-      r.wrong(code::LENGTH, bytes_text(f.Size) + ", " + what + " has " + number_text(need),
+      r.wrong(code::LENGTH, bytes_text(f.Size) + ", " + what + " has " + dos::thousands(need),
               {{"bytes", i64(f.Size)}, {"required", i64(need)}});
       return;
     }
     r.right(code::TEMPLATE_LENGTH,
-            f.Size == need ? bytes_text(f.Size)
-                           : bytes_text(f.Size) + "; the first " + number_text(need) + " are used",
+            f.Size == need
+                ? bytes_text(f.Size)
+                : bytes_text(f.Size) + "; the first " + dos::thousands(need) + " are used",
             {{"bytes", i64(f.Size)}, {"used", i64(need)}});
     if (f.Kind == Role::PaletteTemplate) {
       const PictureData p = read_picture(f.Bytes);

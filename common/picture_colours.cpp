@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/format.h"
+
 namespace tessera {
 
 namespace {
@@ -19,7 +21,7 @@ std::string position_text(const PictureSource &source, std::size_t at) {
 }
 
 std::string pixels_text(std::size_t n) {
-  return count_text(n) + (n == 1 ? " pixel" : " pixels");
+  return dos::thousands(n) + (n == 1 ? " pixel" : " pixels");
 }
 
 std::string hex_text(const Palette8 &colours, int entry) {
@@ -84,17 +86,6 @@ std::string colours_text(std::vector<int> entries, const EntryPixels &counts, De
 }
 
 } // namespace
-
-std::string count_text(std::size_t n) {
-  const std::string digits = std::to_string(n);
-  std::string text;
-  for (std::size_t k = 0; k < digits.size(); ++k) {
-    if (k > 0 && (digits.size() - k) % 3 == 0)
-      text += ',';
-    text += digits[k];
-  }
-  return text;
-}
 
 EntryPixels count_entry_pixels(std::span<const uint8_t> pixels) {
   EntryPixels counts;

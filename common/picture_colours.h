@@ -36,7 +36,4 @@ std::string colour_mismatch_text(const Palette6 &levels, const PictureSource &so
                                  std::span<const uint8_t> pixels, const PaletteRemap &remap,
                                  const Palette6 &reference, const std::string &reference_name);
 
-// A count with thousands separated by commas ("19,200").
-std::string count_text(std::size_t n);
-
 } // namespace tessera

@@ -37,6 +37,7 @@
 #include "platform/dos_names.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/private/beneath.h"
 #include "platform/private/dos_internal.h"
 #include "platform/program_end.h"
@@ -84,17 +85,6 @@ void print_lines(std::string_view text) {
     print_line(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
   }
-}
-
-std::string thousands(uint64_t value) {
-  std::string digits = std::to_string(value);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0)
-      out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
 }
 
 std::string right(std::string_view s, std::size_t width) {
