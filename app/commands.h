@@ -52,7 +52,7 @@ inline const CLI::Validator NOT_STANDARD_OUTPUT(
                                        "name a file (./- for one named -)")
                          : std::string();
     },
-    "FILE", "not standard output");
+    "", "not standard output");
 
 // The value of an option that was given, nullopt for one that was not.
 inline std::optional<std::string> given(const CLI::Option *option, const std::string &value) {
