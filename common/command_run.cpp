@@ -133,13 +133,12 @@ void CommandRun::claim(const std::string &host, bool output, const std::string &
       throw CommandError("'" + (output ? other.Given : file.Given) + "' and '" +
                          (output ? file.Given : other.Given) +
                          "' are the same file: nothing written");
-  // Two outputs of one run in one file (two inputs of one name and --out-dir): the later would
-  // take the place of the earlier.
+  // Two outputs of one run in one file (two inputs of one name under --out-dir, say): the later
+  // would take the place of the earlier.
   if (output)
     for (const RunFile &other : Written)
       if (same(other))
-        throw CommandError("'" + file.Given +
-                           "' is written from another file of the run already: " + "not written");
+        throw CommandError("'" + file.Given + "' is an output of this run already: not written");
   (output ? Written : Read).push_back(file);
 }
 

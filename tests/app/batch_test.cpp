@@ -135,7 +135,7 @@ TEST(Batch, OutDirTakesTheOutputsAndLeavesTheInputsAsTheyWere) {
       course.run({"render", "course/H1.H1", "other/H1.H1", "--out-dir", "out"});
   EXPECT_EQ(twice.Status, 1);
   EXPECT_EQ(twice.Out, "wrote out/H1.H1.png\n");
-  EXPECT_NE(twice.Err.find("'out/H1.H1.png' is written from another file"), std::string::npos)
+  EXPECT_NE(twice.Err.find("'out/H1.H1.png' is an output of this run already"), std::string::npos)
       << twice.Err;
   EXPECT_EQ(e2e::read_file(course.Dir.Path / "out" / "H1.H1.png"),
             e2e::read_file(course.at("H1.H1.png")));
@@ -179,6 +179,10 @@ TEST(Batch, WrongOutputsAreRefusedBeforeAnythingIsWritten) {
        {"palette", "convert", "course.gpl", "x.prc", "--names", "-"},
        2,
        "not written to standard output ('-')"},
+      {"a refusal with standard output as the output",
+       {"background-pcx", "course/COURSE.PRC", "--background", "course/NONE.DZV", "-o", "-"},
+       1,
+       "No background course/NONE.DZV: standard output was not written"},
       {"pictor to standard output",
        {"course/H1.pcx", "-"},
        2,
