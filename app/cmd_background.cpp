@@ -1,7 +1,10 @@
-// tessera background PICTURE [-o OUT.DZV] [--palette FILE] [--remap | --any-palette]: menu item
-// 2, from a PCX or an indexed PNG picture, its palette checked (app/palette_options.h).
+// tessera background PICTURE... [-o OUT.DZV | --out-dir DIR] [--palette FILE] [--remap |
+// --any-palette]: menu item 2 on each picture given, a PCX or an indexed PNG, its palette
+// checked (app/palette_options.h).
+#include "app/batch_files.h"
 #include "app/commands.h"
 #include "app/palette_options.h"
+#include "app/program_state.h"
 #include "convert/background.h"
 #include "platform/dos_names.h"
 
@@ -12,26 +15,26 @@ namespace {
 class BackgroundCommand final : public Command {
 public:
   void define(CLI::App &parser) override {
-    parser.add_option("PICTURE", Picture, "the 1200x47 picture, 256 colours: PCX or indexed PNG")
-        ->type_name("")
-        ->required();
-    parser.add_option("-o,--output", Output, "the background file (default: PICTURE.DZV)")
-        ->type_name("FILE");
+    Pictures.define(parser, "PICTURE", "1200x47 pictures, 256 colours: PCX or indexed PNG",
+                    "the background file of the one PICTURE (default: PICTURE.DZV)", "FILE", false);
     Palettes.define(parser);
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
-    const std::string picture = run.input(Picture);
-    // The picture's palette against its folder's.
-    std::optional<PaletteGuard> guard = Palettes.guard(run, dos::split_dos_path(picture).Dir);
-    const std::string background =
-        run.output(Output.empty() ? derived_host_name(Picture, "DZV") : Output);
-    return encode_background(picture, background, PictureFormats::PcxOrPng,
-                             guard ? &*guard : nullptr);
+    Pictures.check_out_dir();
+    return run.each_file(Pictures.Files, [&](const std::string &file) {
+      reset_program_state();
+      const std::string picture = run.input(file);
+      // The picture's palette against its folder's.
+      std::optional<PaletteGuard> guard = Palettes.guard(run, dos::split_dos_path(picture).Dir);
+      const std::string background =
+          run.output(Pictures.output_for(derived_host_name(file, "DZV")));
+      return encode_background(picture, background, PictureFormats::PcxOrPng,
+                               guard ? &*guard : nullptr);
+    });
   }
 
 private:
-  std::string Picture;
-  std::string Output;
+  BatchFiles Pictures;
   PaletteOptions Palettes;
 };
 

@@ -1,4 +1,4 @@
-// tessera background-pcx PALETTE.PRC [--background FILE.DZV] [-o OUT.PCX]: menu item 3, with the
+// tessera background-pcx PALETTE.PRC [--background FILE.DZV] [-o OUT.PCX|-]: menu item 3, with the
 // background buffer zeroed at the start. Unlike the menu, the command first reads the background
 // as render and check do and refuses a file that is not one (no "bs", or packets that do not fill
 // the 1200 x 47 pixels), so that a wrong --background never replaces a picture with noise.
@@ -38,7 +38,9 @@ public:
         ->required();
     parser.add_option("--background", Background, "the background file (default: PALETTE.DZV)")
         ->type_name("FILE");
-    parser.add_option("-o,--output", Output, "the PCX picture (default: PALETTE.PCX)")
+    parser
+        .add_option("-o,--output", Output,
+                    "the PCX picture (default: PALETTE.PCX); - for standard output")
         ->type_name("FILE");
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
@@ -46,7 +48,7 @@ public:
     const std::string background =
         run.optional_input(Background.empty() ? derived_host_name(Palette, "DZV") : Background);
     const std::string picture =
-        run.output(Output.empty() ? derived_host_name(Palette, "PCX") : Output);
+        run.stream_output(Output.empty() ? derived_host_name(Palette, "PCX") : Output, "OUT.PCX");
     if (std::optional<std::string> problem = not_a_background(background))
       return Outcome::refused(*problem);
     return write_background_pcx(palette, background, picture);

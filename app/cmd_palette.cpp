@@ -1,8 +1,9 @@
-// tessera palette convert IN OUT [--names FILE.CDT] [--format FORMAT] [--levels RULE]: a palette
+// tessera palette convert IN OUT|- [--names FILE.CDT] [--format FORMAT] [--levels RULE]: a palette
 // file between the PRC files of the game and the palette formats of paint programs. With --names
 // the colour descriptions go into a GIMP palette that is written, or come out of one that is
 // read; --levels chooses how 6-bit levels become 8-bit ones.
 #include "app/commands.h"
+#include "common/standard_output.h"
 #include "exchange/palette_convert.h"
 #include "platform/dos_names.h"
 
@@ -24,9 +25,14 @@ public:
     Convert
         ->add_option("OUT", Out,
                      "the palette file written; its extension gives the format (.prc, .gpl, "
-                     ".pal for JASC-PAL, .act, .hex)")
+                     ".pal for JASC-PAL, .act, .hex); - for standard output, with --format")
         ->type_name("")
         ->required();
+    Convert->final_callback([this] {
+      if (Out == STANDARD_OUTPUT && Format.empty())
+        throw CLI::ValidationError(
+            "OUT - (standard output) has no extension to tell the format: name it with --format");
+    });
     Names = Convert
                 ->add_option("--names", NamesPath,
                              "colour descriptions: read as the colour names of a .gpl OUT, or "
@@ -54,7 +60,7 @@ public:
     if (!Levels.empty())
       options.Levels = level_widening_named(Levels);
     const std::string input = run.input(In);
-    const std::string output = run.output(Out);
+    const std::string output = run.stream_output(Out, "OUT.PAL");
     if (!options.Format)
       return Outcome::refused(output +
                               ": tessera writes palettes as .prc, .gpl, .pal (JASC-PAL), .act or "

@@ -1,4 +1,4 @@
-// tessera palette-chart PALETTE.PRC [-o OUT.PCX] [--template FILE]: the palette editor's K on the
+// tessera palette-chart PALETTE.PRC [-o OUT.PCX|-] [--template FILE]: the palette editor's K on the
 // palette as the file holds it.
 #include "app/commands.h"
 #include "common/palette_file.h"
@@ -15,7 +15,8 @@ public:
     parser.add_option("PALETTE", Palette, "the palette file")->type_name("")->required();
     parser
         .add_option("-o,--output", Output,
-                    "the palette picture (default: VRAKPAL.PCX beside the palette)")
+                    "the palette picture (default: VRAKPAL.PCX beside the palette); - for "
+                    "standard output")
         ->type_name("FILE");
     Template =
         parser
@@ -27,7 +28,8 @@ public:
   Outcome run(CommandRun &run, const CommandOptions &) override {
     const std::string palette = run.input(Palette);
     const std::string folder = dos::split_dos_path(palette).Dir;
-    const std::string chart = run.output(Output.empty() ? beside(Palette, "VRAKPAL.PCX") : Output);
+    const std::string chart =
+        run.stream_output(Output.empty() ? beside(Palette, "VRAKPAL.PCX") : Output, "OUT.PCX");
     const std::string template_path =
         run.template_file(given(Template, TemplatePath), folder, "VRAKPAL.PRE");
     return write_palette_chart(Palette6{read_file_tail(palette)}, template_path, chart);

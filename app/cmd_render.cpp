@@ -1,8 +1,11 @@
-// tessera render FILE [-o OUT.png] [--palette PALETTE] [--mode MODE]: one of the game's files
-// drawn as an indexed PNG picture. The default name adds .png to the whole file name
-// (H7.H7.png, COURSE.DZV.png), so that it never takes the place of a picture the game's files
-// are made from (H7.png, COURSE.png).
+// tessera render FILE... [-o OUT.png | --out-dir DIR] [--palette PALETTE] [--mode MODE]: each of
+// the game's files given drawn as an indexed PNG picture. The default name adds .png to the whole
+// file name (H7.H7.png, COURSE.DZV.png), so that it never takes the place of a picture the game's
+// files are made from (H7.png, COURSE.png). -o - writes the picture to standard output.
+#include "app/batch_files.h"
 #include "app/commands.h"
+#include "app/program_state.h"
+#include "common/standard_output.h"
 #include "exchange/render.h"
 #include "platform/dos_names.h"
 
@@ -12,7 +15,7 @@ namespace {
 
 // The output's name is a usage error unless it ends in .png.
 std::string png_name(const std::string &name) {
-  if (dos::ascii_lower(dos::dos_extension(name)) != "png")
+  if (name != STANDARD_OUTPUT && dos::ascii_lower(dos::dos_extension(name)) != "png")
     return name + ": the picture is written as a PNG file; name it .png";
   return "";
 }
@@ -20,15 +23,12 @@ std::string png_name(const std::string &name) {
 class RenderCommand final : public Command {
 public:
   void define(CLI::App &parser) override {
-    parser
-        .add_option("FILE", File,
-                    "a background file (.DZV), a hole file (Hn.Hn), landplot.ldm, a QSP picture "
-                    "or a memory image (plomvark.bl)")
-        ->type_name("")
-        ->required();
-    parser.add_option("-o,--output", Output, "the PNG picture (default: FILE.png)")
-        ->type_name("OUT.png")
-        ->check(CLI::Validator(png_name, "OUT.png", "PNG name"));
+    Files.define(parser, "FILE",
+                 "background files (.DZV), hole files (Hn.Hn), landplot.ldm, QSP pictures or "
+                 "memory images (plomvark.bl)",
+                 "the PNG picture of the one FILE (default: FILE.png); - for standard output",
+                 "OUT.png", true);
+    parser.get_option("-o")->check(CLI::Validator(png_name, "OUT.png", "PNG name"));
     PaletteOption =
         parser
             .add_option("--palette", PalettePath,
@@ -44,19 +44,22 @@ public:
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     RenderOptions options;
-    const std::string input = run.input(File);
-    const std::string out_name = Output.empty() ? File + ".png" : Output;
     if (PaletteOption->count() > 0)
       options.PalettePath = run.input(PalettePath);
     if (!Mode.empty())
       options.Mode = qsp_mode_named(Mode);
-    const std::string output = run.output(out_name);
-    return render_file(input, output, options);
+    Files.check_out_dir();
+    return run.each_file(Files.Files, [&](const std::string &file) {
+      reset_program_state();
+      const std::string input = run.input(file);
+      run.set_subject(input);
+      const std::string output = run.stream_output(Files.output_for(file + ".png"), "OUT.PNG");
+      return render_file(input, output, options);
+    });
   }
 
 private:
-  std::string File;
-  std::string Output;
+  BatchFiles Files;
   std::string PalettePath;
   std::string Mode;
   CLI::Option *PaletteOption = nullptr;

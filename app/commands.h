@@ -45,6 +45,15 @@ std::unique_ptr<Command> make_palette_command();
 std::unique_ptr<Command> make_render_command();
 std::unique_ptr<Command> make_check_command();
 
+// The check of an output option whose file is never standard output: "-" is a usage error.
+inline const CLI::Validator NOT_STANDARD_OUTPUT(
+    [](const std::string &name) {
+      return name == "-" ? std::string("this command does not write to standard output ('-'); "
+                                       "name a file (./- for one named -)")
+                         : std::string();
+    },
+    "", "not standard output");
+
 // The value of an option that was given, nullopt for one that was not.
 inline std::optional<std::string> given(const CLI::Option *option, const std::string &value) {
   return option->count() > 0 ? std::optional<std::string>(value) : std::nullopt;

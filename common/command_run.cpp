@@ -1,10 +1,13 @@
 #include "common/command_run.h"
 #include "common/host_file_kind.h"
+#include "common/standard_output.h"
 #include "common/write_failure.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -120,15 +123,22 @@ void CommandRun::claim(const std::string &host, bool output, const std::string &
     file.Device = st.st_dev;
     file.Inode = st.st_ino;
   }
-  for (const RunFile &other : output ? Read : Written) {
-    const bool same =
-        (file.Exists && other.Exists && file.Device == other.Device && file.Inode == other.Inode) ||
-        (!file.Real.empty() && file.Real == other.Real);
-    if (same)
+  const auto same = [&](const RunFile &other) {
+    return (file.Exists && other.Exists && file.Device == other.Device &&
+            file.Inode == other.Inode) ||
+           (!file.Real.empty() && file.Real == other.Real);
+  };
+  for (const RunFile &other : output ? Read : Written)
+    if (same(other))
       throw CommandError("'" + (output ? other.Given : file.Given) + "' and '" +
                          (output ? file.Given : other.Given) +
                          "' are the same file: nothing written");
-  }
+  // Two outputs of one run in one file (two inputs of one name under --out-dir, say): the later
+  // would take the place of the earlier.
+  if (output)
+    for (const RunFile &other : Written)
+      if (same(other))
+        throw CommandError("'" + file.Given + "' is an output of this run already: not written");
   (output ? Written : Read).push_back(file);
 }
 
@@ -154,7 +164,16 @@ std::string CommandRun::optional_input(const std::string &host) {
   return file.Dos;
 }
 
+CommandRun::~CommandRun() {
+  std::error_code ec;
+  for (const Stream &stream : Streams)
+    fs::remove_all(stream.Folder, ec);
+}
+
 std::string CommandRun::output(const std::string &host) {
+  if (host == STANDARD_OUTPUT)
+    throw UsageError("this output is not written to standard output ('-'); name a file (./- for "
+                     "one named -)");
   check_link(host, "not written");
   const dos::CommandFile file = dos::command_output(host);
   if (!file.Error.empty())
@@ -163,6 +182,64 @@ std::string CommandRun::output(const std::string &host) {
   spell(file, host);
   Outputs.push_back(file);
   return file.Dos;
+}
+
+std::string CommandRun::stream_output(const std::string &host, const std::string &name) {
+  if (host != STANDARD_OUTPUT)
+    return output(host);
+  const fs::path folder = make_stream_folder();
+  if (folder.empty())
+    throw CommandError(std::string("standard output: no temporary folder for it: ") +
+                       std::strerror(errno));
+  Streams.push_back({"", folder.string()});
+  Streams.back().Dos = dos::map_host_folder(folder) + name;
+  StreamDrives += Streams.back().Dos[0];
+  if (const std::string full = full_form(Streams.back().Dos); !full.empty())
+    Spelled[full] = "standard output";
+  return Streams.back().Dos;
+}
+
+Outcome CommandRun::each_file(const std::vector<std::string> &files,
+                              const std::function<Outcome(const std::string &)> &convert) {
+  if (files.size() == 1)
+    return convert(files.front());
+  Outcome outcome;
+  for (const std::string &file : files) {
+    const std::size_t first_output = Outputs.size();
+    Subject.clear();
+    Outcome one;
+    try {
+      one = convert(file);
+      dos::close_all();
+    } catch (const UsageError &) {
+      throw;
+    } catch (const CommandError &e) {
+      one = Outcome::failed(e.what());
+    } catch (const dos::DosError &e) {
+      dos::abandon_all_files();
+      one = Outcome::failed(std::string(e.what()) + (Subject.empty() ? "" : ": " + Subject));
+    }
+    // This file's outputs are finished and said now: a staging name that a refused file left
+    // unused may name the next file's output.
+    std::vector<std::string> written;
+    for (const std::string &path : one.Files) {
+      written.push_back(full_form(path));
+      WroteLines.push_back(shown(path));
+    }
+    for (std::size_t i = first_output; i < Outputs.size(); ++i) {
+      const dos::CommandFile &output = Outputs[i];
+      const bool was_written =
+          std::find(written.begin(), written.end(), full_form(output.Dos)) != written.end();
+      if (const std::string error = dos::finish_command_output(output, was_written); !error.empty())
+        one.fail(failure_message({error, output.Dos}));
+    }
+    Outputs.erase(Outputs.begin() + static_cast<std::ptrdiff_t>(first_output), Outputs.end());
+    for (std::string &message : one.Messages)
+      message = host_text(message);
+    one.Files.clear();
+    outcome.merge(one);
+  }
+  return outcome;
 }
 
 void CommandRun::folder_output(const std::string &folder_dos, const std::string &name) {
@@ -243,7 +320,7 @@ std::string CommandRun::host_text(const std::string &text) const {
     const bool starts = i == 0 || text[i - 1] == ' ';
     const char drive = text[i];
     if (starts && i + 2 < text.size() && text[i + 1] == ':' && text[i + 2] == '\\' &&
-        FolderPrefix.count(drive) != 0) {
+        (FolderPrefix.count(drive) != 0 || StreamDrives.find(drive) != std::string::npos)) {
       std::size_t end = text.find(' ', i);
       if (end == std::string::npos)
         end = text.size();
@@ -266,7 +343,7 @@ int CommandRun::report(const Outcome &outcome, bool quiet) {
   for (const std::string &file : outcome.Files)
     written.push_back(full_form(file));
   Outcome finished = outcome;
-  std::vector<std::string> lines;
+  std::vector<std::string> lines = WroteLines;
   for (const std::string &file : outcome.Files)
     lines.push_back(shown(file)); // before a staged file moves to its name
   for (const dos::CommandFile &file : Outputs) {
@@ -276,10 +353,21 @@ int CommandRun::report(const Outcome &outcome, bool quiet) {
     if (!error.empty())
       finished.fail(failure_message({error, file.Dos}));
   }
+  for (const Stream &stream : Streams) {
+    if (std::find(written.begin(), written.end(), full_form(stream.Dos)) == written.end())
+      continue;
+    const dos::PathInfo info = dos::inspect(stream.Dos);
+    const std::string error = copy_to_standard_output(info.Host);
+    if (!error.empty())
+      finished.fail(failure_message({error, "standard output"}));
+  }
+  // With a stream on standard output, nothing else goes there.
+  std::ostream &said = Streams.empty() ? std::cout : std::cerr;
   if (!quiet)
     for (const std::string &line : lines)
-      std::cout << "wrote " << line << '\n';
-  std::cout.flush();
+      if (line != "standard output")
+        said << "wrote " << line << '\n';
+  said.flush();
   for (const std::string &message : finished.Messages)
     std::cerr << Program << ": " << host_text(message) << '\n';
   return finished.ok() ? EXIT_WRITTEN : EXIT_NOT_WRITTEN;
@@ -300,6 +388,9 @@ int run_command(const std::string &program, bool quiet,
       const Outcome outcome = conversion(run);
       dos::close_all();
       return run.report(outcome, quiet);
+    } catch (const UsageError &e) {
+      run.report_error(e.what());
+      return EXIT_USAGE;
     } catch (const CommandError &e) {
       return run.report_error(e.what());
     } catch (const dos::DosError &e) {

@@ -26,6 +26,11 @@ constexpr int EXIT_USAGE = 2;       // the command line itself was wrong
 struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// A command line that asks for what the command cannot do (standard output as a file it does not
+// write as one stream): a usage error, found before anything is written.
+struct UsageError : CommandError {
+  using CommandError::CommandError;
+};
 
 // The name of a file derived from another on the host: its extension replaced by `extension`
 // ("sky.pcx", "DZV" gives "sky.dzv"; "H1.PCX" gives "H1.DZV"), in capitals unless the extension
@@ -38,6 +43,9 @@ std::string beside(const std::string &path, const std::string &name);
 class CommandRun {
 public:
   explicit CommandRun(std::string program) : Program(std::move(program)) {}
+  CommandRun(const CommandRun &) = delete;
+  CommandRun &operator=(const CommandRun &) = delete;
+  ~CommandRun();
   // The DOS path of an existing file to read (CommandError when it is not there). The first one
   // named is the file a file error that no conversion handles is reported on. A link is read
   // when it leads to a regular file inside its folder; any other link, like a file that is the
@@ -48,8 +56,19 @@ public:
   std::string optional_input(const std::string &host);
   // The DOS path of a file to write (CommandError when its folder is not there, when it is the
   // same file as an input, or a link that does not lead to a regular file inside its folder: a
-  // link inside is written to the file it leads to and stays a link).
+  // link inside is written to the file it leads to and stays a link). "-" is a UsageError: see
+  // stream_output.
   std::string output(const std::string &host);
+  // The same for an output that is one stream, where "-" means standard output: the conversion
+  // writes the DOS file `name` of a temporary folder, and report() copies it to standard output
+  // (and the "wrote" lines go to standard error).
+  std::string stream_output(const std::string &host, const std::string &name);
+  // Runs `convert` on each of `files` in turn, the others still converted when one is refused
+  // or fails (its CommandError or file error a failure of the outcome, naming it); the outcomes
+  // merged, each file's outputs finished as it ends. A UsageError ends the run. One file is
+  // converted as by itself.
+  Outcome each_file(const std::vector<std::string> &files,
+                    const std::function<Outcome(const std::string &)> &convert);
   // Records that the conversion writes the file `name` of the folder `folder_dos` (from folder()):
   // CommandError when it is the same file as an input.
   void folder_output(const std::string &folder_dos, const std::string &name);
@@ -93,6 +112,14 @@ private:
   std::map<std::string, std::string> Spelled; // full DOS path -> the host path as given
   std::map<char, std::string> FolderPrefix;   // drive -> its folder as given, "" or ending in /
   std::vector<dos::CommandFile> Outputs;
+  // An output for standard output: its DOS path and the temporary folder that holds it.
+  struct Stream {
+    std::string Dos;
+    std::string Folder;
+  };
+  std::vector<Stream> Streams;
+  std::string StreamDrives;            // the letters of their folders' drives
+  std::vector<std::string> WroteLines; // the files each_file wrote, as the "wrote" lines name them
   std::vector<RunFile> Read;
   std::vector<RunFile> Written;
   std::string Subject;
