@@ -61,6 +61,7 @@ inline constexpr std::string_view NOT_PCX_HEADER = "not-pcx-header";
 inline constexpr std::string_view MARKER = "marker";
 inline constexpr std::string_view TEMPLATE_MISSING = "template-missing";
 inline constexpr std::string_view SKIPPED = "skipped";
+inline constexpr std::string_view CUT_SHORT = "cut-short";
 // What is right (or worth knowing).
 inline constexpr std::string_view PALETTE_AT_END = "palette-at-end";
 inline constexpr std::string_view COLOURS = "colours";
@@ -83,6 +84,7 @@ inline constexpr std::string_view TERRAIN_AGREES = "terrain-agrees";
 inline constexpr std::string_view TEMPLATE_LENGTH = "template-length";
 inline constexpr std::string_view TEMPLATE_PLACEHOLDER = "template-placeholder";
 inline constexpr std::string_view COLOURS_MAPPED = "colours-mapped";
+inline constexpr std::string_view PALETTE_REMAPS = "palette-remaps";
 
 // Why the check could not be made at all.
 inline constexpr std::string_view FOLDER_MISSING = "folder-missing";
@@ -91,18 +93,39 @@ inline constexpr std::string_view PALETTE_UNUSABLE = "palette-unusable";
 } // namespace code
 
 // Every code of a finding, those of something wrong first, and the codes of an error.
-inline constexpr std::string_view WRONG_CODES[] = {
-    code::UNREADABLE,      code::LENGTH,          code::TOO_LARGE,
-    code::EMPTY,           code::NOT_A_PICTURE,   code::PNG_REFUSED,
-    code::PALETTE_CUT,     code::DEPTH,           code::SIZE,
-    code::LINE_BYTES,      code::HEADER_PALETTE,  code::PIXELS_CUT,
-    code::PCX_AND_PNG,     code::PALETTE_DIFFERS, code::TRANSPARENT,
-    code::LEVELS_ABOVE_63, code::REPEATED_COLOUR, code::DESCRIPTIONS_SHORT,
-    code::NO_SIGNATURE,    code::DECODED_LENGTH,  code::LAYOUT,
-    code::LENGTH_FIELD,    code::END_BYTES,       code::HEADER,
-    code::STALE,           code::NOT_REMAPPED,    code::ELEVATIONS,
-    code::NOT_PCX_HEADER,  code::MARKER,          code::TEMPLATE_MISSING,
-    code::SKIPPED,         code::COLOURS_UNMAPPED};
+inline constexpr std::string_view WRONG_CODES[] = {code::UNREADABLE,
+                                                   code::LENGTH,
+                                                   code::TOO_LARGE,
+                                                   code::EMPTY,
+                                                   code::NOT_A_PICTURE,
+                                                   code::PNG_REFUSED,
+                                                   code::PALETTE_CUT,
+                                                   code::DEPTH,
+                                                   code::SIZE,
+                                                   code::LINE_BYTES,
+                                                   code::HEADER_PALETTE,
+                                                   code::PIXELS_CUT,
+                                                   code::PCX_AND_PNG,
+                                                   code::PALETTE_DIFFERS,
+                                                   code::TRANSPARENT,
+                                                   code::LEVELS_ABOVE_63,
+                                                   code::REPEATED_COLOUR,
+                                                   code::DESCRIPTIONS_SHORT,
+                                                   code::NO_SIGNATURE,
+                                                   code::DECODED_LENGTH,
+                                                   code::LAYOUT,
+                                                   code::LENGTH_FIELD,
+                                                   code::END_BYTES,
+                                                   code::HEADER,
+                                                   code::STALE,
+                                                   code::NOT_REMAPPED,
+                                                   code::ELEVATIONS,
+                                                   code::NOT_PCX_HEADER,
+                                                   code::MARKER,
+                                                   code::TEMPLATE_MISSING,
+                                                   code::SKIPPED,
+                                                   code::COLOURS_UNMAPPED,
+                                                   code::CUT_SHORT};
 inline constexpr std::string_view RIGHT_CODES[] = {
     code::PALETTE_AT_END,  code::COLOURS,
     code::UNUSED_REPEATS,  code::REFERENCE,
@@ -114,7 +137,7 @@ inline constexpr std::string_view RIGHT_CODES[] = {
     code::DRAWN_WITH,      code::NO_PALETTE_FILE,
     code::NOT_COMPARED,    code::TERRAIN_AGREES,
     code::TEMPLATE_LENGTH, code::TEMPLATE_PLACEHOLDER,
-    code::COLOURS_MAPPED};
+    code::COLOURS_MAPPED,  code::PALETTE_REMAPS};
 inline constexpr std::string_view ERROR_CODES[] = {code::FOLDER_MISSING, code::PALETTE_MISSING,
                                                    code::PALETTE_UNUSABLE};
 

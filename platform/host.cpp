@@ -204,6 +204,9 @@ Settings set_up_host(std::string_view title) {
     set_host(make_headless_host(read_script(keys)));
   } else {
     settings = read_settings(settings_file());
+    // A bad line does not stop the start; the window shows it too, for a start from a launcher.
+    for (const std::string &problem : settings.Problems)
+      std::cerr << problem << std::endl;
     auto window = make_window_host(title, settings.Window);
     if (!window)
       throw SetupError("cannot open a window (no display); set TESSERA_KEYS to run headless");
