@@ -977,9 +977,30 @@ void show_settings_problems(SDL_Window *window, const std::string &title,
                             const std::vector<std::string> &problems) {
   if (problems.empty())
     return;
+  // The box does not wrap its lines: each problem is broken at blanks, its further lines
+  // indented.
+  constexpr std::size_t WIDTH = 76;
   std::string text = "The settings file was not taken whole:";
-  for (const std::string &problem : problems)
-    text += "\n" + problem;
+  for (const std::string &problem : problems) {
+    text += "\n";
+    std::size_t column = 0;
+    std::size_t at = 0;
+    while (at < problem.size()) {
+      std::size_t end = problem.find(' ', at);
+      end = end == std::string::npos ? problem.size() : end;
+      const std::string_view word(problem.data() + at, end - at);
+      if (column > 0 && column + 1 + word.size() > WIDTH) {
+        text += "\n   ";
+        column = 3;
+      } else if (column > 0) {
+        text += ' ';
+        ++column;
+      }
+      text += word;
+      column += word.size();
+      at = end + 1;
+    }
+  }
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, (title + ": settings").c_str(), text.c_str(),
                            window);
 }
