@@ -38,8 +38,9 @@ std::size_t sequence_at(std::string_view s, std::size_t at) {
   return length;
 }
 
+constexpr const char *HEX_DIGITS = "0123456789abcdef";
+
 void escape_byte(std::string &out, unsigned char b) {
-  constexpr const char *DIGITS = "0123456789abcdef";
   switch (b) {
   case '\n':
     out += "\\n";
@@ -52,8 +53,8 @@ void escape_byte(std::string &out, unsigned char b) {
     return;
   default:
     out += "\\x";
-    out += DIGITS[b >> 4];
-    out += DIGITS[b & 15];
+    out += HEX_DIGITS[b >> 4];
+    out += HEX_DIGITS[b & 15];
   }
 }
 

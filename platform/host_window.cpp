@@ -971,6 +971,8 @@ SDL_Renderer *make_renderer(SDL_Window *window) {
   return renderer;
 }
 
+constexpr std::size_t SETTINGS_BOX_COLUMNS = 76;
+
 // Lines of the settings file that were not taken, in a box over the new window: standard error
 // is out of sight when the program was started from a desktop launcher.
 void show_settings_problems(SDL_Window *window, const std::string &title,
@@ -979,7 +981,6 @@ void show_settings_problems(SDL_Window *window, const std::string &title,
     return;
   // The box does not wrap its lines: each problem is broken at blanks, its further lines
   // indented.
-  constexpr std::size_t WIDTH = 76;
   std::string text = "The settings file was not taken whole:";
   for (const std::string &problem : problems) {
     text += "\n";
@@ -989,7 +990,7 @@ void show_settings_problems(SDL_Window *window, const std::string &title,
       std::size_t end = problem.find(' ', at);
       end = end == std::string::npos ? problem.size() : end;
       const std::string_view word(problem.data() + at, end - at);
-      if (column > 0 && column + 1 + word.size() > WIDTH) {
+      if (column > 0 && column + 1 + word.size() > SETTINGS_BOX_COLUMNS) {
         text += "\n   ";
         column = 3;
       } else if (column > 0) {
