@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "check/private/name_text.h"
 #include "convert/background.h"
 #include "terrain/terrain.h"
 #include "tests/support/child.h"
@@ -472,6 +473,36 @@ TEST(CourseCheck, TheJsonIsValidForAnyFileName) {
   EXPECT_EQ(python_json(course_json(report), "d['folder'], sorted(f['file'] for f in d['files'])"),
             "C:\\a \"quoted\" folder ['back\\\\slash.pcx', 'bad\ufffd.pcx', 'caf\xc3\xa9.pcx', "
             "'say \"cheese\".pcx', 'tab\\t.pcx']\n");
+}
+
+// What reaches the terminal of a name: control characters of every kind (a C1 CSI is an escape
+// sequence's start too) and bytes that are not UTF-8 escaped; characters kept as they are.
+TEST(CourseCheck, NamesArePrintedWithTheirControlsAndStrayBytesEscaped) {
+  using check_detail::printable;
+  using check_detail::valid_utf8;
+  const struct {
+    std::string Name, Shown;
+    bool Utf8;
+  } cases[] = {
+      {"caf\xc3\xa9 \xf0\x9f\x8f\x8c.pcx", "caf\xc3\xa9 \xf0\x9f\x8f\x8c.pcx", true},
+      {"a\x1b[2Jb\tc\r\n\x7f", "a\\x1b[2Jb\\tc\\r\\n\\x7f", true},
+      {"csi\xc2\x9b"
+       "31m",
+       "csi\\xc2\\x9b"
+       "31m",
+       true},
+      {"nbsp\xc2\xa0", "nbsp\xc2\xa0", true},
+      {"overlong\xc0\xaf", "overlong\\xc0\\xaf", false},
+      {"surrogate\xed\xa0\x80", "surrogate\\xed\\xa0\\x80", false},
+      {"above\xf4\x90\x80\x80", "above\\xf4\\x90\\x80\\x80", false},
+      {"cut\xe2\x82", "cut\\xe2\\x82", false},
+      {std::string("nul\0", 4), "nul\\x00", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Shown);
+    EXPECT_EQ(printable(c.Name), c.Shown);
+    EXPECT_EQ(valid_utf8(c.Name), c.Utf8);
+  }
 }
 
 // The codes the check can give are the ones its documented schema allows, and no others.
