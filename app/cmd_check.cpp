@@ -1,5 +1,5 @@
-// tessera check [FOLDER] [--palette PALETTE] [--json]: the course check. The report goes to
-// standard output, as a table or as JSON (with an error object when the check cannot be made);
+// tessera check [FOLDER] [--palette PALETTE] [--remap] [--json]: the course check. The report goes
+// to standard output, as a table or as JSON (with an error object when the check cannot be made);
 // the status is 0 when nothing is wrong, 1 when anything is (or the check could not be made), 2
 // for a usage error.
 #include <iostream>
@@ -23,11 +23,15 @@ public:
                     "(PRC, .gpl, .pal, .act, .hex, an indexed PNG or PCX) (default: the "
                     "folder's one palette file, else the one most pictures share)")
         ->type_name("FILE");
+    parser.add_flag("--remap", Remap,
+                    "judge the pictures as the conversions' --remap takes them: one whose "
+                    "palette only reorders the colours it uses is right");
     parser.add_flag("--json", Json, "the findings as JSON, for scripts");
   }
   Outcome run(CommandRun &run, const CommandOptions &) override {
     CheckOptions options;
     options.ShownFolder = Folder;
+    options.Remap = Remap;
     // A folder or palette that is not there ends the command; with --json the error is also
     // the report on standard output, so that a script always has one to read.
     std::string_view failing = code::FOLDER_MISSING;
@@ -64,6 +68,7 @@ private:
   std::string Folder = ".";
   std::string Palette;
   bool Json = false;
+  bool Remap = false;
 };
 
 } // namespace

@@ -854,10 +854,6 @@ private:
                 {{"entries", i64(differing.size())}});
       return;
     }
-    r.right(code::PICTURE, shape, shape_data);
-    std::string text = "palette differs from " + Ref.Name + " at " +
-                       std::to_string(differing.size()) + " entries; the picture uses " +
-                       std::to_string(used_differing) + " of them";
     const PaletteRemap remap = remap_by_colour(p.Levels, p.Used, *Ref.Levels);
     std::vector<int> used_entries;
     for (const int i : differing)
@@ -868,6 +864,19 @@ private:
                      {"entries", used_entries},
                      {"missing", remap.Missing},
                      {"ambiguous", remap.Ambiguous}};
+    if (remap.ok() && Options.Remap) {
+      // What the conversions with --remap write from it: right, and said so.
+      r.right(code::PALETTE_REMAPS,
+              shape + "; its palette differs from " + Ref.Name + " at " +
+                  std::to_string(used_differing) +
+                  " entries it uses, each colour at one entry there: --remap maps it exactly",
+              std::move(data));
+      return;
+    }
+    r.right(code::PICTURE, shape, shape_data);
+    std::string text = "palette differs from " + Ref.Name + " at " +
+                       std::to_string(differing.size()) + " entries; the picture uses " +
+                       std::to_string(used_differing) + " of them";
     if (remap.ok())
       text += "; each colour it uses is at one entry of " + Ref.Name +
               ", so its indices can be mapped back";
@@ -959,9 +968,22 @@ private:
             {{"width", int64_t{p.Width}}, {"height", int64_t{p.Height}}});
   }
 
+  // A game file shorter than its kind: what a write that did not finish leaves (the game files
+  // are made again from their pictures, so they are not flushed to the disk as they are saved).
+  static void cut_short(FileReport &r, uint64_t size, uint64_t need, const std::string &what,
+                        const std::string &again) {
+    r.wrong(code::CUT_SHORT,
+            (size == 0 ? std::string("empty") : bytes_text(size)) + ", " + what + " has " +
+                dos::thousands(need) + ": cut short; " + again,
+            {{"bytes", i64(size)}, {"required", i64(need)}});
+  }
+
   void check_background(const CourseFile &f, FileReport &r) const {
     if (f.Size == 0) {
-      r.wrong(code::EMPTY, "empty");
+      r.wrong(code::CUT_SHORT,
+              "empty, a background file holds 47 lines: cut short; encode it "
+              "again",
+              {{"bytes", int64_t{0}}, {"required", i64(BACKGROUND_PIXELS)}});
       return;
     }
     if (!has_background_signature(f.Bytes))
@@ -976,6 +998,14 @@ private:
     if (d.Length == BACKGROUND_PIXELS)
       r.right(code::LINES, "47 lines of 1200 pixels",
               {{"lines", int64_t{BACKGROUND_LINES}}, {"width", int64_t{BACKGROUND_WIDTH}}});
+    else if (d.Length < BACKGROUND_PIXELS && has_background_signature(f.Bytes))
+      // Decoded through its last byte: the file ends before the background does.
+      r.wrong(code::CUT_SHORT,
+              "decodes to " + bytes_text(d.Length) + "; a background holds " +
+                  dos::thousands(BACKGROUND_PIXELS) +
+                  " (47 lines of 1200): cut short; encode it "
+                  "again",
+              {{"bytes", i64(d.Length)}, {"required", i64(BACKGROUND_PIXELS)}});
     else
       r.wrong(code::DECODED_LENGTH,
               "decodes to " + bytes_text(d.Length) + "; a background holds " +
@@ -1007,6 +1037,10 @@ private:
   }
 
   void check_hole_file(const CourseFile &f, FileReport &r) {
+    if (f.Size < HOLE_FILE_BYTES) {
+      cut_short(r, f.Size, HOLE_FILE_BYTES, "a hole file", "convert the holes again");
+      return;
+    }
     if (f.Size != HOLE_FILE_BYTES) {
       r.wrong(code::LENGTH,
               bytes_text(f.Size) + ", a hole file has " + dos::thousands(HOLE_FILE_BYTES),
@@ -1109,6 +1143,10 @@ private:
   }
 
   void check_land_plot_file(const CourseFile &f, FileReport &r) {
+    if (f.Size < LAND_PLOT_FILE_BYTES) {
+      cut_short(r, f.Size, LAND_PLOT_FILE_BYTES, "a land plot file", "convert it again");
+      return;
+    }
     if (f.Size != LAND_PLOT_FILE_BYTES) {
       r.wrong(code::LENGTH,
               bytes_text(f.Size) + ", a land plot file has " + dos::thousands(LAND_PLOT_FILE_BYTES),

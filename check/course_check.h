@@ -35,6 +35,9 @@ struct CheckOptions {
   std::optional<Palette6> PaletteLevels;
   std::string PaletteProblem;
   std::vector<TemplatePlace> TemplatePlaces;
+  // The pictures are to be converted with --remap: one whose palette differs only in the order
+  // of the colours it uses (each at exactly one entry of the reference) is right.
+  bool Remap = false;
 };
 
 // What the check found in one file: what is right and what is wrong with it.

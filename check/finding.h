@@ -61,6 +61,7 @@ inline constexpr std::string_view NOT_PCX_HEADER = "not-pcx-header";
 inline constexpr std::string_view MARKER = "marker";
 inline constexpr std::string_view TEMPLATE_MISSING = "template-missing";
 inline constexpr std::string_view SKIPPED = "skipped";
+inline constexpr std::string_view CUT_SHORT = "cut-short";
 // What is right (or worth knowing).
 inline constexpr std::string_view PALETTE_AT_END = "palette-at-end";
 inline constexpr std::string_view COLOURS = "colours";
@@ -83,6 +84,7 @@ inline constexpr std::string_view TERRAIN_AGREES = "terrain-agrees";
 inline constexpr std::string_view TEMPLATE_LENGTH = "template-length";
 inline constexpr std::string_view TEMPLATE_PLACEHOLDER = "template-placeholder";
 inline constexpr std::string_view COLOURS_MAPPED = "colours-mapped";
+inline constexpr std::string_view PALETTE_REMAPS = "palette-remaps";
 
 // Why the check could not be made at all.
 inline constexpr std::string_view FOLDER_MISSING = "folder-missing";
@@ -102,7 +104,7 @@ inline constexpr std::string_view WRONG_CODES[] = {
     code::LENGTH_FIELD,    code::END_BYTES,       code::HEADER,
     code::STALE,           code::NOT_REMAPPED,    code::ELEVATIONS,
     code::NOT_PCX_HEADER,  code::MARKER,          code::TEMPLATE_MISSING,
-    code::SKIPPED,         code::COLOURS_UNMAPPED};
+    code::SKIPPED,         code::CUT_SHORT,       code::COLOURS_UNMAPPED};
 inline constexpr std::string_view RIGHT_CODES[] = {
     code::PALETTE_AT_END,  code::COLOURS,
     code::UNUSED_REPEATS,  code::REFERENCE,
@@ -114,7 +116,7 @@ inline constexpr std::string_view RIGHT_CODES[] = {
     code::DRAWN_WITH,      code::NO_PALETTE_FILE,
     code::NOT_COMPARED,    code::TERRAIN_AGREES,
     code::TEMPLATE_LENGTH, code::TEMPLATE_PLACEHOLDER,
-    code::COLOURS_MAPPED};
+    code::COLOURS_MAPPED,  code::PALETTE_REMAPS};
 inline constexpr std::string_view ERROR_CODES[] = {code::FOLDER_MISSING, code::PALETTE_MISSING,
                                                    code::PALETTE_UNUSABLE};
 

@@ -204,6 +204,22 @@ Settings set_up_host(std::string_view title) {
     set_host(make_headless_host(read_script(keys)));
   } else {
     settings = read_settings(settings_file());
+    // A drive whose folder is not there is left unmapped, as a line the file could not use.
+    for (auto it = settings.Drives.begin(); it != settings.Drives.end();) {
+      std::error_code ec;
+      if (std::filesystem::is_directory(it->second, ec)) {
+        ++it;
+        continue;
+      }
+      settings.Problems.push_back(settings_file().string() + ": drive " + it->first +
+                                  ": folder does not exist: " + it->second.string() +
+                                  "; the drive is not mapped");
+      it = settings.Drives.erase(it);
+    }
+    settings.Window.Problems = settings.Problems;
+    // A bad line does not stop the start; the window shows it too, for a start from a launcher.
+    for (const std::string &problem : settings.Problems)
+      std::cerr << problem << std::endl;
     auto window = make_window_host(title, settings.Window);
     if (!window)
       throw SetupError("cannot open a window (no display); set TESSERA_KEYS to run headless");

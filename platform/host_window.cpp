@@ -971,6 +971,41 @@ SDL_Renderer *make_renderer(SDL_Window *window) {
   return renderer;
 }
 
+constexpr std::size_t SETTINGS_BOX_COLUMNS = 76;
+
+// Lines of the settings file that were not taken, in a box over the new window: standard error
+// is out of sight when the program was started from a desktop launcher.
+void show_settings_problems(SDL_Window *window, const std::string &title,
+                            const std::vector<std::string> &problems) {
+  if (problems.empty())
+    return;
+  // The box does not wrap its lines: each problem is broken at blanks, its further lines
+  // indented.
+  std::string text = "The settings file was not taken whole:";
+  for (const std::string &problem : problems) {
+    text += "\n";
+    std::size_t column = 0;
+    std::size_t at = 0;
+    while (at < problem.size()) {
+      std::size_t end = problem.find(' ', at);
+      end = end == std::string::npos ? problem.size() : end;
+      const std::string_view word(problem.data() + at, end - at);
+      if (column > 0 && column + 1 + word.size() > SETTINGS_BOX_COLUMNS) {
+        text += "\n   ";
+        column = 3;
+      } else if (column > 0) {
+        text += ' ';
+        ++column;
+      }
+      text += word;
+      column += word.size();
+      at = end + 1;
+    }
+  }
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, (title + ": settings").c_str(), text.c_str(),
+                           window);
+}
+
 std::unique_ptr<Host> open_window(std::string_view title, const WindowSettings &settings) {
   // The close button is a question to the program, not the end of SDL's event loop.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -1004,6 +1039,7 @@ std::unique_ptr<Host> open_window(std::string_view title, const WindowSettings &
   }
   bool window_manager = watch_display(window);
   SDL_StartTextInput();
+  show_settings_problems(window, name, settings.Problems);
   return std::make_unique<WindowHost>(window, renderer, name, settings, window_manager);
 }
 

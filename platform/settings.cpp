@@ -8,6 +8,7 @@
 #include <ini.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace dos {
@@ -68,8 +68,7 @@ struct Reading {
   std::size_t Pos = 0;
   int Line = 0;
   Settings Result;
-  int ErrorLine = 0;
-  std::string Error;
+  std::map<int, std::string> Errors; // by line: why its value was not taken
 };
 
 // Hands inih one line at a time, counting them, with the leading blanks taken off: an indented
@@ -93,11 +92,13 @@ char *read_line(char *buffer, int size, void *stream) {
 }
 
 bool fail_at(Reading &r, std::string message) {
-  if (r.ErrorLine == 0) {
-    r.ErrorLine = r.Line;
-    r.Error = std::move(message);
-  }
+  r.Errors.emplace(r.Line, std::move(message));
   return false;
+}
+
+// "x = 99999: a window position in pixels on a display, from -32768 to 32767".
+std::string out_of_range(std::string_view name, std::string_view value, std::string_view what) {
+  return std::string(name) + " = " + std::string(value) + ": " + std::string(what);
 }
 
 int take_value(void *user, const char *section_c, const char *name_c, const char *value_c) {
@@ -138,12 +139,14 @@ int take_value(void *user, const char *section_c, const char *name_c, const char
   } else if (name == "width" || name == "height") {
     std::optional<int> n = int_value(value, 320, 16384);
     if (!n)
-      return fail_at(r, name + " is a number of pixels from 320 to 16384");
+      return fail_at(r, out_of_range(name, value, "a window size in pixels, from 320 to 16384"));
     (name == "width" ? w.Width : w.Height) = n;
   } else if (name == "x" || name == "y") {
     std::optional<int> n = int_value(value, -32768, 32767);
     if (!n)
-      return fail_at(r, name + " is a number of pixels");
+      return fail_at(r, out_of_range(name, value,
+                                     "a window position in pixels on a display, from -32768 to "
+                                     "32767"));
     (name == "x" ? w.X : w.Y) = n;
   } else {
     return fail_at(r, "unknown key " + std::string(name_c) + " in [window]");
@@ -204,26 +207,89 @@ fs::path settings_file() {
   return base / "tessera" / "tessera.conf";
 }
 
+namespace {
+
+// The text of the settings file, read only when it is a regular file of at most
+// MOST_SETTINGS_BYTES (a link to one counts): a named pipe, a device or a link to one would hang
+// the start or never end. Opened without blocking, judged by the open file itself. Gives the
+// text, or nothing and why not in `problem`; a missing file is an empty text.
+std::optional<std::string> settings_text(const fs::path &file, std::string &problem) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT)
+      return std::string();
+    problem = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) != 0) {
+    problem = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    problem = "a folder, not a file";
+  } else if (S_ISFIFO(st.st_mode)) {
+    problem = "a named pipe, not a file";
+  } else if (!S_ISREG(st.st_mode)) {
+    problem = "a device, not a file";
+  } else if (st.st_size > static_cast<off_t>(MOST_SETTINGS_BYTES)) {
+    problem = std::to_string(st.st_size) + " bytes, more than a settings file holds (at most " +
+              std::to_string(MOST_SETTINGS_BYTES) + ")";
+  } else {
+    // One byte more than the bound tells a file that grew since the fstat.
+    text.resize(MOST_SETTINGS_BYTES + 1);
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0) {
+        problem = std::strerror(errno);
+        break;
+      }
+      if (n == 0)
+        break;
+      done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+    if (problem.empty() && done > MOST_SETTINGS_BYTES)
+      problem = "more than a settings file holds (at most " + std::to_string(MOST_SETTINGS_BYTES) +
+                " bytes)";
+  }
+  ::close(fd);
+  if (!problem.empty())
+    return std::nullopt;
+  return text;
+}
+
+} // namespace
+
 Settings read_settings(const fs::path &file) {
   Reading r;
   std::string text;
-  std::error_code ec;
-  if (!file.empty() && fs::exists(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in && !in.eof())
-      throw SetupError("cannot read the settings file " + file.string());
-    text = buffer.str();
+  std::string problem;
+  bool keep_back = true;
+  if (!file.empty()) {
+    if (std::optional<std::string> read = settings_text(file, problem)) {
+      text = std::move(*read);
+    } else {
+      // Not read: all the defaults, and nothing written back over it.
+      r.Result.Problems.push_back(file.string() + ": " + problem + "; the defaults are taken");
+      keep_back = false;
+    }
   }
   r.Text = &text;
-  int first_error = ini_parse_stream(read_line, &r, take_value, &r);
-  if (first_error != 0) {
-    std::string why = first_error == r.ErrorLine ? r.Error : "line not understood";
-    throw SetupError(file.string() + " line " + std::to_string(first_error) + ": " + why);
-  }
+  const int first_error = ini_parse_stream(read_line, &r, take_value, &r);
+  // inih names the first line it could not parse at all (no key and value), if that comes
+  // before every line whose value was refused.
+  if (first_error > 0 && r.Errors.count(first_error) == 0)
+    r.Errors.emplace(first_error, "line not understood");
+  for (const auto &[line, why] : r.Errors)
+    r.Result.Problems.push_back(file.string() + " line " + std::to_string(line) + ": " + why +
+                                "; the default is taken");
   Settings settings = std::move(r.Result);
-  settings.Window.File = file;
+  if (keep_back)
+    settings.Window.File = file;
+  settings.Window.Problems = settings.Problems;
   if (const char *scaler = std::getenv("TESSERA_SCALER"); scaler != nullptr && *scaler != '\0') {
     std::optional<Scaler> s = parse_scaler(ascii_lower(scaler));
     if (!s)
@@ -279,16 +345,22 @@ std::string write_window_values(const fs::path &file,
   std::vector<std::string> lines;
   std::string eol = "\n";
   std::error_code ec;
-  if (fs::exists(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line))
-      lines.push_back(line + "\n");
-    if (in.bad())
-      return "cannot read it";
-    if (!lines.empty() && lines[0].size() >= 2 && lines[0][lines[0].size() - 2] == '\r')
-      eol = "\r\n";
+  // Only a regular file (or a link to one) is edited: a pipe or a device is left as it is.
+  std::string problem;
+  const std::optional<std::string> text = settings_text(file, problem);
+  if (!text)
+    return problem;
+  for (std::size_t at = 0; at < text->size();) {
+    std::size_t end = text->find('\n', at);
+    end = end == std::string::npos ? text->size() : end + 1;
+    std::string line = text->substr(at, end - at);
+    if (line.back() != '\n')
+      line += '\n';
+    lines.push_back(std::move(line));
+    at = end;
   }
+  if (!lines.empty() && lines[0].size() >= 2 && lines[0][lines[0].size() - 2] == '\r')
+    eol = "\r\n";
 
   // Where each key was set last in a [window] section, and where the last such section ends.
   std::map<std::string, std::size_t> last_line;

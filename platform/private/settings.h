@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace dos {
 
@@ -37,18 +38,28 @@ struct WindowSettings {
   std::filesystem::path File;            // where the window's values go back (empty: nowhere)
   std::set<std::string> InFile;          // window keys the file holds
   std::set<std::string> FromEnvironment; // window keys a variable set for this run
+  std::vector<std::string> Problems;     // as Settings::Problems, for the window to show
 };
 
 struct Settings {
   std::map<char, std::filesystem::path> Drives;
   WindowSettings Window;
+  // What was not taken from the file, one message each ("FILE line 3: x = 99999: ...; the
+  // default is taken"); the program starts all the same.
+  std::vector<std::string> Problems;
 };
+
+// The most a settings file may hold; a larger one is not read.
+constexpr std::size_t MOST_SETTINGS_BYTES = 64 * 1024;
 
 // The settings file's place; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::filesystem::path settings_file();
 
-// Reads the file (a missing file gives the defaults), then applies TESSERA_SCALER. A value it
-// cannot use, an unknown key or a file it cannot read: SetupError naming the file and the line.
+// Reads the file (a missing file gives the defaults), then applies TESSERA_SCALER. A line it
+// cannot use (a bad value, an unknown key) leaves its key at the default; a file it cannot or
+// will not read (not a regular file, larger than MOST_SETTINGS_BYTES) gives every default and
+// is not written back (File stays empty). Each goes into Problems, naming the file and the line;
+// it never hangs on a pipe or a device. A bad TESSERA_SCALER: SetupError.
 Settings read_settings(const std::filesystem::path &file);
 
 // The window's values worth writing back: those changed during the run, and those the file does
@@ -58,7 +69,9 @@ std::map<std::string, std::string> window_values_to_keep(const WindowSettings &s
 
 // Writes `values` into the [window] section of the file: a key's last line is replaced, a new
 // key goes at the end of the section, a missing section (or file, or folder) is made. Written as
-// a new file that replaces the old one whole. Returns an empty string, or why it failed.
+// a new file that replaces the old one whole; a file that is not a regular one (or a link to
+// one), or is larger than MOST_SETTINGS_BYTES, is left as it is. Returns an empty string, or why
+// it failed.
 std::string write_window_values(const std::filesystem::path &file,
                                 const std::map<std::string, std::string> &values);
 

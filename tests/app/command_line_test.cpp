@@ -446,6 +446,52 @@ TEST(CommandLine, AFullDiskKeepsTheOlderFiles) {
   }
 }
 
+// A finished output whose move into place fails (the old file is a mount point, which nothing
+// may be renamed over): status 1, the file named, the older file kept, no temporary left.
+TEST(CommandLine, AFailedMoveIntoPlaceFailsAndKeepsTheOlderFile) {
+  const struct {
+    const char *Name;
+    std::vector<std::string> Args;
+    const char *Output;
+    const char *Program = TESSERA_BIN;
+  } cases[] = {
+      {"background", {"background", "course/COURSE.PCX"}, "COURSE.DZV"},
+      {"holes", {"holes", "course", "--factor", "2.5"}, "H7.H7"},
+      {"landplot", {"landplot", "course"}, "landplot.ldm"},
+      {"render", {"render", "course/plomvark.bl", "-o", "course/M.png"}, "M.png"},
+      {"palette convert", {"palette", "convert", "course/COURSE.PRC", "course/C.gpl"}, "C.gpl"},
+      {"pictor", {"course/H2.pcx", "course/H2.QSP"}, "H2.QSP", PICTOR_BIN},
+  };
+  std::string skipped;
+  for (const auto &t : cases) {
+    SCOPED_TRACE(t.Name);
+    Course c;
+    e2e::write_file(c.at(t.Output), {1, 2, 3});
+    const Snapshot before = snapshot(c.Dir.Path);
+    e2e::RunResult r;
+    {
+      faults::BusyFile busy(c.at(t.Output));
+      if (!busy.why_not().empty()) {
+        skipped = busy.why_not();
+        break;
+      }
+      r = command(c, t.Args, t.Program);
+    }
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find(t.Output), std::string::npos) << r.Err;
+    Snapshot after = snapshot(c.Dir.Path);
+    // Holes other than the busy one are written; nothing else changes.
+    if (std::string(t.Name) == "holes")
+      std::erase_if(after, [&](const auto &f) {
+        return f.first != std::string("course/") + t.Output && !before.count(f.first);
+      });
+    EXPECT_EQ(names(after), names(before));
+    EXPECT_TRUE(after == before);
+  }
+  if (!skipped.empty())
+    GTEST_SKIP() << "a busy file not tried: " << skipped;
+}
+
 // Outputs named as the host names them: a long name, a name in small letters, --quiet.
 TEST(CommandLine, OutputsTakeTheirHostNames) {
   Course c;

@@ -56,13 +56,15 @@ bool contains(const std::string &text, const std::string &part) {
 }
 
 // What Python's JSON reader makes of the report: the output of `expression` on it as `d`.
-std::string python_json(const std::string &json, const std::string &expression) {
+// `argument` is sys.argv[2] there.
+std::string python_json(const std::string &json, const std::string &expression,
+                        const std::string &argument = "") {
   e2e::TempDir dir;
   e2e::write_text(dir.Path / "r.json", json);
   const std::string command =
-      "/usr/bin/python3 -c \"import json, sys; d = json.load(open(sys.argv[1])); "
+      "/usr/bin/python3 -c \"import json, os, sys; d = json.load(open(sys.argv[1])); "
       "print(" +
-      expression + ")\" " + (dir.Path / "r.json").string() + " 2>&1";
+      expression + ")\" " + (dir.Path / "r.json").string() + " '" + argument + "' 2>&1";
   return test_kit::run_shell(command).Out;
 }
 
@@ -239,6 +241,45 @@ std::string schema_faults(const std::vector<std::string> &reports) {
   return test_kit::run_shell(command + " 2>&1").Out;
 }
 
+// check --remap judges the pictures as the conversions' --remap takes them: a picture whose
+// palette a paint program reordered is right, and its hole file made with --remap too; without
+// the option it is still wrong, and a picture with a colour the reference lacks stays wrong.
+TEST(CheckCommand, RemapJudgesAReorderedPaletteAsTheConversionsMapIt) {
+  Work w;
+  const fs::path course = w.course("course");
+  ASSERT_TRUE(imagemagick_round_trip(course / "H7.pcx"));
+  const std::string codes_of_h7 = "[g['code'] for f in d['files'] if f['file'] == 'H7.pcx' for g "
+                                  "in f['wrong'] + f['right']], d['clean']";
+
+  e2e::RunResult r = w.tessera({"check", "course", "--json"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(python_json(r.Out, codes_of_h7), "['palette-differs', 'picture'] False\n");
+
+  r = w.tessera({"check", "course", "--remap"});
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_TRUE(r.Out.ends_with("files checked: nothing wrong.\n")) << r.Out;
+  r = w.tessera({"check", "course", "--remap", "--json"});
+  EXPECT_EQ(python_json(r.Out, codes_of_h7), "['palette-remaps'] True\n");
+  EXPECT_TRUE(contains(r.Out, "--remap maps it exactly")) << r.Out;
+  EXPECT_EQ(schema_faults({r.Out}), "valid\n");
+
+  ASSERT_EQ(w.tessera({"holes", "course", "--factor", "2.5", "--remap", "-q"}).Status, 0);
+  r = w.tessera({"check", "course", "--remap", "--json"});
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(python_json(r.Out, "[(g['code'], g['data']['remapped']) for f in d['files'] if "
+                               "f['file'] == 'H7.H7' for g in f['right']]"),
+            "[('terrain-agrees', 1)]\n");
+
+  // One colour the reference lacks: no remap makes it right.
+  Bytes picture = e2e::read_file(course / "H7.pcx");
+  const std::size_t tail = picture.size() - 768;
+  picture[tail] = 255, picture[tail + 1] = 0, picture[tail + 2] = 255;
+  e2e::write_file(course / "H7.pcx", picture);
+  r = w.tessera({"check", "course", "--remap", "--json"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_TRUE(contains(python_json(r.Out, codes_of_h7), "'palette-differs'")) << r.Out;
+}
+
 // After `holes --remap` a hole whose palette a paint program reordered has the original's bytes,
 // and the check finds its hole file right; converted as the menu would (--any-palette), the
 // check names the trap and the command line that mends it. A hole file gone stale from a picture
@@ -303,7 +344,7 @@ TEST(CheckCommand, TheJsonFollowsItsSchemaAndCarriesTheErrorWhenTheCheckCannotRu
   reports.push_back(r.Out);
   EXPECT_EQ(python_json(r.Out, "d['schema'], sorted({g['code'] for f in d['files'] for g in "
                                "f['wrong']}), d['summary']['wrong']"),
-            "1 ['decoded-length', 'length', 'levels-above-63', 'no-signature', "
+            "1 ['cut-short', 'decoded-length', 'length', 'levels-above-63', 'no-signature', "
             "'palette-differs', 'size'] 6\n");
   EXPECT_EQ(python_json(r.Out, "[g['data'] for f in d['files'] for g in f['wrong'] if g['code'] "
                                "in ('size', 'levels-above-63')]"),
@@ -339,6 +380,39 @@ TEST(CheckCommand, TheJsonFollowsItsSchemaAndCarriesTheErrorWhenTheCheckCannotRu
     reports.push_back(r.Out);
   }
   EXPECT_EQ(schema_faults(reports), "valid\n");
+}
+
+// Names as the host allows them: an escape byte, a newline and a byte that is not UTF-8 reach
+// the terminal quoted (the table keeps one line a row), and the JSON gives each name's bytes
+// beside the one that is not UTF-8, so a script finds the very file.
+TEST(CheckCommand, ReportsQuoteControlBytesAndKeepNamesThatAreNotUtf8) {
+  Work w;
+  const fs::path course = w.course("course");
+  const Bytes picture = e2e::read_file(course / "H1.pcx");
+  for (const std::string name : {"red\x1b[31m.pcx", "two\nlines.pcx", "bad\xff.pcx"})
+    e2e::write_file(course / name, picture);
+
+  e2e::RunResult r = w.tessera({"check", "course"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_FALSE(contains(r.Out, "\x1b")) << "a raw escape byte";
+  EXPECT_FALSE(contains(r.Out, "\xff"));
+  for (const char *shown : {"red\\x1b[31m.pcx  ", "two\\nlines.pcx  ", "bad\\xff.pcx  "})
+    EXPECT_TRUE(contains(r.Out, std::string("\n") + shown)) << shown << "\n" << r.Out;
+  EXPECT_FALSE(contains(r.Out, "\nlines.pcx")) << "the newline broke the table";
+
+  r = w.tessera({"check", "course", "--json"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(schema_faults({r.Out}), "valid\n");
+  // Each name reported is one the folder holds: by its bytes where given, else by its string.
+  EXPECT_EQ(python_json(r.Out,
+                        "[n for n in (os.fsencode(f['file']) if 'file_bytes' not in f "
+                        "else bytes(f['file_bytes']) for f in d['files']) if n not in "
+                        "os.listdir(os.fsencode(sys.argv[2])) and not n.startswith(b'/')], "
+                        "[f['file'] for f in d['files'] if 'file_bytes' in f], "
+                        "[g['file_bytes'] for f in d['files'] for g in f['right'] "
+                        "if 'file_bytes' in g][:1], len(d['files'])",
+                        course.string()),
+            "[] ['bad\ufffd.pcx'] [[98, 97, 100, 255, 46, 112, 99, 120]] 28\n");
 }
 
 // A folder of many pictures costs one decoded picture at a time: 2,000 stubs of a background

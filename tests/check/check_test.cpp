@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "check/private/name_text.h"
 #include "convert/background.h"
 #include "terrain/terrain.h"
 #include "tests/support/child.h"
@@ -222,12 +223,37 @@ TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
        "landplot.pre", "100 bytes, a land plot template has 835"},
       {"no hole template", [&](const Course &c) { fs::remove(c.at("hole.pre")); }, "hole.pre",
        "missing; the holes cannot be converted without it"},
+      // Game files an unfinished write left: wrong, never up to date.
       {"a cut hole file",
        [&](const Course &c) {
          convert_demo(c);
          cut(c, "H2.H2", 39504);
        },
-       "H2.H2", "39,504 bytes, a hole file has 39,505"},
+       "H2.H2", "39,504 bytes, a hole file has 39,505: cut short; convert the holes again"},
+      {"an empty hole file",
+       [&](const Course &c) {
+         convert_demo(c);
+         cut(c, "H3.H3", 0);
+       },
+       "H3.H3", "empty, a hole file has 39,505: cut short; convert the holes again"},
+      {"an empty land plot file",
+       [&](const Course &c) {
+         convert_demo(c);
+         cut(c, "landplot.ldm", 0);
+       },
+       "landplot.ldm", "empty, a land plot file has 30,323: cut short; convert it again"},
+      {"a cut land plot file",
+       [&](const Course &c) {
+         convert_demo(c);
+         cut(c, "landplot.ldm", 30322);
+       },
+       "landplot.ldm", "30,322 bytes, a land plot file has 30,323: cut short; convert it again"},
+      {"an empty background",
+       [&](const Course &c) {
+         convert_demo(c);
+         cut(c, "COURSE.DZV", 0);
+       },
+       "COURSE.DZV", "empty, a background file holds 47 lines: cut short; encode it again"},
       {"a hole file of another picture",
        [&](const Course &c) {
          convert_demo(c);
@@ -244,6 +270,19 @@ TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
        "H8.H8",
        "its elevations follow the levels of H8.pcx with no one factor: convert the holes "
        "again: tessera holes 'C:\\' --factor 2.5 (or menu item 5)"},
+      // The last record of each section is checked as the others are.
+      {"a hole file without the last marker of its classes",
+       [&](const Course &c) {
+         convert_demo(c);
+         edit(c, "H5.H5", 783 + 121 * 159, 0);
+       },
+       "H5.H5", "not laid out as a hole file: no record marker 120 at offset 20,022"},
+      {"a hole file without the last marker of its elevations",
+       [&](const Course &c) {
+         convert_demo(c);
+         edit(c, "H6.H6", 20143 + 121 * 159, 0);
+       },
+       "H6.H6", "not laid out as a hole file: no record marker 120 at offset 39,382"},
       {"a hole file of another template",
        [&](const Course &c) {
          convert_demo(c);
@@ -272,7 +311,9 @@ TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
          cut(c, "COURSE.DZV", 30000);
        },
        // 24 whole lines, 7 whole packets, and one cut packet whose missing bytes are 0
-       "COURSE.DZV", "decodes to 29,816 bytes; a background holds 56,400 (47 lines of 1200)"},
+       "COURSE.DZV",
+       "decodes to 29,816 bytes; a background holds 56,400 (47 lines of 1200): cut short; "
+       "encode it again"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
@@ -432,6 +473,36 @@ TEST(CourseCheck, TheJsonIsValidForAnyFileName) {
   EXPECT_EQ(python_json(course_json(report), "d['folder'], sorted(f['file'] for f in d['files'])"),
             "C:\\a \"quoted\" folder ['back\\\\slash.pcx', 'bad\ufffd.pcx', 'caf\xc3\xa9.pcx', "
             "'say \"cheese\".pcx', 'tab\\t.pcx']\n");
+}
+
+// What reaches the terminal of a name: control characters of every kind (a C1 CSI is an escape
+// sequence's start too) and bytes that are not UTF-8 escaped; characters kept as they are.
+TEST(CourseCheck, NamesArePrintedWithTheirControlsAndStrayBytesEscaped) {
+  using check_detail::printable;
+  using check_detail::valid_utf8;
+  const struct {
+    std::string Name, Shown;
+    bool Utf8;
+  } cases[] = {
+      {"caf\xc3\xa9 \xf0\x9f\x8f\x8c.pcx", "caf\xc3\xa9 \xf0\x9f\x8f\x8c.pcx", true},
+      {"a\x1b[2Jb\tc\r\n\x7f", "a\\x1b[2Jb\\tc\\r\\n\\x7f", true},
+      {"csi\xc2\x9b"
+       "31m",
+       "csi\\xc2\\x9b"
+       "31m",
+       true},
+      {"nbsp\xc2\xa0", "nbsp\xc2\xa0", true},
+      {"overlong\xc0\xaf", "overlong\\xc0\\xaf", false},
+      {"surrogate\xed\xa0\x80", "surrogate\\xed\\xa0\\x80", false},
+      {"above\xf4\x90\x80\x80", "above\\xf4\\x90\\x80\\x80", false},
+      {"cut\xe2\x82", "cut\\xe2\\x82", false},
+      {std::string("nul\0", 4), "nul\\x00", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Shown);
+    EXPECT_EQ(printable(c.Name), c.Shown);
+    EXPECT_EQ(valid_utf8(c.Name), c.Utf8);
+  }
 }
 
 // The codes the check can give are the ones its documented schema allows, and no others.

@@ -153,6 +153,29 @@ TEST(PaletteGuard, RecordsRefusesOrRemaps) {
   }
 }
 
+// Every entry is compared, the first and the last included: a picture whose only differing
+// colour is at one entry it uses is refused, and admitted once it no longer uses that entry.
+TEST(PaletteGuard, ComparesEveryEntryUpToTheLast) {
+  const Palette6 reference = distinct();
+  Bytes every(256);
+  std::iota(every.begin(), every.end(), 0);
+  for (const int entry : {0, 128, 255}) {
+    SCOPED_TRACE(entry);
+    Palette6 levels = reference;
+    levels[static_cast<std::size_t>(3 * entry + 2)] = 40;
+    PaletteGuard guard{PaletteRule::Refuse, reference, "COURSE.PRC", {}};
+    Bytes pixels = every;
+    const std::optional<std::string> refusal = guard.admit("A.pcx", levels, pixels);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("at 1 entry the picture uses: " + std::to_string(entry) + " is "),
+              std::string::npos)
+        << *refusal;
+    Bytes without = every;
+    without[static_cast<std::size_t>(entry)] = static_cast<uint8_t>(entry == 0 ? 1 : 0);
+    EXPECT_FALSE(guard.admit("B.pcx", levels, without).has_value());
+  }
+}
+
 // The trap of a paint program's round trip, and the guard that catches it: menu item 5 on a hole
 // whose palette ImageMagick reordered writes a wrong hole file without a word; refused, it writes
 // none; remapped, it writes the original's bytes. Likewise the land plot and the background.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -82,7 +84,9 @@ TEST(Settings, ReadsEveryKey) {
   EXPECT_TRUE(none.Window.InFile.empty());
 }
 
-TEST(Settings, RefusesWhatItCannotUseNamingTheLine) {
+// A line it cannot use leaves its key at the default and says why, naming the line; the lines
+// around it are taken. The program starts all the same.
+TEST(Settings, ALineItCannotUseLeavesItsKeyAtTheDefault) {
   e2e::TempDir dir;
   Env no_scaler("TESSERA_SCALER", "");
   struct Bad {
@@ -92,8 +96,11 @@ TEST(Settings, RefusesWhatItCannotUseNamingTheLine) {
   } cases[] = {
       {"[window]\nscaler = smooth\n", 2, "scaler is sharp, integer or nearest"},
       {"[window]\nfullscreen = maybe\n", 2, "fullscreen is yes or no"},
-      {"[window]\n\nwidth = 100\n", 3, "width is a number of pixels from 320 to 16384"},
-      {"[window]\nx = left\n", 2, "x is a number of pixels"},
+      {"[window]\n\nwidth = 100\n", 3, "width = 100: a window size in pixels, from 320 to 16384"},
+      {"[window]\nx = 99999\n", 2,
+       "x = 99999: a window position in pixels on a display, from -32768 to 32767"},
+      {"[window]\ny = left\n", 2,
+       "y = left: a window position in pixels on a display, from -32768 to 32767"},
       {"[window]\nzoom = 2\n", 2, "unknown key zoom in [window]"},
       {"[window]\nscreenshots = shots\n", 2, "screenshots: a full folder name is needed"},
       {"[drives]\nB = /tmp\n", 2, "drives are C to Z, not B"},
@@ -103,16 +110,64 @@ TEST(Settings, RefusesWhatItCannotUseNamingTheLine) {
       {"[window]\nscaler sharp\n", 2, "line not understood"},
   };
   for (const Bad &b : cases) {
+    SCOPED_TRACE(b.Text);
     fs::path file = dir.Path / "tessera.conf";
-    e2e::write_text(file, b.Text);
-    std::string message;
-    try {
-      dos::read_settings(file);
-    } catch (const dos::SetupError &e) {
-      message = e.what();
-    }
-    EXPECT_EQ(message, file.string() + " line " + std::to_string(b.Line) + ": " + b.Why) << b.Text;
+    // The good line after the bad one is still taken.
+    e2e::write_text(file, std::string(b.Text) + "[window]\nheight = 500\n");
+    const dos::Settings s = dos::read_settings(file);
+    EXPECT_EQ(s.Problems,
+              std::vector<std::string>{file.string() + " line " + std::to_string(b.Line) + ": " +
+                                       b.Why + "; the default is taken"});
+    EXPECT_EQ(s.Window.Problems, s.Problems) << "for the window to show";
+    EXPECT_TRUE(s.Drives.empty());
+    EXPECT_EQ(s.Window.ScalerKind, dos::Scaler::Sharp);
+    EXPECT_FALSE(s.Window.Fullscreen);
+    EXPECT_FALSE(s.Window.Width || s.Window.X || s.Window.Y);
+    EXPECT_TRUE(s.Window.Screenshots.empty());
+    EXPECT_EQ(s.Window.Height, 500);
+    EXPECT_EQ(s.Window.File, file) << "the window's values still go back";
   }
+}
+
+// A settings file that is no regular file of a settings file's size is not read (without
+// hanging on a pipe or a device): every default, the reason, and nothing written back over it.
+TEST(Settings, AFileThatIsNotASettingsFileGivesTheDefaults) {
+  e2e::TempDir dir;
+  Env no_scaler("TESSERA_SCALER", "");
+  const fs::path fifo = dir.Path / "fifo.conf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.Path / "zero.conf");
+  fs::create_symlink(fifo, dir.Path / "to-fifo.conf");
+  fs::create_directory(dir.Path / "folder.conf");
+  const std::string large = "[window]\nwidth = 800\n" + std::string(dos::MOST_SETTINGS_BYTES, ';');
+  e2e::write_text(dir.Path / "large.conf", large);
+  const struct {
+    const char *Name;
+    std::string Why;
+  } cases[] = {
+      {"fifo.conf", "a named pipe, not a file"},
+      {"to-fifo.conf", "a named pipe, not a file"},
+      {"zero.conf", "a device, not a file"},
+      {"folder.conf", "a folder, not a file"},
+      {"large.conf",
+       std::to_string(large.size()) + " bytes, more than a settings file holds (at most 65536)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path file = dir.Path / c.Name;
+    const dos::Settings s = dos::read_settings(file);
+    EXPECT_EQ(s.Problems,
+              std::vector<std::string>{file.string() + ": " + c.Why + "; the defaults are taken"});
+    EXPECT_FALSE(s.Window.Width);
+    EXPECT_TRUE(s.Window.File.empty()) << "nothing goes back over it";
+    // Asked to all the same, the writer leaves it as it is.
+    EXPECT_EQ(dos::write_window_values(file, {{"x", "5"}}), c.Why);
+  }
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_symlink(dir.Path / "zero.conf"));
+  EXPECT_EQ(fs::file_size(dir.Path / "large.conf"), large.size());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 5)
+      << "no scratch file left";
 }
 
 TEST(Settings, VariablesWinOverTheFile) {

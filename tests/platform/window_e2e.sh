@@ -99,6 +99,11 @@ unsaved-save-fails)
   ask_to_close
   find_box "tessera: close" && note "dialog" && click_discard
   ;;
+settings-problems)
+  find_box "tessera: settings" && note "settings box" && answer Return
+  running && note "running"
+  ask_to_close
+  ;;
 screenshot-and-scaler)
   keys F12
   note "title $(xdotool getwindowname "$win")"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -97,6 +99,28 @@ TEST_F(WindowEnd, CloseRequestIsANormalEndThatKeepsTheWindowSettings) {
   EXPECT_EQ(kept.substr(user.size()), "fullscreen = no\nheight = 720\nwidth = 960\nx = 160\n"
                                       "y = 152\n");
   EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), PaletteBefore);
+}
+
+// A settings file the window cannot take whole does not stop the start: a line out of range and
+// a drive whose folder is gone keep their defaults, a named pipe is not read (nor waited on);
+// each says why on standard error and in a box over the window, and the program runs on.
+TEST_F(WindowEnd, SettingsItCannotUseAreShownAndTheWindowStartsWithTheDefaults) {
+  e2e::write_text(config_file(),
+                  "[drives]\nD = " + (Work.Path / "gone").string() + "\n[window]\nx = 99999\n");
+  EXPECT_EQ(run("settings-problems"),
+            (std::vector<std::string>{"settings box", "running", "status 0"}));
+  EXPECT_EQ(Err, config_file().string() +
+                     " line 4: x = 99999: a window position in pixels on a display, from -32768 "
+                     "to 32767; the default is taken\n" +
+                     config_file().string() + ": drive D: folder does not exist: " +
+                     (Work.Path / "gone").string() + "; the drive is not mapped\n");
+
+  fs::remove(config_file());
+  ASSERT_EQ(::mkfifo(config_file().c_str(), 0600), 0);
+  EXPECT_EQ(run("settings-problems"),
+            (std::vector<std::string>{"settings box", "running", "status 0"}));
+  EXPECT_EQ(Err, config_file().string() + ": a named pipe, not a file; the defaults are taken\n");
+  EXPECT_EQ(fs::status(config_file()).type(), fs::file_type::fifo) << "not written back over";
 }
 
 TEST_F(WindowEnd, DestroyedWindowIsANormalEndThatLeavesNoStash) {

@@ -134,6 +134,26 @@ FullFolder::~FullFolder() {
     ::umount2(Folder.c_str(), MNT_DETACH);
 }
 
+BusyFile::BusyFile(const fs::path &file) : File(file) {
+  if (::geteuid() != 0) {
+    WhyNot = "a bind mount needs root";
+    return;
+  }
+  WhyNot = enter_own_mount_namespace();
+  if (!WhyNot.empty())
+    return;
+  if (::mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    WhyNot = failed("bind mount");
+    return;
+  }
+  Mounted = true;
+}
+
+BusyFile::~BusyFile() {
+  if (Mounted)
+    ::umount2(File.c_str(), MNT_DETACH);
+}
+
 std::map<std::string, std::vector<uint8_t>> files_below(const fs::path &folder) {
   std::map<std::string, std::vector<uint8_t>> files;
   for (auto &entry : fs::recursive_directory_iterator(folder))

@@ -67,6 +67,24 @@ private:
   std::string WhyNot;
 };
 
+// `file` (a regular file) is a mount point: bound onto itself in a mount namespace of this
+// process's own (so root only), it reads and stats as before, but renaming another file over it
+// fails ("Device or resource busy"), as no mode can make it fail for root. why_not() as for
+// ReadOnlyFolder.
+class BusyFile {
+public:
+  explicit BusyFile(const fs::path &file);
+  ~BusyFile();
+  BusyFile(const BusyFile &) = delete;
+  BusyFile &operator=(const BusyFile &) = delete;
+  const std::string &why_not() const { return WhyNot; }
+
+private:
+  fs::path File;
+  bool Mounted = false;
+  std::string WhyNot;
+};
+
 // Every file below `folder` with its bytes, by path relative to it (FullFolder's filler left out):
 // what a test compares before and after a fault to see that no user file changed and none came.
 std::map<std::string, std::vector<uint8_t>> files_below(const fs::path &folder);
