@@ -66,7 +66,7 @@ std::optional<std::array<uint8_t, 3>> colour_from_text(std::string_view text) {
   return rgb;
 }
 
-void copy_colour(const EditorSession &session) {
+void copy_to_clipboard(const EditorSession &session) {
   const auto index = static_cast<std::size_t>(session.CurrentIndex);
   const uint8_t *entry = &Shared.WorkPalette[3 * index];
   char colour[8];
@@ -79,7 +79,7 @@ void copy_colour(const EditorSession &session) {
   dos::host().set_clipboard_text(text);
 }
 
-void paste_colour(EditorSession &session) {
+void paste_from_clipboard(EditorSession &session) {
   const std::optional<std::array<uint8_t, 3>> rgb = colour_from_text(dos::host().clipboard_text());
   if (!rgb) {
     dos::beep();

@@ -24,10 +24,10 @@ bool desktop_command(EditorSession &session, EditHistory &history, int16_t key) 
     raise_failure(redo_edit(history, session));
     return true;
   case KEY_CTRL_C:
-    copy_colour(session);
+    copy_to_clipboard(session);
     return true;
   case KEY_CTRL_V:
-    paste_colour(session);
+    paste_from_clipboard(session);
     return true;
   default:
     return false;

@@ -53,10 +53,10 @@ Outcome redo_edit(EditHistory &history, const EditorSession &session);
 
 // Ctrl+C: the colour under the cursor onto the clipboard as "#RRGGBB" in 8-bit levels, and
 // after a tab its description when it has one (in UTF-8).
-void copy_colour(const EditorSession &session);
+void copy_to_clipboard(const EditorSession &session);
 // Ctrl+V: a colour from the clipboard into the entry under the cursor; a beep, and nothing
 // changed, for a text that is none.
-void paste_colour(EditorSession &session);
+void paste_from_clipboard(EditorSession &session);
 
 // The colour a clipboard text holds as 8-bit levels: "#RRGGBB" (either case) or "R G B" (three
 // decimals 0..255 between blanks), alone or followed by a tab and anything (a name); blanks and
