@@ -108,8 +108,8 @@ TEST(EditorClipboard, CopiesTheColourWithItsTextAndPastesWhatItTakes) {
   Workspace ws;
   Bytes expected = original_palette();
   // Entry 0 has its description ("colour 0") typed over with letters of the code page and one
-  // it lacks (the euro sign is refused with a beep); it is copied, entry 1 gets it pasted, entry 2 gets a colour in
-  // decimals, entry 3 a text that is no colour.
+  // it lacks (the euro sign is refused with a beep); it is copied, entry 1 gets it pasted, entry 2
+  // gets a colour in decimals, entry 3 a text that is no colour.
   auto r = ws.run(open_editor() + "key ins\ntext Grüße €é\nkey enter\nkey ctrl-c\n" +
                   "key right\nkey ctrl-v\n" + "key right\nclipboard  255 0 64\nkey ctrl-v\n" +
                   "key right\nclipboard #12345\nkey ctrl-v\ndump end.bin\n" + close_editor("Y") +

@@ -61,9 +61,9 @@ TEST(KeyScript, PlaysEachActionAsKeysInOrder) {
 }
 
 TEST(KeyScript, RefusesALineItDoesNotUnderstandNamingIt) {
-  const char *bad[] = {"key foo",  "key enter 0", "key enter x", "key",     "code 0",
-                       "code 512", "code x",      "wait",        "wait -1", "wait 1s",
-                       "snap",     "dump ",       "press enter", "keyenter", "key ctrl-1",
+  const char *bad[] = {"key foo",    "key enter 0", "key enter x", "key",      "code 0",
+                       "code 512",   "code x",      "wait",        "wait -1",  "wait 1s",
+                       "snap",       "dump ",       "press enter", "keyenter", "key ctrl-1",
                        "text a\xff", "line \xc3"};
   for (const char *line : bad) {
     try {
