@@ -28,6 +28,9 @@ constexpr std::array<char32_t, 128> UPPER_HALF = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0, // 248
 };
 
+// The smallest character of a sequence of 1 + index bytes: a smaller one is overlong.
+constexpr std::array<char32_t, 4> SMALLEST_OF_LENGTH = {0, 0x80, 0x800, 0x10000};
+
 bool continuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
@@ -50,9 +53,9 @@ std::u32string decode_utf8(std::string_view text) {
       c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
       ++taken;
     }
-    constexpr std::array<char32_t, 4> SMALLEST = {0, 0x80, 0x800, 0x10000};
-    const bool valid = extra > 0 && lead < 0xF8 && taken == extra && c >= SMALLEST[extra] &&
-                       c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    const bool valid = extra > 0 && lead < 0xF8 && taken == extra &&
+                       c >= SMALLEST_OF_LENGTH[extra] && c <= 0x10FFFF &&
+                       !(c >= 0xD800 && c <= 0xDFFF);
     if (valid) {
       out.push_back(c);
       continue;

@@ -1,5 +1,6 @@
-// The editor's undo and redo: the working palette and the descriptions after every change, one
-// step each, kept for as long as the editor is open.
+// The editor's keys from desktop editors: undo and redo (the working palette and the
+// descriptions after every change, one step each, kept for as long as the editor is open), and
+// a colour copied to and pasted from the clipboard.
 #pragma once
 
 #include <array>
