@@ -1,7 +1,6 @@
 // Readers and writers of the palette exchange formats.
 #include "exchange/palette_formats.h"
 
-#include <iconv.h>
 #include <png.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "common/palette_levels.h"
 #include "common/png_bounds.h"
+#include "platform/cp437.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
 
@@ -743,49 +743,25 @@ std::vector<uint8_t> write_palette(const std::array<Rgb8, PALETTE_ENTRIES> &colo
 
 namespace {
 
-// Converts with iconv, one character at a time where the input holds one that the target
-// cannot take (it becomes "?"); control characters become blanks.
-std::string recode(std::string_view text, const char *from, const char *to, bool utf8_input) {
-  std::string out;
-  iconv_t cd = iconv_open(to, from);
-  if (reinterpret_cast<intptr_t>(cd) == -1) // iconv_open's (iconv_t)-1
-    return std::string(text);
-  std::vector<char> in(text.begin(), text.end());
-  char *src = in.data();
-  std::size_t left = in.size();
-  char buffer[256];
-  while (left > 0) {
-    char *dst = buffer;
-    std::size_t room = sizeof buffer;
-    const std::size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(buffer, static_cast<std::size_t>(dst - buffer));
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out += '?';
-      // Skip the character that could not be taken: one UTF-8 sequence, or one byte.
-      std::size_t skip = 1;
-      if (utf8_input)
-        while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80)
-          ++skip;
-      src += skip;
-      left -= skip;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  iconv_close(cd);
-  for (char &c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127)
-      c = ' ';
-  return out;
+// Control characters become blanks in a name.
+char blank_control(char c) {
+  return static_cast<unsigned char>(c) < 32 || c == 127 ? ' ' : c;
 }
 
 } // namespace
 
 std::string utf8_from_cp437(std::string_view text) {
-  return recode(text, "IBM437", "UTF-8", false);
+  std::string plain(text);
+  for (char &c : plain)
+    c = blank_control(c);
+  return dos::utf8_from_cp437(plain);
 }
 
 std::string cp437_from_utf8(std::string_view text) {
-  return recode(text, "UTF-8", "IBM437", true);
+  std::string out;
+  for (char32_t c : dos::decode_utf8(text))
+    out.push_back(blank_control(static_cast<char>(dos::cp437_code(c).value_or('?'))));
+  return out;
 }
 
 } // namespace tessera

@@ -14,9 +14,6 @@
 
 namespace tessera {
 
-namespace {
-
-// Writes one entry as store_current_colour does: WorkPalette bytes, then the DAC.
 void store_colour(int index, int red, int green, int blue) {
   uint8_t *entry = &Shared.WorkPalette[static_cast<std::size_t>(3 * index)];
   entry[0] = static_cast<uint8_t>(red);
@@ -24,6 +21,8 @@ void store_colour(int index, int red, int green, int blue) {
   entry[2] = static_cast<uint8_t>(blue);
   dos::dac_write_range(index, 1, entry);
 }
+
+namespace {
 
 void store_current_colour(const EditorSession &e) {
   store_colour(e.CurrentIndex, e.CurrentRed, e.CurrentGreen, e.CurrentBlue);

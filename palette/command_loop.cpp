@@ -9,8 +9,10 @@
 #include "common/shared_state.h"
 #include "formats/background_buffer.h"
 #include "palette/picture_preview.h"
+#include "palette/private/edit_history.h"
 #include "palette/private/editor_internal.h"
 #include "platform/display.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 
 namespace tessera {
@@ -104,12 +106,6 @@ void scroll_background(int32_t step) {
   show_background();
 }
 
-// A file command that failed goes through the loop's recovery as an error of any other command.
-void raise_failure(const Outcome &outcome) {
-  if (outcome.Kind == OutcomeKind::Failed)
-    throw dos::DosError(failure_text(outcome));
-}
-
 // Carries out one key of the key table; returns false for Esc.
 bool editor_command(EditorSession &session, int16_t key) {
   if (colour_command(session, key))
@@ -178,7 +174,17 @@ bool editor_command(EditorSession &session, int16_t key) {
   return true;
 }
 
+// The palette file's name, for the window's title.
+std::string file_name(const std::string &path) {
+  return dos::split_dos_path(path).Name;
+}
+
 } // namespace
+
+void raise_failure(const Outcome &outcome) {
+  if (outcome.Kind == OutcomeKind::Failed)
+    throw dos::DosError(failure_text(outcome));
+}
 
 void editor_command_loop(EditorSession &session, const std::vector<std::string> &notices) {
   draw_editor_frame();
@@ -191,6 +197,9 @@ void editor_command_loop(EditorSession &session, const std::vector<std::string> 
     for (const std::string &notice : notices)
       show_editor_message(notice);
   }
+  EditHistory history(editor_snapshot());
+  bool unsaved = Shared.WorkPalette != Shared.SavedPalette;
+  dos::host().show_document(file_name(session.PalettePath), unsaved);
   for (;;) {
     load_current_colour(session);
     show_colour_status(session);
@@ -198,12 +207,18 @@ void editor_command_loop(EditorSession &session, const std::vector<std::string> 
     read_key();
     const Palette6 before = Shared.WorkPalette;
     try {
-      if (!editor_command(session, Shared.LastKey))
+      if (!desktop_command(session, history, Shared.LastKey) &&
+          !editor_command(session, Shared.LastKey))
         return;
     } catch (const dos::DosError &err) {
       recover_from_error(session, before);
       load_current_colour(session);
       show_editor_message(err.what());
+    }
+    history.record(editor_snapshot());
+    if (unsaved != (Shared.WorkPalette != Shared.SavedPalette)) {
+      unsaved = !unsaved;
+      dos::host().show_document(file_name(session.PalettePath), unsaved);
     }
     show_colour_status(session);
   }

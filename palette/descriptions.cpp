@@ -24,7 +24,8 @@ void delete_at(std::string &buffer, int p) {
   buffer.push_back(' ');
 }
 
-// All 256 descriptions into the description file, which is replaced; then every file is closed.
+} // namespace
+
 Outcome save_descriptions(const std::string &description_path) {
   try {
     const int f = dos::free_file();
@@ -38,8 +39,6 @@ Outcome save_descriptions(const std::string &description_path) {
     return failure_on(description_path, err);
   }
 }
-
-} // namespace
 
 Outcome edit_description(const EditorSession &session) {
   std::string &description =
@@ -56,7 +55,7 @@ Outcome edit_description(const EditorSession &session) {
     const int key = Shared.LastKey;
     if (key == KEY_ENTER || key == KEY_ESC) {
       editing = false;
-    } else if (key >= 32 && key <= 126) {
+    } else if ((key >= 32 && key <= 126) || (key >= 128 && key <= 255)) { // code page 437
       buffer[static_cast<std::size_t>(p - 1)] = static_cast<char>(key);
       ++p;
     } else if (key == KEY_RIGHT) {

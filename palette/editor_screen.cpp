@@ -137,6 +137,10 @@ Outcome save_palette_file(const std::string &palette_path) {
 void run_palette_editor(const std::string &palette_path, const std::string &description_path,
                         const std::vector<std::string> &notices) {
   EditorSession session{palette_path, description_path};
+  // The window's title names the file from the first command until the editor has ended.
+  struct TitleCleared {
+    ~TitleCleared() { dos::host().show_document("", false); }
+  } title_cleared;
   dos::set_mode(dos::Mode::Vga256);
   Shared.WorkPalette.fill(' ');
   try {

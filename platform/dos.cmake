@@ -2,6 +2,7 @@
 # the host paths of a command line.
 target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/beneath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cp437.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp

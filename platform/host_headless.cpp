@@ -1,12 +1,14 @@
 // The headless host: a key script plays the user and a virtual clock stands in for the wall
 // clock, so a run is the same on every machine and never waits in real time. The script's
 // grammar and the clock's rule are described at make_headless_host in host_interface.h.
+#include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/dos_names.h"
 #include "platform/host_interface.h"
 #include "platform/keyboard.h"
 #include "platform/png_writer.h"
 #include "platform/program_end.h"
+#include "platform/trace.h"
 
 #include <algorithm>
 #include <charconv>
@@ -94,14 +96,25 @@ const std::map<std::string_view, Key> &key_names() {
     static const char *f[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"};
     for (int i = 0; i < 10; ++i)
       m[f[i]] = Key{0, static_cast<uint8_t>(59 + i)};
+    static const char *ctrl[] = {
+        "ctrl-a", "ctrl-b", "ctrl-c", "ctrl-d", "ctrl-e", "ctrl-f", "ctrl-g", "ctrl-h", "ctrl-i",
+        "ctrl-j", "ctrl-k", "ctrl-l", "ctrl-m", "ctrl-n", "ctrl-o", "ctrl-p", "ctrl-q", "ctrl-r",
+        "ctrl-s", "ctrl-t", "ctrl-u", "ctrl-v", "ctrl-w", "ctrl-x", "ctrl-y", "ctrl-z"};
+    for (int i = 0; i < 26; ++i)
+      m[ctrl[i]] = Key{static_cast<uint8_t>(i + 1), 0};
     return m;
   }();
   return names;
 }
 
+// In a Keys action, a character typed that the code page lacks: the keyboard refuses it with a
+// beep and no key arrives.
+constexpr Key REFUSED_CHARACTER{0, 0};
+
 struct Action {
-  enum Kind { Keys, Wait, Snap, Dump } Kind = Keys;
+  enum Kind { Keys, Wait, Snap, Dump, Clipboard } Kind = Keys;
   std::vector<Key> KeyList; // Keys: played one a poll
+  std::string Text;         // Clipboard: what it puts there
   int64_t WaitUs = 0;       // Wait: its length
   fs::path File;            // Snap, Dump
 };
@@ -154,6 +167,18 @@ public:
 
   void beep() override {} // heard nowhere; the trace records it
 
+  std::string clipboard_text() override { return ClipboardText; }
+  void set_clipboard_text(std::string_view text) override {
+    ClipboardText = text;
+    trace("clipboard " + ClipboardText);
+  }
+  void show_document(std::string_view file, bool unsaved) override {
+    std::string line = "title";
+    if (!file.empty())
+      line += " " + std::string(file) + (unsaved ? " *" : "");
+    trace(line);
+  }
+
 private:
   // Carries out actions while the buffer is empty, up to and including the next key.
   void play() {
@@ -170,6 +195,10 @@ private:
         dump(a.File);
         ++Next;
         break;
+      case Action::Clipboard:
+        ClipboardText = a.Text;
+        ++Next;
+        break;
       case Action::Wait:
         if (!Waiting) {
           Waiting = true;
@@ -182,12 +211,19 @@ private:
         break;
       case Action::Keys:
         if (KeyInAction < a.KeyList.size()) {
-          push_key(a.KeyList[KeyInAction++]);
+          const Key k = a.KeyList[KeyInAction++];
+          const bool refused = k.Ascii == 0 && k.Scan == 0;
+          if (refused)
+            dos::beep();
+          else
+            push_key(k);
           if (KeyInAction == a.KeyList.size()) {
             KeyInAction = 0;
             ++Next;
           }
-          return;
+          if (!refused)
+            return;
+          break;
         }
         KeyInAction = 0; // "text" with nothing after it
         ++Next;
@@ -229,6 +265,7 @@ private:
   int64_t WaitUntil = 0;
   int64_t NowUs; // local time, microseconds since 1970-01-01 00:00:00
   bool AnswerWaits = false;
+  std::string ClipboardText;
 };
 
 std::vector<Action> parse_script(std::string_view text, const fs::path &folder) {
@@ -257,13 +294,20 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
 
     Action a;
     if (word == "text" || word == "line") {
-      for (char c : arg)
-        a.KeyList.push_back(Key{static_cast<uint8_t>(c), 0});
+      for (char32_t c : decode_utf8(arg)) {
+        if (c == 0)
+          throw bad();
+        if (c == NOT_UTF8)
+          throw SetupError("key script line " + std::to_string(number) +
+                           " is not UTF-8 text: " + std::string(line));
+        const std::optional<uint8_t> code = cp437_code(c);
+        a.KeyList.push_back(code ? Key{*code, 0} : REFUSED_CHARACTER);
+      }
       if (word == "line")
         a.KeyList.push_back(Key{13, 0});
-      for (Key k : a.KeyList)
-        if (k.Ascii == 0)
-          throw bad();
+    } else if (word == "clipboard") {
+      a.Kind = Action::Clipboard;
+      a.Text = std::string(arg);
     } else if (word == "key") {
       std::size_t sp = value.find(' ');
       const std::string name = ascii_lower(value.substr(0, sp));

@@ -30,6 +30,16 @@ public:
   // Shows a fatal error's message to the user before the program ends (the window host: on the
   // text screen until a key or a few seconds; the headless host shows nothing).
   virtual void show_fatal_error(std::string_view message) { (void)message; }
+  // The desktop's clipboard as UTF-8 text ("" when it holds no text), and text put on it. The
+  // headless host keeps a clipboard of its own, which the key script sets.
+  virtual std::string clipboard_text() { return {}; }
+  virtual void set_clipboard_text(std::string_view text) { (void)text; }
+  // The file being edited, named after the program in the window's title with a mark while it
+  // has unsaved changes; "" when no file is being edited.
+  virtual void show_document(std::string_view file, bool unsaved) {
+    (void)file;
+    (void)unsaved;
+  }
   // Called at a normal end (status 0), before shutdown: the window host writes its own settings
   // (size, position, full screen, scaler) back to the settings file.
   virtual void keep_settings() {}
@@ -53,15 +63,22 @@ void set_host(std::unique_ptr<Host> h);
 //   key NAME [COUNT]  enter esc tab backspace space up down left right home end pgup pgdn ins
 //                     del f1..f12, or a single character standing for itself, COUNT times
 //                     (default 1)
-//   text STRING       each character after the one blank following "text", one key each
+//   key ctrl-X        the control character of the letter X (ctrl-z is 26), as Ctrl with the
+//                     letter gives it
+//   text STRING       each character after the one blank following "text", one key each: a
+//                     character of code page 437 as its code (the script is UTF-8); one the code
+//                     page lacks is refused with a beep, as the window refuses it
 //   line STRING       the same, then Enter
 //   code N            a key as LastKey codes it: below 256 that character, from 256 on the
 //                     extended key with scan code N - 256
+//   clipboard TEXT    puts TEXT (the rest of the line, UTF-8) on the host's clipboard
 //   wait SECONDS      polls give nothing until that much virtual time has passed
 //   snap FILE.png     a PNG of the screen as shown through the DAC
 //   dump FILE         the raw screen: graphics modes one byte a pixel row by row then the 768
 //                     DAC bytes; the text screen as its 4,000 bytes of text memory
-// Relative file names are taken from the host folder the program started in.
+// Relative file names are taken from the host folder the program started in. The trace records
+// what the program puts on the clipboard ("clipboard TEXT") and the title's file ("title FILE",
+// with " *" while it has unsaved changes; "title" alone when none is edited).
 //
 // Playing it: a poll carries out the actions only while the key buffer is empty, up to and
 // including the next key, so each poll takes at most one key and a snap or dump after a key is

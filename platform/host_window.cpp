@@ -22,6 +22,7 @@
 // Built as a module of its own (tessera-window.so), which make_window_host loads only when a
 // window is to open: a run without one never maps SDL and the libraries it needs. The module
 // calls the platform in the program that loaded it, which exports it for that.
+#include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -42,6 +43,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -170,45 +172,6 @@ bool software_opengl(SDL_Renderer *renderer) {
   return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
          n.find("Software Rasterizer") != std::string::npos ||
          n.find("swrast") != std::string::npos;
-}
-
-// Unicode characters of text input that code page 437 holds above 127, with their codes.
-struct Cp437Char {
-  char32_t Unicode;
-  uint8_t Code;
-};
-constexpr Cp437Char CP437_HIGH[] = {
-    {0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133}, {0xE5, 134},
-    {0xE7, 135}, {0xEA, 136}, {0xEB, 137}, {0xE8, 138}, {0xEF, 139}, {0xEE, 140}, {0xEC, 141},
-    {0xC4, 142}, {0xC5, 143}, {0xC9, 144}, {0xE6, 145}, {0xC6, 146}, {0xF4, 147}, {0xF6, 148},
-    {0xF2, 149}, {0xFB, 150}, {0xF9, 151}, {0xFF, 152}, {0xD6, 153}, {0xDC, 154}, {0xA2, 155},
-    {0xA3, 156}, {0xA5, 157}, {0xE1, 160}, {0xED, 161}, {0xF3, 162}, {0xFA, 163}, {0xF1, 164},
-    {0xD1, 165}, {0xAA, 166}, {0xBA, 167}, {0xBF, 168}, {0xAC, 170}, {0xBD, 171}, {0xBC, 172},
-    {0xA1, 173}, {0xAB, 174}, {0xBB, 175}, {0xDF, 225}, {0xB5, 230}, {0xB1, 241}, {0xF7, 246},
-    {0xB0, 248}, {0xB7, 250}, {0xB2, 253},
-};
-
-// Decodes UTF-8 text input into code page 437 bytes; characters it cannot show are dropped.
-std::vector<uint8_t> text_to_cp437(const char *text) {
-  std::vector<uint8_t> out;
-  const auto *p = reinterpret_cast<const unsigned char *>(text);
-  while (*p != 0) {
-    char32_t c = *p;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra > 0)
-      c &= 0x3F >> extra;
-    ++p;
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p)
-      c = (c << 6) | (*p & 0x3F);
-    if (c >= 32 && c < 127) {
-      out.push_back(static_cast<uint8_t>(c));
-    } else {
-      for (const Cp437Char &m : CP437_HIGH)
-        if (m.Unicode == c)
-          out.push_back(m.Code);
-    }
-  }
-  return out;
 }
 
 // The extended key (scan code) of an SDL key, or 0 when it is none.
@@ -549,8 +512,7 @@ private:
 #endif
       break;
     case SDL_TEXTINPUT:
-      for (uint8_t c : text_to_cp437(e.text.text))
-        push_key(Key{c, 0});
+      type_text(e.text.text);
       break;
     case SDL_KEYDOWN:
       key_down(e.key.keysym);
@@ -654,9 +616,50 @@ private:
       push_key(Key{0, scan});
       return;
     }
-    // Ctrl with a letter gives its control character, as the BIOS does (no text event comes).
+    // Ctrl with a letter gives its control character, as the BIOS does (no text event comes);
+    // Ctrl+Shift+Z, the other common redo key, arrives as Ctrl+Y.
+    if (ctrl && !alt && shift && k.sym == SDLK_z) {
+      push_key(Key{'Y' - '@', 0});
+      return;
+    }
     if (ctrl && !alt && k.sym >= SDLK_a && k.sym <= SDLK_z)
       push_key(Key{static_cast<uint8_t>(k.sym - SDLK_a + 1), 0});
+  }
+
+  // Typed text (UTF-8) as the keys of its code page 437 characters; one the code page lacks
+  // is refused with a beep. Control characters come as keys of their own, not as text.
+  static void type_text(const char *text) {
+    for (char32_t c : decode_utf8(text)) {
+      const std::optional<uint8_t> code = cp437_code(c);
+      if (!code)
+        dos::beep();
+      else if (*code >= 32 && *code != 127)
+        push_key(Key{*code, 0});
+    }
+  }
+
+  std::string clipboard_text() override {
+    char *text = SDL_GetClipboardText(); // "" when it holds no text, never null but on failure
+    std::string out = text != nullptr ? text : "";
+    SDL_free(text);
+    return out;
+  }
+
+  void set_clipboard_text(std::string_view text) override {
+    SDL_SetClipboardText(std::string(text).c_str());
+  }
+
+  void show_document(std::string_view file, bool unsaved) override {
+    Document = std::string(file);
+    if (!Document.empty() && unsaved)
+      Document += " *";
+    if (TitleUntil == 0) // a note shown now puts the title back when it is due
+      SDL_SetWindowTitle(Window, full_title().c_str());
+  }
+
+  // The program's name, and the file being edited after it.
+  std::string full_title() const {
+    return Document.empty() ? Title : Title + " - " + Document;
   }
 
   void set_fullscreen(bool on) {
@@ -697,14 +700,14 @@ private:
   }
 
   void note_in_title(const std::string &note, Uint64 ms) {
-    std::string text = Title + " - " + note;
+    std::string text = full_title() + " - " + note;
     SDL_SetWindowTitle(Window, text.c_str());
     TitleUntil = SDL_GetTicks64() + ms;
   }
 
   void restore_title_when_due() {
     if (TitleUntil != 0 && SDL_GetTicks64() >= TitleUntil) {
-      SDL_SetWindowTitle(Window, Title.c_str());
+      SDL_SetWindowTitle(Window, full_title().c_str());
       TitleUntil = 0;
     }
   }
@@ -899,6 +902,7 @@ private:
   fs::path StartFolder;
 
   std::string Title;
+  std::string Document;  // the file being edited, with its unsaved mark, or ""
   Uint64 TitleUntil = 0; // when the title goes back to the program's name (0: it has)
   WindowSettings Start;  // as the run began
   Scaler CurrentScaler;

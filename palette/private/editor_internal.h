@@ -74,6 +74,12 @@ void recover_from_error(const EditorSession &session, const Palette6 &palette_be
 // key, then runs until Esc.
 void editor_command_loop(EditorSession &session, const std::vector<std::string> &notices = {});
 
+// One entry changed: WorkPalette's bytes, then the DAC, so every pixel of it changes at once.
+void store_colour(int index, int red, int green, int blue);
+
+// A failed outcome of a file command as the DosError the command loop recovers from.
+void raise_failure(const Outcome &outcome);
+
 // Colour operations (colour_operations.cpp). A colour key (component and yellow steps, lighten,
 // darken, user shift, marks, Enter) is carried out on the current colour; false when the key is
 // not one of them.
@@ -87,6 +93,8 @@ void load_palette_command();
 Outcome save_palette_pcx();
 Outcome print_palette(const EditorSession &session);
 Outcome edit_description(const EditorSession &session);
+// All 256 descriptions into the description file, which is replaced; then every file is closed.
+Outcome save_descriptions(const std::string &description_path);
 // The editor's closing save: WorkPalette over the palette tail of the file.
 Outcome save_palette_file(const std::string &palette_path);
 

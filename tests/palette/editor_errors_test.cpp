@@ -45,6 +45,9 @@ TEST(EditorErrors, AFailedCommandShowsItsMessageAndKeepsScreenAndPalette) {
       {"description file on a drive that is not there",
        [](const e2e::TempDir &, EditorSession &s) { s.DescriptionPath = "Q:\\TEST.CDT"; },
        "key ins\ntext x\nkey enter\n", "Path not found"},
+      {"undo of that description, whose file cannot be written: nothing is undone",
+       [](const e2e::TempDir &, EditorSession &s) { s.DescriptionPath = "Q:\\TEST.CDT"; },
+       "key ins\ntext x\nkey enter\nkey esc\nkey ctrl-z\n", "Path not found"},
       {"file picker in a directory removed meanwhile, while the text screen shows",
        [](const e2e::TempDir &d, EditorSession &) {
          fs::create_directory(d.Path / "GONE");

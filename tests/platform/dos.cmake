@@ -1,5 +1,6 @@
 # Tests of the DOS side of the platform: names, drives, files and the command interpreter.
 add_executable(dos_tests
+  ${CMAKE_CURRENT_LIST_DIR}/cp437_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_names_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_drives_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_files_test.cpp

@@ -50,6 +50,10 @@ TEST(KeyScript, PlaysEachActionAsKeysInOrder) {
       {"line hi\n", {"h", "i", "\r"}},
       {"code 65\ncode 315\ncode 389\n", {"A", "\0;"s, "\0\x85"s}},
       {"key y\nkey Q 2\n", {"y", "Q", "Q"}},
+      {"key ctrl-a\nkey ctrl-z 2\n", {"\x01", "\x1a", "\x1a"}},
+      // Code page 437 letters as their codes; the euro sign, which it lacks, gives no key.
+      {"text üß€é\n", {"\x81", "\xe1", "\x82"}},
+      {"clipboard x\nkey esc\n", {"\x1b"}},
       {"# a comment\n\n   \n  # indented comment\nkey esc\r\n", {"\x1b"}},
   };
   for (const Case &c : cases)
@@ -57,9 +61,10 @@ TEST(KeyScript, PlaysEachActionAsKeysInOrder) {
 }
 
 TEST(KeyScript, RefusesALineItDoesNotUnderstandNamingIt) {
-  const char *bad[] = {"key foo",  "key enter 0", "key enter x", "key",     "code 0",
-                       "code 512", "code x",      "wait",        "wait -1", "wait 1s",
-                       "snap",     "dump ",       "press enter", "keyenter"};
+  const char *bad[] = {"key foo",    "key enter 0", "key enter x", "key",      "code 0",
+                       "code 512",   "code x",      "wait",        "wait -1",  "wait 1s",
+                       "snap",       "dump ",       "press enter", "keyenter", "key ctrl-1",
+                       "text a\xff", "line \xc3"};
   for (const char *line : bad) {
     try {
       dos::make_headless_host("key enter\n"s + line + "\n");

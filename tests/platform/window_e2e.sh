@@ -104,6 +104,25 @@ settings-problems)
   running && note "running"
   ask_to_close
   ;;
+editor-title-undo-and-text)
+  keys Return Down Down Return # the editor on COURSE.PRC
+  note "title $(xdotool getwindowname "$win")"
+  keys R R
+  note "title $(xdotool getwindowname "$win")"
+  keys ctrl+z ctrl+shift+z ctrl+z ctrl+z # back to the file's palette
+  note "title $(xdotool getwindowname "$win")"
+  keys Right Insert
+  xdotool type --window "$win" "Grüße €"
+  sleep 1
+  keys Return
+  ask_to_close # nothing unsaved: no dialog
+  ;;
+clipboard-copy-paste)
+  keys Return Down Down Return # the editor on COURSE.PRC
+  keys ctrl+c Right ctrl+v     # colour 0 onto colour 1 through the desktop's clipboard
+  ask_to_close
+  find_box "tessera: close" && note "dialog" && answer Return
+  ;;
 screenshot-and-scaler)
   keys F12
   note "title $(xdotool getwindowname "$win")"

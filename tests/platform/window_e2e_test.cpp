@@ -159,6 +159,30 @@ TEST_F(WindowEnd, SaveThatFailsSaysWhyAndGoesBack) {
   EXPECT_FALSE(fs::exists(drive() / "COURSE.PRC"));
 }
 
+TEST_F(WindowEnd, TitleNamesTheFileAndItsUnsavedMarkWhichUndoTakesAway) {
+  EXPECT_EQ(run("editor-title-undo-and-text"),
+            (std::vector<std::string>{"title tessera - COURSE.PRC", "title tessera - COURSE.PRC *",
+                                      "title tessera - COURSE.PRC", "status 0"}));
+  EXPECT_EQ(Err, "");
+  EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), PaletteBefore);
+  // Colour 1's description ("Interface blue") typed over in the window: the code page 437
+  // letters as their codes; the euro sign gave no key, so the 7th character is still its own.
+  const std::string cdt = slurp(drive() / "COURSE.CDT");
+  const std::size_t second = cdt.find("\r\n") + 2;
+  EXPECT_EQ(cdt.substr(second, 7), "Gr\x81\xE1"
+                                   "e a");
+}
+
+TEST_F(WindowEnd, ACopiedColourPastesThroughTheDesktopsClipboard) {
+  EXPECT_EQ(run("clipboard-copy-paste"), (std::vector<std::string>{"dialog", "status 0"}));
+  std::vector<uint8_t> expected = PaletteBefore;
+  const std::size_t first = expected.size() - 768;
+  std::copy_n(expected.begin() + static_cast<std::ptrdiff_t>(first), 3,
+              expected.begin() + static_cast<std::ptrdiff_t>(first + 3));
+  EXPECT_NE(expected, PaletteBefore);
+  EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), expected);
+}
+
 TEST_F(WindowEnd, TitleNamesTheScreenshotAndTheScaler) {
   fs::path shots = Work.Path / "shots";
   fs::create_directories(shots);
