@@ -13,6 +13,7 @@
 #include "common/shared_state.h"
 #include "palette/palette_editor.h"
 #include "platform/host.h"
+#include "platform/mouse.h"
 
 namespace tessera {
 
@@ -73,6 +74,10 @@ void recover_from_error(const EditorSession &session, const Palette6 &palette_be
 // The command loop (command_loop.cpp): shows the notices on the description row, each until a
 // key, then runs until Esc.
 void editor_command_loop(EditorSession &session, const std::vector<std::string> &notices = {});
+
+// The mouse in the editor (editor_mouse.cpp): a click on a colour's cell moves the cursor there,
+// the wheel over the background strip scrolls it; elsewhere nothing.
+void editor_mouse(EditorSession &session, const dos::MouseEvent &event);
 
 // Colour operations (colour_operations.cpp). A colour key (component and yellow steps, lighten,
 // darken, user shift, marks, Enter) is carried out on the current colour; false when the key is
