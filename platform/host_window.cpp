@@ -670,7 +670,7 @@ private:
     MouseEvent event;
     int x = 0, y = 0;
     if (e.type == SDL_MOUSEBUTTONDOWN) {
-      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+      if (e.button.button != SDL_BUTTON_LEFT)
         return;
       event.Action = e.button.clicks >= 2 ? MouseAction::DoubleClick : MouseAction::Click;
       x = e.button.x;
