@@ -27,6 +27,7 @@ void choose_in_listing(const std::string &extension, const std::string &extra_ex
 
 constexpr int ENTRIES_PER_COLUMN = 20;
 constexpr int DIR_ENTRY_WIDTH = 12;
+constexpr int ENTRY_COLUMNS = 19; // from one column of entries to the next
 // The longest title that, centred, leaves both corners of the frame's top line.
 constexpr std::size_t TITLE_ROOM = 77;
 
@@ -84,7 +85,7 @@ void read_listing(const std::string &extension, const std::string &extra_extensi
 }
 
 void print_entry(int index, int foreground, int background) {
-  dos::locate(index % ENTRIES_PER_COLUMN + 2, 19 * (index / ENTRIES_PER_COLUMN) + 3);
+  dos::locate(index % ENTRIES_PER_COLUMN + 2, ENTRY_COLUMNS * (index / ENTRIES_PER_COLUMN) + 3);
   dos::set_text_colour(foreground, background);
   dos::print(Picker.PickList[index]);
 }
@@ -129,7 +130,6 @@ void move_highlight() {
 int entry_at(int x, int y) {
   const int row = dos::text_row_of(y) - 2;
   const int column = dos::text_column_of(x) - 3;
-  constexpr int ENTRY_COLUMNS = 19;
   if (row < 0 || row >= ENTRIES_PER_COLUMN || column < 0 || column % ENTRY_COLUMNS >= 17)
     return -1;
   const int index = ENTRIES_PER_COLUMN * (column / ENTRY_COLUMNS) + row;

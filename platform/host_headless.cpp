@@ -262,6 +262,11 @@ private:
   int PointerY = 0;
 };
 
+// The largest place and wheel turn a mouse action takes (beyond any screen: such a place gives
+// no event).
+constexpr long MOST_PIXELS = 4096;
+constexpr long MOST_NOTCHES = 1000;
+
 // "click X Y", "double-click X Y", "wheel N" or "wheel N X Y"; a wheel without a place is
 // marked by X -1.
 std::optional<MouseEvent> parse_mouse(std::string_view word, std::string_view args) {
@@ -274,7 +279,6 @@ std::optional<MouseEvent> parse_mouse(std::string_view word, std::string_view ar
     numbers.push_back(n);
     args = sp == std::string_view::npos ? "" : trim_left(args.substr(sp), " \t");
   }
-  constexpr long MOST_PIXELS = 4096, MOST_NOTCHES = 1000;
   auto place_ok = [&](std::size_t from) {
     return numbers[from] >= 0 && numbers[from] < MOST_PIXELS && numbers[from + 1] >= 0 &&
            numbers[from + 1] < MOST_PIXELS;
