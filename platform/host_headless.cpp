@@ -286,7 +286,8 @@ std::optional<MouseEvent> parse_mouse(std::string_view word, std::string_view ar
   MouseEvent e;
   if (word == "wheel") {
     if ((numbers.size() != 1 && numbers.size() != 3) || numbers[0] == 0 ||
-        std::labs(numbers[0]) > MOST_NOTCHES || (numbers.size() == 3 && !place_ok(1)))
+        numbers[0] < -MOST_NOTCHES || numbers[0] > MOST_NOTCHES ||
+        (numbers.size() == 3 && !place_ok(1)))
       return std::nullopt;
     e.Action = MouseAction::Wheel;
     e.Wheel = static_cast<int>(numbers[0]);

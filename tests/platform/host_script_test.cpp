@@ -59,12 +59,16 @@ TEST(KeyScript, PlaysEachActionAsKeysInOrder) {
 }
 
 TEST(KeyScript, RefusesALineItDoesNotUnderstandNamingIt) {
-  const char *bad[] = {"key foo",      "key enter 0", "key enter x", "key",       "code 0",
-                       "code 512",     "code x",      "wait",        "wait -1",   "wait 1s",
-                       "snap",         "dump ",       "press enter", "keyenter",  "click",
-                       "click 1",      "click 1 2 3", "click -1 2",  "click a b", "double-click 5",
-                       "wheel",        "wheel 0",     "wheel 1 2",   "wheel x",   "wheel 2 -1 3",
-                       "click 1 99999"};
+  const char *bad[] = {"key foo",      "key enter 0",    "key enter x",
+                       "key",          "code 0",         "code 512",
+                       "code x",       "wait",           "wait -1",
+                       "wait 1s",      "snap",           "dump ",
+                       "press enter",  "keyenter",       "click",
+                       "click 1",      "click 1 2 3",    "click -1 2",
+                       "click a b",    "double-click 5", "wheel",
+                       "wheel 0",      "wheel 1 2",      "wheel x",
+                       "wheel 2 -1 3", "click 1 99999",  "wheel -9223372036854775808",
+                       "wheel 1001"};
   for (const char *line : bad) {
     try {
       dos::make_headless_host("key enter\n"s + line + "\n");
