@@ -42,6 +42,12 @@ constexpr int BUTTON_WORDS = 227; // 16-bit words 0..226
 constexpr int BUTTON_X = 102;
 constexpr int BUTTON_SIZE = 21;
 constexpr int MENU_ITEMS = 7;
+// The panel of items in the menu art, each item a row of ITEM_PITCH pixels from PANEL_TOP across
+// it, the lines between them included: where a click chooses an item.
+constexpr int PANEL_LEFT = 98;
+constexpr int PANEL_RIGHT = 317;
+constexpr int PANEL_TOP = 3;
+constexpr int ITEM_PITCH = 26;
 constexpr int ITEM_DRIVE = 6;
 constexpr int ITEM_EXIT = 7;
 constexpr int CYCLE_FIRST = 128;
@@ -116,12 +122,36 @@ void change_drive() {
   restore_screen_stash();
 }
 
+// The item whose row of the menu's panel holds pixel (x, y), or 0 for none.
+int menu_item_at(int x, int y) {
+  if (x < PANEL_LEFT || x > PANEL_RIGHT || y < PANEL_TOP)
+    return 0;
+  const int item = (y - PANEL_TOP) / ITEM_PITCH + 1;
+  return item <= MENU_ITEMS ? item : 0;
+}
+
+// A click on an item highlights it; a double click chooses it, as Enter does (LastKey becomes
+// Enter). Elsewhere, and for the wheel, nothing.
+void mouse_on_menu(const dos::MouseEvent &event) {
+  if (event.Action == dos::MouseAction::Wheel)
+    return;
+  const int item = menu_item_at(event.X, event.Y);
+  if (item == 0)
+    return;
+  put_button(Menu.PlainButton, Menu.MenuItem);
+  Menu.MenuItem = static_cast<int16_t>(item);
+  put_button(Menu.HighlightButton, Menu.MenuItem);
+  if (event.Action == dos::MouseAction::DoubleClick)
+    Shared.LastKey = KEY_ENTER;
+}
+
 // Runs the menu loop until Enter on a tool's item or the exit; returns the item.
 int run_menu_loop() {
   for (;;) {
     put_button(Menu.PlainButton, Menu.MenuItem);
     put_button(Menu.HighlightButton, Menu.MenuItem);
-    read_key_cycling();
+    if (const std::optional<dos::MouseEvent> mouse = read_key_cycling())
+      mouse_on_menu(*mouse);
     switch (Shared.LastKey) {
     case KEY_UP:
       put_button(Menu.PlainButton, Menu.MenuItem);
@@ -226,11 +256,11 @@ void leave_program() {
 
 } // namespace
 
-void read_key_cycling() {
-  std::string key;
+std::optional<dos::MouseEvent> read_key_cycling() {
+  dos::InputPoll in;
   int phase = 0;
-  while (key.empty()) {
-    key = dos::inkey();
+  while (in.Key.empty() && !in.Mouse) {
+    in = dos::poll_input();
     for (int i = CYCLE_COLOURS - 1; i >= 0; --i) {
       int j = i + phase;
       if (j < 0)
@@ -238,12 +268,13 @@ void read_key_cycling() {
       dos::dac_write_range(CYCLE_FIRST + i, 1, &Shared.WorkPalette[3 * (CYCLE_FIRST + j)]);
     }
     double start = dos::timer_seconds();
-    while (key.empty() && seconds_since(start) < CYCLE_SECONDS)
-      key = dos::inkey();
+    while (in.Key.empty() && !in.Mouse && seconds_since(start) < CYCLE_SECONDS)
+      in = dos::poll_input();
     if (--phase < -(CYCLE_COLOURS - 1))
       phase = 0;
   }
-  Shared.LastKey = key_text_code(key);
+  Shared.LastKey = key_text_code(in.Key);
+  return in.Mouse;
 }
 
 void tessera_main() {

@@ -2,9 +2,15 @@
 // tools, the drive change and the exit.
 #pragma once
 
+#include <optional>
+
+#include "platform/mouse.h"
+
 namespace tessera {
 
 void tessera_main(); // the whole program run
-void read_key_cycling();
+// Waits for a key (into LastKey) or a mouse event (returned, LastKey 0) while the menu's colours
+// cycle.
+std::optional<dos::MouseEvent> read_key_cycling();
 
 } // namespace tessera

@@ -27,6 +27,7 @@ void choose_in_listing(const std::string &extension, const std::string &extra_ex
 
 constexpr int ENTRIES_PER_COLUMN = 20;
 constexpr int DIR_ENTRY_WIDTH = 12;
+constexpr int ENTRY_COLUMNS = 19; // from one column of entries to the next
 // The longest title that, centred, leaves both corners of the frame's top line.
 constexpr std::size_t TITLE_ROOM = 77;
 
@@ -84,7 +85,7 @@ void read_listing(const std::string &extension, const std::string &extra_extensi
 }
 
 void print_entry(int index, int foreground, int background) {
-  dos::locate(index % ENTRIES_PER_COLUMN + 2, 19 * (index / ENTRIES_PER_COLUMN) + 3);
+  dos::locate(index % ENTRIES_PER_COLUMN + 2, ENTRY_COLUMNS * (index / ENTRIES_PER_COLUMN) + 3);
   dos::set_text_colour(foreground, background);
   dos::print(Picker.PickList[index]);
 }
@@ -124,6 +125,33 @@ void move_highlight() {
   Picker.PickIndex = static_cast<int16_t>(index);
 }
 
+// The entry whose place on the screen holds text pixel (x, y): the 17 columns from where it is
+// printed, in its row; -1 for none.
+int entry_at(int x, int y) {
+  const int row = dos::text_row_of(y) - 2;
+  const int column = dos::text_column_of(x) - 3;
+  if (row < 0 || row >= ENTRIES_PER_COLUMN || column < 0 || column % ENTRY_COLUMNS >= 17)
+    return -1;
+  const int index = ENTRIES_PER_COLUMN * (column / ENTRY_COLUMNS) + row;
+  return index < Picker.PickCount ? index : -1;
+}
+
+// A click highlights the entry under it, a double click chooses it as Enter does, the wheel
+// moves the highlight by its notches (up towards the first entry), stopping at the ends.
+void mouse_on_listing(const dos::MouseEvent &event) {
+  if (event.Action == dos::MouseAction::Wheel) {
+    const int index = std::clamp(Picker.PickIndex - event.Wheel, 0, Picker.PickCount - 1);
+    Picker.PickIndex = static_cast<int16_t>(index);
+    return;
+  }
+  const int index = entry_at(event.X, event.Y);
+  if (index < 0)
+    return;
+  Picker.PickIndex = static_cast<int16_t>(index);
+  if (event.Action == dos::MouseAction::DoubleClick)
+    Shared.LastKey = KEY_ENTER;
+}
+
 } // namespace
 
 int16_t key_text_code(std::string_view key) {
@@ -133,6 +161,14 @@ int16_t key_text_code(std::string_view key) {
   if (code == 0)
     code = 256 + static_cast<uint8_t>(key.back());
   return static_cast<int16_t>(code);
+}
+
+std::optional<dos::MouseEvent> read_key_or_mouse() {
+  dos::InputPoll in;
+  while (in.Key.empty() && !in.Mouse)
+    in = dos::poll_input();
+  Shared.LastKey = key_text_code(in.Key);
+  return in.Mouse;
 }
 
 void read_key() {
@@ -193,9 +229,12 @@ void choose_in_listing(const std::string &extension, const std::string &extra_ex
   Picker.PickIndex = 0;
   while (Shared.LastKey != KEY_ENTER && Shared.LastKey != KEY_ESC) {
     print_entry(Picker.PickIndex, Picker.HighlightForeground, Picker.HighlightBackground);
-    read_key();
+    const std::optional<dos::MouseEvent> mouse = read_key_or_mouse();
     print_entry(Picker.PickIndex, 7, 0);
-    move_highlight();
+    if (mouse)
+      mouse_on_listing(*mouse);
+    else
+      move_highlight();
   }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/mouse.h"
+
 namespace tessera {
 
 constexpr int PICK_LIST_LAST = 80;
@@ -41,6 +43,9 @@ extern PickerState Picker;
 // scan code after a 0 byte.
 int16_t key_text_code(std::string_view key);
 void read_key();
+// Waits for a key or a mouse event: a key goes into LastKey and nothing is returned; a mouse
+// event is returned, with LastKey 0.
+std::optional<dos::MouseEvent> read_key_or_mouse();
 // Lets the user walk the directories and pick a file with the extension (or the second one);
 // gives the picked file's full path, or nothing when the user pressed Esc.
 std::optional<std::string> pick_file(std::string extension,

@@ -204,7 +204,10 @@ void editor_command_loop(EditorSession &session, const std::vector<std::string> 
     load_current_colour(session);
     show_colour_status(session);
     show_description(session);
-    read_key();
+    if (const std::optional<dos::MouseEvent> mouse = read_key_or_mouse()) {
+      editor_mouse(session, *mouse);
+      continue;
+    }
     const Palette6 before = Shared.WorkPalette;
     try {
       if (!desktop_command(session, history, Shared.LastKey) &&

@@ -6,6 +6,7 @@
 #include "platform/dos_names.h"
 #include "platform/host_interface.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/png_writer.h"
 #include "platform/program_end.h"
 #include "platform/trace.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace dos {
@@ -112,8 +114,9 @@ const std::map<std::string_view, Key> &key_names() {
 constexpr Key REFUSED_CHARACTER{0, 0};
 
 struct Action {
-  enum Kind { Keys, Wait, Snap, Dump, Clipboard } Kind = Keys;
+  enum Kind { Keys, Mouse, Wait, Snap, Dump, Clipboard } Kind = Keys;
   std::vector<Key> KeyList; // Keys: played one a poll
+  MouseEvent Event;         // Mouse: played as a key is
   std::string Text;         // Clipboard: what it puts there
   int64_t WaitUs = 0;       // Wait: its length
   fs::path File;            // Snap, Dump
@@ -209,6 +212,13 @@ private:
         Waiting = false;
         ++Next;
         break;
+      case Action::Mouse:
+        ++Next;
+        if (Event event = at_pointer(a.Event); event.Inside) {
+          push_mouse(event.Event);
+          return;
+        }
+        break; // outside the screen: the window gives no event there either
       case Action::Keys:
         if (KeyInAction < a.KeyList.size()) {
           const Key k = a.KeyList[KeyInAction++];
@@ -235,6 +245,25 @@ private:
       return;
     }
     throw ScriptEnded{};
+  }
+
+  struct Event {
+    MouseEvent Event;
+    bool Inside = false;
+  };
+  // The script's event at the screen shown now; a wheel without a place turns where the pointer
+  // was left by the last click.
+  Event at_pointer(MouseEvent e) {
+    if (e.Action == MouseAction::Wheel && e.X < 0) {
+      e.X = PointerX;
+      e.Y = PointerY;
+    }
+    PointerX = e.X;
+    PointerY = e.Y;
+    // The text screen's pixels are its 9x16 character cells, as a snap shows them.
+    const int width = is_text_mode() ? 9 * screen_width() : screen_width();
+    const int height = is_text_mode() ? 16 * screen_height() : screen_height();
+    return Event{e, e.X < width && e.Y < height};
   }
 
   static void snap(const fs::path &file) {
@@ -266,7 +295,50 @@ private:
   int64_t NowUs; // local time, microseconds since 1970-01-01 00:00:00
   bool AnswerWaits = false;
   std::string ClipboardText;
+  int PointerX = 0; // where the last mouse action pointed
+  int PointerY = 0;
 };
+
+// The largest place and wheel turn a mouse action takes (beyond any screen: such a place gives
+// no event).
+constexpr long MOST_PIXELS = 4096;
+constexpr long MOST_NOTCHES = 1000;
+
+// "click X Y", "double-click X Y", "wheel N" or "wheel N X Y"; a wheel without a place is
+// marked by X -1.
+std::optional<MouseEvent> parse_mouse(std::string_view word, std::string_view args) {
+  std::vector<long> numbers;
+  while (!args.empty()) {
+    std::size_t sp = args.find_first_of(" \t");
+    long n = 0;
+    if (!parse_int(args.substr(0, sp), n))
+      return std::nullopt;
+    numbers.push_back(n);
+    args = sp == std::string_view::npos ? "" : trim_left(args.substr(sp), " \t");
+  }
+  auto place_ok = [&](std::size_t from) {
+    return numbers[from] >= 0 && numbers[from] < MOST_PIXELS && numbers[from + 1] >= 0 &&
+           numbers[from + 1] < MOST_PIXELS;
+  };
+  MouseEvent e;
+  if (word == "wheel") {
+    if ((numbers.size() != 1 && numbers.size() != 3) || numbers[0] == 0 ||
+        numbers[0] < -MOST_NOTCHES || numbers[0] > MOST_NOTCHES ||
+        (numbers.size() == 3 && !place_ok(1)))
+      return std::nullopt;
+    e.Action = MouseAction::Wheel;
+    e.Wheel = static_cast<int>(numbers[0]);
+    e.X = numbers.size() == 3 ? static_cast<int>(numbers[1]) : -1;
+    e.Y = numbers.size() == 3 ? static_cast<int>(numbers[2]) : -1;
+    return e;
+  }
+  if (numbers.size() != 2 || !place_ok(0))
+    return std::nullopt;
+  e.Action = word == "click" ? MouseAction::Click : MouseAction::DoubleClick;
+  e.X = static_cast<int>(numbers[0]);
+  e.Y = static_cast<int>(numbers[1]);
+  return e;
+}
 
 std::vector<Action> parse_script(std::string_view text, const fs::path &folder) {
   std::vector<Action> actions;
@@ -326,6 +398,12 @@ std::vector<Action> parse_script(std::string_view text, const fs::path &folder) 
         throw bad();
       }
       a.KeyList.assign(static_cast<std::size_t>(count), key);
+    } else if (word == "click" || word == "double-click" || word == "wheel") {
+      a.Kind = Action::Mouse;
+      std::optional<MouseEvent> event = parse_mouse(word, value);
+      if (!event)
+        throw bad();
+      a.Event = *event;
     } else if (word == "code") {
       long code = 0;
       if (!parse_int(value, code) || code < 1 || code > 511)

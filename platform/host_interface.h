@@ -72,6 +72,12 @@ void set_host(std::unique_ptr<Host> h);
 //   code N            a key as LastKey codes it: below 256 that character, from 256 on the
 //                     extended key with scan code N - 256
 //   clipboard TEXT    puts TEXT (the rest of the line, UTF-8) on the host's clipboard
+//   click X Y         a left click at pixel X, Y of the screen shown (mouse.h: the text screen's
+//                     pixels are its 9x16 cells, 720x400), played as a key is; a place outside
+//                     the screen shown gives no event
+//   double-click X Y  a double click there
+//   wheel N [X Y]     N notches of the wheel (positive up, away from the user; not 0), at X, Y
+//                     or where the last mouse action pointed (0, 0 before any)
 //   wait SECONDS      polls give nothing until that much virtual time has passed
 //   snap FILE.png     a PNG of the screen as shown through the DAC
 //   dump FILE         the raw screen: graphics modes one byte a pixel row by row then the 768
@@ -81,9 +87,9 @@ void set_host(std::unique_ptr<Host> h);
 // with " *" while it has unsaved changes; "title" alone when none is edited).
 //
 // Playing it: a poll carries out the actions only while the key buffer is empty, up to and
-// including the next key, so each poll takes at most one key and a snap or dump after a key is
-// taken at the first poll after the program has read that key. When the script has no action
-// left and the buffer is empty, the poll throws ScriptEnded.
+// including the next key or mouse event, so each poll takes at most one key and a snap or dump
+// after a key is taken at the first poll after the program has read that key. When the script has
+// no action left and the buffer is empty, the poll throws ScriptEnded.
 //
 // The virtual clock: every keyboard poll and every timer_seconds() read moves it on by 1 ms; a
 // `wait S` holds the keys back until S seconds have passed from the poll that reached it;

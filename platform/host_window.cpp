@@ -26,6 +26,7 @@
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/private/host_files.h"
 #include "platform/private/scaler.h"
 #include "platform/private/settings.h"
@@ -517,6 +518,10 @@ private:
     case SDL_KEYDOWN:
       key_down(e.key.keysym);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+      mouse_event(e);
+      break;
     default:
       break;
     }
@@ -662,6 +667,47 @@ private:
     return Document.empty() ? Title : Title + " - " + Document;
   }
 
+  // A left click (a double one by SDL's count of clicks) or a turn of the wheel, at the screen
+  // pixel under the pointer; nothing on the black round the picture.
+  void mouse_event(const SDL_Event &e) {
+    MouseEvent event;
+    int x = 0, y = 0;
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+      if (e.button.button != SDL_BUTTON_LEFT)
+        return;
+      event.Action = e.button.clicks >= 2 ? MouseAction::DoubleClick : MouseAction::Click;
+      x = e.button.x;
+      y = e.button.y;
+    } else {
+      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches == 0)
+        return;
+      event.Action = MouseAction::Wheel;
+      event.Wheel = notches;
+      SDL_GetMouseState(&x, &y);
+    }
+    std::optional<Point> at = screen_pixel_at(x, y);
+    if (!at)
+      return;
+    event.X = at->X;
+    event.Y = at->Y;
+    push_mouse(event);
+  }
+
+  // The window's point (x, y) as a pixel of the picture shown: through the renderer's pixels
+  // (more than the window's points on a high-density display) and the scaler's layout.
+  std::optional<Point> screen_pixel_at(int x, int y) {
+    int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
+    SDL_GetWindowSize(Window, &win_w, &win_h);
+    SDL_GetRendererOutputSize(Renderer, &out_w, &out_h);
+    if (win_w <= 0 || win_h <= 0 || ShownWidth <= 0 || ShownHeight <= 0)
+      return std::nullopt;
+    const int px = static_cast<int>(static_cast<long>(x) * out_w / win_w);
+    const int py = static_cast<int>(static_cast<long>(y) * out_h / win_h);
+    return source_pixel_at(layout_picture(CurrentScaler, ShownWidth, ShownHeight, out_w, out_h),
+                           ShownWidth, ShownHeight, px, py);
+  }
+
   void set_fullscreen(bool on) {
     if (on == Fullscreen)
       return;
@@ -688,8 +734,6 @@ private:
         SDL_SetWindowSize(Window, Windowed.w, Windowed.h);
     }
     Fullscreen = on;
-    // The programs take no mouse input: no pointer in the middle of the full screen.
-    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
     ForcePresent = true;
   }
 

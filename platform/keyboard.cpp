@@ -4,7 +4,12 @@
 // keys of type-ahead, as the BIOS buffer does; a key arriving at a full buffer is dropped. Every
 // poll first lets the host run (host().pump), which is how window events and key script actions
 // reach the buffer. Line input echoes at the text cursor through the display's print.
+//
+// Mouse events share the ring with the keys, one slot each, so the order of clicks and keys is
+// the user's. Readers that know only keys (inkey, the waits, line input) pass over the mouse
+// events they meet at the head of the buffer; poll_input hands them to the readers that use them.
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 
 #include "platform/display.h"
 #include "platform/dos_names.h"
@@ -19,8 +24,15 @@ namespace dos {
 
 namespace {
 
+// One slot of the buffer: a key, or a mouse event when IsMouse.
+struct Input {
+  Key K;
+  bool IsMouse = false;
+  MouseEvent Mouse;
+};
+
 struct KeyBuffer {
-  std::array<Key, KEY_BUFFER_SIZE> Slots{};
+  std::array<Input, KEY_BUFFER_SIZE> Slots{};
   int Head = 0; // next key to take
   int Tail = 0; // next free slot
 };
@@ -28,10 +40,29 @@ KeyBuffer Keys;
 
 constexpr int MAX_LINE = 255; // the longest line the interpreter's INPUT takes
 
-Key take_key() {
-  Key k = Keys.Slots[Keys.Head];
+Input take_input() {
+  Input in = Keys.Slots[Keys.Head];
   Keys.Head = (Keys.Head + 1) % KEY_BUFFER_SIZE;
-  return k;
+  return in;
+}
+
+Key take_key() {
+  return take_input().K;
+}
+
+bool push_input(const Input &in) {
+  int next = (Keys.Tail + 1) % KEY_BUFFER_SIZE;
+  if (next == Keys.Head)
+    return false;
+  Keys.Slots[Keys.Tail] = in;
+  Keys.Tail = next;
+  return true;
+}
+
+// Drops the mouse events at the head of the buffer, for the readers that take keys only.
+void pass_over_mouse() {
+  while (keys_waiting() > 0 && Keys.Slots[Keys.Head].IsMouse)
+    take_input();
 }
 
 // Waits for one key and takes it (the blocking read of line input).
@@ -87,12 +118,11 @@ Key key_from_code(int code) {
 }
 
 bool push_key(Key k) {
-  int next = (Keys.Tail + 1) % KEY_BUFFER_SIZE;
-  if (next == Keys.Head)
-    return false;
-  Keys.Slots[Keys.Tail] = k;
-  Keys.Tail = next;
-  return true;
+  return push_input(Input{k, false, {}});
+}
+
+bool push_mouse(const MouseEvent &event) {
+  return push_input(Input{{}, true, event});
 }
 
 void clear_key_buffer() {
@@ -103,24 +133,46 @@ int keys_waiting() {
   return (Keys.Tail - Keys.Head + KEY_BUFFER_SIZE) % KEY_BUFFER_SIZE;
 }
 
-std::string inkey() {
-  host().pump(keys_waiting() == 0);
-  if (keys_waiting() == 0)
-    return "";
-  Key k = take_key();
+namespace {
+
+std::string key_text(Key k) {
   if (k.Ascii != 0)
     return std::string(1, static_cast<char>(k.Ascii));
   return std::string{'\0', static_cast<char>(k.Scan)};
 }
 
+} // namespace
+
+std::string inkey() {
+  host().pump(keys_waiting() == 0);
+  pass_over_mouse();
+  if (keys_waiting() == 0)
+    return "";
+  return key_text(take_key());
+}
+
+InputPoll poll_input() {
+  host().pump(keys_waiting() == 0);
+  if (keys_waiting() == 0)
+    return {};
+  Input in = take_input();
+  if (in.IsMouse)
+    return InputPoll{"", in.Mouse};
+  return InputPoll{key_text(in.K), std::nullopt};
+}
+
 void wait_for_key() {
   host().pump(keys_waiting() == 0);
-  while (keys_waiting() == 0)
+  pass_over_mouse();
+  while (keys_waiting() == 0) {
     host().pump(true);
+    pass_over_mouse();
+  }
 }
 
 bool wait_seconds_or_key(double seconds) {
   host().wait(seconds);
+  pass_over_mouse(); // a click ends the wait early, as it ends it for no key
   return keys_waiting() > 0;
 }
 

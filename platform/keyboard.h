@@ -31,7 +31,10 @@ Key key_from_code(int code);
 // Called by the hosts. Returns false (key dropped, as the BIOS beeps) when the buffer is full.
 bool push_key(Key k);
 void clear_key_buffer();
-int keys_waiting();
+int keys_waiting(); // keys and mouse events (mouse.h) in the buffer
+
+// The readers below take keys only: a mouse event they meet at the head of the buffer is
+// dropped (poll_input in mouse.h is the reader that hands them on).
 
 // Poll: "" when no key is there, one character, or "\0" followed by the scan code.
 std::string inkey();

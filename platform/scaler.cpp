@@ -80,6 +80,16 @@ PictureLayout layout_picture(Scaler scaler, int source_w, int source_h, int out_
   return PictureLayout{area, px, py, !exact};
 }
 
+std::optional<Point> source_pixel_at(const PictureLayout &layout, int source_w, int source_h, int x,
+                                     int y) {
+  const Rect &d = layout.Dest;
+  if (d.W <= 0 || d.H <= 0 || x < d.X || y < d.Y || x >= d.X + d.W || y >= d.Y + d.H)
+    return std::nullopt;
+  // Each source pixel covers W / source_w output pixels, whatever the steps that drew them.
+  return Point{static_cast<int>(static_cast<long>(x - d.X) * source_w / d.W),
+               static_cast<int>(static_cast<long>(y - d.Y) * source_h / d.H)};
+}
+
 Scaler next_scaler(Scaler scaler) {
   switch (scaler) {
   case Scaler::Sharp:

@@ -13,6 +13,7 @@
 #include "common/shared_state.h"
 #include "palette/palette_editor.h"
 #include "platform/host.h"
+#include "platform/mouse.h"
 
 namespace tessera {
 
@@ -79,6 +80,10 @@ void store_colour(int index, int red, int green, int blue);
 
 // A failed outcome of a file command as the DosError the command loop recovers from.
 void raise_failure(const Outcome &outcome);
+
+// The mouse in the editor (editor_mouse.cpp): a click on a colour's cell moves the cursor there,
+// the wheel over the background strip scrolls it; elsewhere nothing.
+void editor_mouse(EditorSession &session, const dos::MouseEvent &event);
 
 // Colour operations (colour_operations.cpp). A colour key (component and yellow steps, lighten,
 // darken, user shift, marks, Enter) is carried out on the current colour; false when the key is

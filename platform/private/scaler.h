@@ -41,6 +41,17 @@ struct PictureLayout {
 // in an output of out_w x out_h pixels, centred.
 PictureLayout layout_picture(Scaler scaler, int source_w, int source_h, int out_w, int out_h);
 
+struct Point {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const Point &) const = default;
+};
+
+// The source pixel shown at output pixel (x, y) of a layout of a source_w x source_h picture;
+// nothing on the black round the picture.
+std::optional<Point> source_pixel_at(const PictureLayout &layout, int source_w, int source_h, int x,
+                                     int y);
+
 // The largest 4:3 rectangle that fits the output, centred.
 Rect aspect_area(int out_w, int out_h);
 

@@ -107,6 +107,45 @@ TEST_F(Menu, EnterOnEachToolItemRunsItAndComesBackToItemOne) {
   }
 }
 
+// The mouse on the menu: a click on an item's row of the panel (its button, its name, the line
+// below it) moves the highlight there and chooses nothing; elsewhere, and the wheel, nothing; a
+// double click chooses the item as Enter does.
+TEST_F(Menu, AClickHighlightsAnItemAndADoubleClickChoosesIt) {
+  struct Step {
+    std::string Action;
+    std::string Looks;
+  };
+  const std::vector<Step> steps = {
+      {"click 200 " + std::to_string(button_y(4) + 10), "PPSHSSS"}, // the item's name
+      {"click 50 93", "PPSHSSS"},                                   // the picture left of it
+      {"click 200 190", "PPSHSSS"},                                 // below the last item
+      {"click 97 93", "PPSHSSS"},                                   // left of the panel
+      {"wheel -1 200 93", "PPSHSSS"},
+      {"click 317 " + std::to_string(3 + 26 * 4), "PPSPHSS"},     // item 5's first row, far right
+      {"click 102 " + std::to_string(button_y(7)), "PPSPPSH"},    // item 7's button: no exit
+      {"click 150 " + std::to_string(3 + 26 * 7 - 1), "PPSPPSH"}, // item 7's last row
+      {"click 150 2", "PPSPPSH"},                                 // above the first
+  };
+  make_entries(Home, {"A.PCX", "B.PRC"});
+  std::string script;
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    script += steps[i].Action + "\n" + dump("step" + std::to_string(i));
+  // A double click on item 2 opens its picker; Esc there comes back to the menu.
+  script += "double-click 250 " + std::to_string(button_y(2) + 3) + "\n" + dump("tool") +
+            keys("esc") + dump("menu") + keys("esc");
+  run(script);
+  ASSERT_EQ(Last.Status, 0) << Last.Err;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    screen_reader::Graphics d = graphics("step" + std::to_string(i));
+    EXPECT_EQ(button_looks(d), steps[i].Looks) << steps[i].Action;
+    EXPECT_TRUE(picture_intact(d)) << steps[i].Action;
+  }
+  ASSERT_EQ(fs::file_size(Dumps.Path / "tool"), 4000u) << "the picker's text screen";
+  EXPECT_EQ(text("tool").text(24, 22, 4), "Use ");
+  EXPECT_EQ(highlighted_item(graphics("menu")), 1);
+  EXPECT_EQ(text("tool").text(4, 3, 5), "A.PCX") << "item 2's picker, of pictures";
+}
+
 TEST_F(Menu, EscAndItemSevenGoBackToHomeDirAndEnd) {
   for (const std::string &script : {keys("esc"), keys("up") + keys("enter")}) {
     run(script);

@@ -2,6 +2,7 @@
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,10 +63,17 @@ TEST(KeyScript, PlaysEachActionAsKeysInOrder) {
 }
 
 TEST(KeyScript, RefusesALineItDoesNotUnderstandNamingIt) {
-  const char *bad[] = {"key foo",    "key enter 0", "key enter x", "key",      "code 0",
-                       "code 512",   "code x",      "wait",        "wait -1",  "wait 1s",
-                       "snap",       "dump ",       "press enter", "keyenter", "key ctrl-1",
-                       "text a\xff", "line \xc3"};
+  const char *bad[] = {"key foo",      "key enter 0",    "key enter x",
+                       "key",          "code 0",         "code 512",
+                       "code x",       "wait",           "wait -1",
+                       "wait 1s",      "snap",           "dump ",
+                       "press enter",  "keyenter",       "click",
+                       "click 1",      "click 1 2 3",    "click -1 2",
+                       "click a b",    "double-click 5", "wheel",
+                       "wheel 0",      "wheel 1 2",      "wheel x",
+                       "wheel 2 -1 3", "click 1 99999",  "wheel -9223372036854775808",
+                       "wheel 1001",   "key ctrl-1",     "text a\xff",
+                       "line \xc3"};
   for (const char *line : bad) {
     try {
       dos::make_headless_host("key enter\n"s + line + "\n");
@@ -75,6 +84,41 @@ TEST(KeyScript, RefusesALineItDoesNotUnderstandNamingIt) {
       EXPECT_NE(message.find(line), std::string::npos) << message;
     }
   }
+}
+
+// Mouse actions come out of the same buffer as the keys, in the script's order; readers of keys
+// alone pass over them; a place outside the screen shown gives no event.
+TEST(KeyScript, MouseActionsArePlayedInOrderWithTheKeys) {
+  using dos::MouseAction;
+  using dos::MouseEvent;
+  const std::string script = "click 10 20\nkey a\ndouble-click 719 399\nwheel -3\n"
+                             "wheel 2 5 6\nclick 720 0\nclick 0 400\nkey b\n";
+  struct Got {
+    std::string Key;
+    std::optional<MouseEvent> Mouse;
+  };
+  const std::vector<Got> expected = {
+      {"", MouseEvent{MouseAction::Click, 10, 20, 0}},
+      {"a", std::nullopt},
+      {"", MouseEvent{MouseAction::DoubleClick, 719, 399, 0}},
+      {"", MouseEvent{MouseAction::Wheel, 719, 399, -3}}, // where the last click pointed
+      {"", MouseEvent{MouseAction::Wheel, 5, 6, 2}},
+      {"b", std::nullopt},
+  };
+  dos::reset_machine(script); // the text screen: 720x400 pixels
+  std::vector<Got> got;
+  try {
+    for (int i = 0; i < 100; ++i)
+      if (dos::InputPoll in = dos::poll_input(); !in.Key.empty() || in.Mouse)
+        got.push_back({in.Key, in.Mouse});
+  } catch (const dos::ScriptEnded &) {
+  }
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].Key, expected[i].Key) << i;
+    EXPECT_EQ(got[i].Mouse, expected[i].Mouse) << i;
+  }
+  EXPECT_EQ(play(script), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(KeyScript, EachPollTakesAtMostOneKey) {

@@ -2,6 +2,9 @@
 // whole multiples it is enlarged first.
 #include "platform/private/scaler.h"
 
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +75,88 @@ TEST(Scaler, TextScreenFillsTheGraphicsArea) {
       EXPECT_NEAR(graphics.W * 3.0, graphics.H * 4.0, 4.0) << size[0] << "x" << size[1];
     }
   }
+}
+
+// A window pixel back to the screen's pixel, through each scaler's place and size: the borders
+// round the picture give nothing, its corners the screen's corners.
+TEST(Scaler, WindowPixelsMapBackToScreenPixels) {
+  struct MapCase {
+    Scaler Kind;
+    int SourceW, SourceH, OutW, OutH;
+    int X, Y;
+    std::optional<dos::Point> Expected;
+  };
+  using P = dos::Point;
+  const std::optional<P> none;
+  const MapCase cases[] = {
+      // sharp at full screen 1920x1080: the picture at 240..1679, black bars left and right
+      {Scaler::Sharp, 320, 200, 1920, 1080, 239, 500, none},
+      {Scaler::Sharp, 320, 200, 1920, 1080, 240, 0, P{0, 0}},
+      {Scaler::Sharp, 320, 200, 1920, 1080, 1679, 1079, P{319, 199}},
+      {Scaler::Sharp, 320, 200, 1920, 1080, 1680, 0, none},
+      {Scaler::Sharp, 320, 200, 1920, 1080, 960, 540, P{160, 100}},
+      {Scaler::Sharp, 320, 200, 800, 1000, 400, 199, none}, // the bar above
+      {Scaler::Sharp, 320, 200, 800, 1000, 400, 200, P{160, 0}},
+      // integer: 3x3 in 960x720, bars above and below
+      {Scaler::Integer, 320, 200, 960, 720, 0, 59, none},
+      {Scaler::Integer, 320, 200, 960, 720, 0, 60, P{0, 0}},
+      {Scaler::Integer, 320, 200, 960, 720, 5, 62, P{1, 0}},
+      {Scaler::Integer, 320, 200, 960, 720, 3, 63, P{1, 1}},
+      {Scaler::Integer, 320, 200, 960, 720, 959, 659, P{319, 199}},
+      {Scaler::Integer, 320, 200, 960, 720, 500, 660, none},
+      // nearest: 1280x960 in the middle of 1920x1080, rows 4.8 pixels tall
+      {Scaler::Nearest, 320, 200, 1920, 1080, 319, 60, none},
+      {Scaler::Nearest, 320, 200, 1920, 1080, 320, 64, P{0, 0}},
+      {Scaler::Nearest, 320, 200, 1920, 1080, 320, 65, P{0, 1}},
+      {Scaler::Nearest, 320, 200, 1920, 1080, 1599, 1019, P{319, 199}},
+      {Scaler::Nearest, 320, 200, 1920, 1080, 1600, 500, none},
+      // the text screen's 720x400 pixels, its cells 9x16
+      {Scaler::Sharp, 720, 400, 960, 720, 959, 719, P{719, 399}},
+      {Scaler::Sharp, 720, 400, 960, 720, 480, 360, P{360, 200}},
+      {Scaler::Integer, 720, 400, 960, 720, 119, 160, none},
+      {Scaler::Integer, 720, 400, 960, 720, 120, 160, P{0, 0}},
+      {Scaler::Integer, 720, 400, 960, 720, 839, 559, P{719, 399}},
+      // 640x480 shown 1:1 in the middle of a larger window
+      {Scaler::Integer, 640, 480, 960, 720, 160, 120, P{0, 0}},
+      {Scaler::Integer, 640, 480, 960, 720, 799, 599, P{639, 479}},
+  };
+  for (const MapCase &c : cases) {
+    PictureLayout layout = dos::layout_picture(c.Kind, c.SourceW, c.SourceH, c.OutW, c.OutH);
+    std::optional<P> got = dos::source_pixel_at(layout, c.SourceW, c.SourceH, c.X, c.Y);
+    EXPECT_EQ(got, c.Expected) << dos::scaler_name(c.Kind) << " " << c.SourceW << "x" << c.SourceH
+                               << " in " << c.OutW << "x" << c.OutH << " at " << c.X << "," << c.Y
+                               << ": got "
+                               << (got ? std::to_string(got->X) + "," + std::to_string(got->Y)
+                                       : "nothing");
+  }
+}
+
+// Wherever the picture goes, the first and the last window pixel each screen pixel is drawn on
+// map back to it (pictures drawn at least at their own size; a shrunk one loses pixels anyway).
+TEST(Scaler, EveryDrawnPixelMapsBackToItsScreenPixel) {
+  const int sizes[][2] = {{320, 240}, {640, 480}, {960, 720}, {1000, 700}, {1920, 1080}};
+  const int modes[][2] = {{320, 200}, {640, 480}, {720, 400}};
+  // The window pixels from ceil(s * out / source) up to ceil((s + 1) * out / source) - 1 show s.
+  auto first = [](int s, int out, int source) { return (s * out + source - 1) / source; };
+  for (Scaler scaler : {Scaler::Sharp, Scaler::Integer, Scaler::Nearest})
+    for (const auto &size : sizes)
+      for (const auto &mode : modes) {
+        PictureLayout layout = dos::layout_picture(scaler, mode[0], mode[1], size[0], size[1]);
+        const Rect &d = layout.Dest;
+        if (d.W < mode[0] || d.H < mode[1])
+          continue;
+        for (int sx = 0; sx < mode[0]; ++sx) {
+          const int sy = sx % mode[1];
+          for (int end : {0, 1}) {
+            const int x = d.X + first(sx + end, d.W, mode[0]) - end;
+            const int y = d.Y + first(sy + end, d.H, mode[1]) - end;
+            std::optional<dos::Point> got = dos::source_pixel_at(layout, mode[0], mode[1], x, y);
+            ASSERT_EQ(got, (dos::Point{sx, sy}))
+                << dos::scaler_name(scaler) << " " << mode[0] << "x" << mode[1] << " in " << size[0]
+                << "x" << size[1] << " at " << x << "," << y;
+          }
+        }
+      }
 }
 
 TEST(Scaler, NamesAndOrder) {

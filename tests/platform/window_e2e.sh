@@ -123,6 +123,25 @@ clipboard-copy-paste)
   ask_to_close
   find_box "tessera: close" && note "dialog" && answer Return
   ;;
+mouse-edit)
+  # The window is 960x720 with the sharp scaler: a screen pixel is 3 window pixels across and 3.6
+  # down, the text screen's 4/3 across and 1.8 down.
+  click() {
+    xdotool mousemove --window "$win" "$1" "$2" click 1
+    sleep 1
+  }
+  double_click() {
+    xdotool mousemove --window "$win" "$1" "$2" click --repeat 2 --delay 80 1
+    sleep 1
+  }
+  click 600 241        # item 3 highlighted only
+  double_click 600 54  # item 1 chosen: the picker of palette files
+  double_click 53 101  # COURSE.PRC, the third entry (text row 4)
+  click 120 68         # colour 37's cell (screen pixel 40, 19)
+  keys R R
+  keys Escape y Return # leave, saving
+  keys Escape          # and the menu
+  ;;
 screenshot-and-scaler)
   keys F12
   note "title $(xdotool getwindowname "$win")"

@@ -138,6 +138,17 @@ std::vector<uint8_t> edited(std::vector<uint8_t> palette_file) {
   return palette_file;
 }
 
+// The menu, the picker and the editor by the mouse in the window: the clicked cell's colour is
+// the one the keys change and the save writes.
+TEST_F(WindowEnd, MouseChoosesTheFileAndTheColourThatTheKeysEdit) {
+  EXPECT_EQ(run("mouse-edit"), std::vector<std::string>{"status 0"});
+  EXPECT_EQ(Err, "");
+  std::vector<uint8_t> expected = PaletteBefore;
+  uint8_t &red = expected[expected.size() - 768 + 3 * 37];
+  red = static_cast<uint8_t>((red + 2) % 64);
+  EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), expected);
+}
+
 TEST_F(WindowEnd, UnsavedPaletteAnsweredSaveIsSavedThenEnds) {
   EXPECT_EQ(run("unsaved-save"), (std::vector<std::string>{"dialog", "status 0"}));
   EXPECT_EQ(Err, "");
