@@ -261,14 +261,14 @@ std::string CommandRun::host_text(const std::string &text) const {
   return out;
 }
 
-int CommandRun::report(const Outcome &outcome, bool quiet) {
+Outcome CommandRun::finish(const Outcome &outcome) {
   std::vector<std::string> written;
   for (const std::string &file : outcome.Files)
     written.push_back(full_form(file));
   Outcome finished = outcome;
-  std::vector<std::string> lines;
+  finished.Files.clear();
   for (const std::string &file : outcome.Files)
-    lines.push_back(shown(file)); // before a staged file moves to its name
+    finished.Files.push_back(shown(file)); // before a staged file moves to its name
   for (const dos::CommandFile &file : Outputs) {
     const bool was_written =
         std::find(written.begin(), written.end(), full_form(file.Dos)) != written.end();
@@ -276,8 +276,14 @@ int CommandRun::report(const Outcome &outcome, bool quiet) {
     if (!error.empty())
       finished.fail(failure_message({error, file.Dos}));
   }
+  Outputs.clear();
+  return finished;
+}
+
+int CommandRun::report(const Outcome &outcome, bool quiet) {
+  const Outcome finished = finish(outcome);
   if (!quiet)
-    for (const std::string &line : lines)
+    for (const std::string &line : finished.Files)
       std::cout << "wrote " << line << '\n';
   std::cout.flush();
   for (const std::string &message : finished.Messages)
