@@ -83,7 +83,7 @@ public:
 
   std::optional<int> run_alone(const CommandOptions &options) override {
     if (Folders.empty())
-      Folders.push_back(".");
+      Folders.emplace_back(".");
     if (Jobs == 0)
       Jobs = std::max(1u, std::thread::hardware_concurrency());
     Quiet = options.Quiet;

@@ -251,8 +251,13 @@ private:
       return std::any_of(Targets.begin(), Targets.end(),
                          [&](const Target &t) { return t.Kind == kind && t.Build; });
     };
+    // The reference palette is found once; each conversion gets a fresh guard of it.
+    const bool any =
+        std::any_of(Targets.begin(), Targets.end(), [](const Target &t) { return t.Build; });
+    const std::optional<PaletteGuard> fresh =
+        any ? Settings.Palettes.guard(Run, FolderDos) : std::nullopt;
     if (wanted(Product::Hole)) {
-      std::optional<PaletteGuard> guard = Settings.Palettes.guard(Run, FolderDos);
+      std::optional<PaletteGuard> guard = fresh;
       TerrainRun rules;
       rules.KeepGoing = true;
       rules.KeepEmptyPictures = true;
@@ -270,7 +275,7 @@ private:
                          PictureFormats::PcxOrPng, rules));
     }
     if (wanted(Product::LandPlot)) {
-      std::optional<PaletteGuard> guard = Settings.Palettes.guard(Run, FolderDos);
+      std::optional<PaletteGuard> guard = fresh;
       TerrainRun rules;
       rules.KeepEmptyPictures = true;
       rules.Guard = guard ? &*guard : nullptr;
@@ -280,7 +285,7 @@ private:
     }
     for (const Target &t : Targets)
       if (t.Kind == Product::Background && t.Build) {
-        std::optional<PaletteGuard> guard = Settings.Palettes.guard(Run, FolderDos);
+        std::optional<PaletteGuard> guard = fresh;
         const std::string picture = Run.input(in_folder(Result.Folder, t.Picture));
         const std::string output = Run.output(in_folder(Result.Folder, t.Output));
         take(encode_background(picture, output, PictureFormats::PcxOrPng,

@@ -31,7 +31,7 @@ const fs::path DATA = fs::path(BUILD_DIR) / "data";
 // folder, which the commands run in.
 struct Courses {
   fs::path add(const std::string &name) {
-    const fs::path folder = Dir.Path / name;
+    fs::path folder = Dir.Path / name;
     fs::create_directory(folder);
     for (const fs::directory_entry &e : fs::directory_iterator(DATA / "demo"))
       fs::copy_file(e.path(), folder / e.path().filename());
@@ -64,7 +64,7 @@ std::set<std::string> written(const nlohmann::json &folder) {
 
 nlohmann::json build_json(const Courses &c, std::vector<std::string> args, int status = 0) {
   args.insert(args.begin(), "build");
-  args.push_back("--json");
+  args.emplace_back("--json");
   const e2e::RunResult r = c.tessera(args);
   EXPECT_EQ(r.Status, status) << r.Err << r.Out;
   return nlohmann::json::parse(r.Out);
