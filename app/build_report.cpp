@@ -62,8 +62,10 @@ std::string build_json(const FolderBuild &build, bool dry_run) {
   out["up_to_date"] = build.UpToDate;
   out["refused"] = build.Problems;
   out["notes"] = build.Notes;
-  out["check"] = build.Error.empty() ? nlohmann::ordered_json::parse(course_json(build.Check))
-                                     : nlohmann::ordered_json(nullptr);
+  out["check"] = build.Error.empty()
+                     ? nlohmann::ordered_json::parse(
+                           build.CheckJson.empty() ? course_json(build.Check) : build.CheckJson)
+                     : nlohmann::ordered_json(nullptr);
   return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 
 #include "convert/background.h"
+#include "platform/build_record.h"
 #include "platform/dos_names.h"
 #include "platform/file_stamp.h"
 #include "platform/files.h"
@@ -109,6 +111,9 @@ public:
   FolderBuild build() {
     try {
       FolderDos = Run.folder(Result.Folder);
+      std::string judged = state();
+      if (recalled(judged))
+        return Result;
       Result.Check = check();
       if (!Result.Check.Error.empty()) {
         Result.Error = Run.host_text(Result.Check.Error);
@@ -124,8 +129,13 @@ public:
         return Result;
       }
       convert();
-      if (!Result.Written.empty())
+      if (!Result.Written.empty()) {
+        judged = state();
         Result.Check = check(); // the findings on what is there now
+      }
+      // Recorded only when nothing changed while the check read the files.
+      if (!Settings.DryRun && Result.ok() && state() == judged)
+        remember(judged);
     } catch (const CommandError &e) {
       Result.Error = Run.host_text(e.what());
     } catch (const dos::DosError &e) {
@@ -136,6 +146,49 @@ public:
   }
 
 private:
+  // What the build depends on: the program, the options, the folder's files, the program's
+  // templates and the palette given.
+  std::string state() const {
+    const PaletteOptions &p = Settings.Palettes;
+    std::string text = "tessera " TESSERA_VERSION "\nfactor " + Settings.Factor + "\npalette " +
+                       p.Palette + "\nremap " + std::to_string(int{p.Remap}) + " any " +
+                       std::to_string(int{p.AnyPalette}) + " transparent " +
+                       (p.TransparentAs ? std::to_string(*p.TransparentAs) : "-") + "\n";
+    text += dos::host_fingerprint(Result.Folder);
+    if (const std::string data = program_data_folder(); !data.empty())
+      text += dos::host_fingerprint(data);
+    if (!p.Palette.empty())
+      text += dos::host_fingerprint(p.Palette);
+    return text;
+  }
+  // The record's key: the folder's canonical path, the first field of its fingerprint.
+  static std::string key_of(const std::string &state) {
+    const std::size_t start = state.find("\n", state.find("transparent")) + 1;
+    return "build " + state.substr(start, state.find('\t', start) - start);
+  }
+  static constexpr char SEPARATOR = '\x1e';
+
+  // Takes the outcome of the last build when the record says nothing changed since.
+  bool recalled(const std::string &now) {
+    const std::optional<std::string> record = dos::read_record(key_of(now));
+    if (!record || !record->starts_with(now) || record->size() <= now.size() ||
+        (*record)[now.size()] != SEPARATOR)
+      return false;
+    std::istringstream payload(record->substr(now.size() + 1));
+    std::string count;
+    if (!std::getline(payload, Result.Factor) || !std::getline(payload, Result.FactorSource) ||
+        !std::getline(payload, count) || !std::getline(payload, Result.CheckJson, '\0'))
+      return false;
+    Result.UpToDate = std::atoi(count.c_str());
+    return !Result.CheckJson.empty();
+  }
+  void remember(const std::string &judged) const {
+    const int targets = static_cast<int>(Targets.size());
+    dos::write_record(key_of(judged), judged + SEPARATOR + Result.Factor + "\n" +
+                                          Result.FactorSource + "\n" + std::to_string(targets) +
+                                          "\n" + course_json(Result.Check));
+  }
+
   CourseReport check() {
     CheckOptions options;
     options.Folder = FolderDos;

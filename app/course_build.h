@@ -7,6 +7,11 @@
 // its picture, its header is not its template's, it is cut short ...), when it is older than
 // any of its inputs (its picture, its template, the folder's palette files, the palette given),
 // or, for a hole file, when its elevations follow another factor than the one wanted.
+//
+// A build that ends with everything built and nothing wrong leaves a record of the folder's files
+// as they were when the check judged them (platform/build_record.h); while they, the program's
+// templates, the palette given and the options stay the same, the next build has nothing to do
+// and ends without reading them again.
 #pragma once
 
 #include <optional>
@@ -37,6 +42,7 @@ struct FolderBuild {
   std::vector<std::string> Problems; // refusals and failures, one line each, as the user reads
   std::vector<std::string> Notes;    // what a conversion said about a file it wrote
   CourseReport Check;                // the check's findings after the build
+  std::string CheckJson; // their JSON, kept from an earlier run when nothing changed since
   std::string Error;                 // the build could not be made at all
   bool Usage = false;                // ... because the command line lacks something (--factor)
   bool ok() const { return Error.empty() && Problems.empty() && Check.clean(); }

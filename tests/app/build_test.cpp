@@ -42,6 +42,7 @@ struct Courses {
     o.KeyScript = false;
     o.Args = args;
     o.Cwd = Dir.Path;
+    o.Env["XDG_CACHE_HOME"] = (Dir.Path / "cache").string(); // the build's records
     return e2e::run(TESSERA_BIN, o);
   }
   e2e::TempDir Dir;
@@ -78,8 +79,9 @@ void spoil_palette(const fs::path &picture) {
   e2e::write_file(picture, bytes);
 }
 
-void make_newer(const fs::path &file) {
-  fs::last_write_time(file, fs::last_write_time(file) + 5s);
+// A file made older than it is, as though the files made from it were made before it changed.
+void make_older(const fs::path &file) {
+  fs::last_write_time(file, fs::last_write_time(file) - 5s);
 }
 
 TEST(CourseBuild, GivesTheBytesOfTheSingleCommandsAndThenHasNothingToDo) {
@@ -114,7 +116,7 @@ TEST(CourseBuild, WritesAgainOnlyWhatIsOutOfDateOrBroken) {
   for (const std::string &name : outputs())
     good[name] = e2e::read_file(dir / name);
 
-  make_newer(dir / "H3.pcx");                // a picture saved again
+  make_older(dir / "H3.H3");                 // its picture saved since it was made
   fs::resize_file(dir / "H5.H5", 1000);      // an output cut short
   e2e::write_file(dir / "landplot.ldm", {}); // an empty output
   std::vector<uint8_t> dzv = good["COURSE.DZV"];
@@ -131,6 +133,17 @@ TEST(CourseBuild, WritesAgainOnlyWhatIsOutOfDateOrBroken) {
   EXPECT_EQ(written(r["folders"][0]), expected);
   for (const std::string &name : outputs())
     EXPECT_EQ(e2e::read_file(dir / name), good[name]) << name;
+
+  // A file changed behind the build's back, its size and time put back as they were, is still
+  // seen (after a run that left a record of the folder).
+  ASSERT_TRUE(build_json(c, {"course"})["folders"][0]["written"].empty());
+  const auto made = fs::last_write_time(dir / "H6.H6");
+  std::vector<uint8_t> h6 = good["H6.H6"];
+  h6[30000] ^= 1;
+  e2e::write_file(dir / "H6.H6", h6);
+  fs::last_write_time(dir / "H6.H6", made);
+  EXPECT_EQ(written(build_json(c, {"course"})["folders"][0]), std::set<std::string>{"H6.H6"});
+  EXPECT_EQ(e2e::read_file(dir / "H6.H6"), good["H6.H6"]);
 
   // Another factor makes every hole file out of date, and nothing else.
   const nlohmann::json steeper = build_json(c, {"course", "--factor", "3"});
@@ -187,6 +200,7 @@ public:
       const int out = ::open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(out, 1);
       ::dup2(out, 2);
+      ::setenv("XDG_CACHE_HOME", (cwd / "cache").c_str(), 1);
       if (::chdir(cwd.c_str()) != 0)
         ::_exit(127);
       ::execl(TESSERA_BIN, TESSERA_BIN, "build", "--watch", folder.c_str(), nullptr);
