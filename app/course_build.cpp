@@ -110,10 +110,10 @@ public:
 
   FolderBuild build() {
     try {
-      FolderDos = Run.folder(Result.Folder);
       std::string judged = state();
       if (recalled(judged))
         return Result;
+      FolderDos = Run.folder(Result.Folder);
       Result.Check = check();
       if (!Result.Check.Error.empty()) {
         Result.Error = Run.host_text(Result.Check.Error);
