@@ -43,8 +43,8 @@ struct FolderBuild {
   std::vector<std::string> Notes;    // what a conversion said about a file it wrote
   CourseReport Check;                // the check's findings after the build
   std::string CheckJson; // their JSON, kept from an earlier run when nothing changed since
-  std::string Error;                 // the build could not be made at all
-  bool Usage = false;                // ... because the command line lacks something (--factor)
+  std::string Error;     // the build could not be made at all
+  bool Usage = false;    // ... because the command line lacks something (--factor)
   bool ok() const { return Error.empty() && Problems.empty() && Check.clean(); }
 };
 
