@@ -163,7 +163,7 @@ private:
   }
   // The record's key: the folder's canonical path, the first field of its fingerprint.
   static std::string key_of(const std::string &state) {
-    const std::size_t start = state.find("\n", state.find("transparent")) + 1;
+    const std::size_t start = state.find('\n', state.find("transparent")) + 1;
     return "build " + state.substr(start, state.find('\t', start) - start);
   }
   static constexpr char SEPARATOR = '\x1e';
