@@ -12,10 +12,6 @@
 
 namespace tessera {
 
-namespace {
-
-// The factor as the menu reads a reply: the decimal number rounded to single precision. The
-// whole text must be a number, within the 0..8 the conversion takes.
 std::string check_factor(const std::string &text) {
   char *end = nullptr;
   const float factor = std::strtof(text.c_str(), &end);
@@ -23,6 +19,8 @@ std::string check_factor(const std::string &text) {
     return "the elevation factor must be a number from 0 to 8, not " + text;
   return "";
 }
+
+namespace {
 
 // Whether a name in capitals is a hole's picture, H1.PCX .. H18.PNG.
 bool is_hole_picture(const std::string &name) {

@@ -18,6 +18,8 @@ namespace tessera {
 namespace {
 
 const CommandEntry COMMANDS[] = {
+    {"build", "every game file of course folders that is missing or out of date, after the check",
+     make_build_command},
     {"background", "a 1200x47 PCX or indexed PNG picture to a background file (menu item 2)",
      make_background_command},
     {"background-pcx", "a background file to a PCX picture in a palette's colours (menu item 3)",
@@ -103,6 +105,8 @@ int run_command_line(int argc, char **argv) {
     if (!parsers[i]->parsed())
       continue;
     Command &command = *commands[i];
+    if (const std::optional<int> status = command.run_alone(options))
+      return *status;
     return run_command("tessera", options.Quiet, [&](CommandRun &run) {
       reset_program_state();
       return command.run(run, options);

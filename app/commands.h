@@ -27,6 +27,9 @@ public:
   virtual void define(CLI::App &parser) = 0;
   // The conversion, with the files of the command line (CommandRun) on the batch machine.
   virtual Outcome run(CommandRun &run, const CommandOptions &options) = 0;
+  // A command that runs machines of its own (the course build, a folder a machine) gives its exit
+  // status here instead; the others give nothing and are run through run().
+  virtual std::optional<int> run_alone(const CommandOptions &) { return std::nullopt; }
 };
 
 struct CommandEntry {
@@ -44,6 +47,11 @@ std::unique_ptr<Command> make_palette_list_command();
 std::unique_ptr<Command> make_palette_command();
 std::unique_ptr<Command> make_render_command();
 std::unique_ptr<Command> make_check_command();
+std::unique_ptr<Command> make_build_command();
+
+// The check of an elevation factor given on a command line: "" for a number from 0 to 8 (the
+// menu reads a reply as a decimal rounded to single precision), else what is wrong with it.
+std::string check_factor(const std::string &text);
 
 // The check of an output option whose file is never standard output: "-" is a usage error.
 inline const CLI::Validator NOT_STANDARD_OUTPUT(

@@ -338,14 +338,15 @@ std::string CommandRun::host_text(const std::string &text) const {
   return out;
 }
 
-int CommandRun::report(const Outcome &outcome, bool quiet) {
+Outcome CommandRun::finish(const Outcome &outcome) {
   std::vector<std::string> written;
   for (const std::string &file : outcome.Files)
     written.push_back(full_form(file));
   Outcome finished = outcome;
-  std::vector<std::string> lines = WroteLines;
+  finished.Files = WroteLines;
+  WroteLines.clear();
   for (const std::string &file : outcome.Files)
-    lines.push_back(shown(file)); // before a staged file moves to its name
+    finished.Files.push_back(shown(file)); // before a staged file moves to its name
   for (const dos::CommandFile &file : Outputs) {
     const bool was_written =
         std::find(written.begin(), written.end(), full_form(file.Dos)) != written.end();
@@ -361,10 +362,16 @@ int CommandRun::report(const Outcome &outcome, bool quiet) {
     if (!error.empty())
       finished.fail(failure_message({error, "standard output"}));
   }
+  Outputs.clear();
+  return finished;
+}
+
+int CommandRun::report(const Outcome &outcome, bool quiet) {
+  const Outcome finished = finish(outcome);
   // With a stream on standard output, nothing else goes there.
   std::ostream &said = Streams.empty() ? std::cout : std::cerr;
   if (!quiet)
-    for (const std::string &line : lines)
+    for (const std::string &line : finished.Files)
       if (line != "standard output")
         said << "wrote " << line << '\n';
   said.flush();

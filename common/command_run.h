@@ -88,6 +88,9 @@ public:
   // The host path of a DOS path as the user would write it.
   std::string shown(const std::string &dos_path) const;
 
+  // Finishes the outputs (a staged file moves to its name, one not written is removed): the
+  // outcome with its files as the user would name them and the failures of finishing added.
+  Outcome finish(const Outcome &outcome);
   // Finishes the outputs, prints "wrote FILE" for each file written (unless `quiet`) and a line
   // for each message on standard error; gives the exit status.
   int report(const Outcome &outcome, bool quiet);

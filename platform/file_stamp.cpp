@@ -45,4 +45,15 @@ std::optional<FileStamp> file_stamp(std::string_view path) {
   return stamp;
 }
 
+std::optional<int64_t> modified_time(std::string_view path) {
+  const PathInfo info = inspect(path);
+  if (!info.Error.empty() || !info.Exists || info.IsDirectory)
+    return std::nullopt;
+  const HostFd fd(open_beneath(drive_beneath(info.Drive), info.Relative, O_PATH));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 } // namespace dos

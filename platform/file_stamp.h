@@ -21,5 +21,7 @@ struct FileStamp {
 // The stamp of the regular file the DOS path names now; nothing when it is missing, not a regular
 // file, or cannot be read.
 std::optional<FileStamp> file_stamp(std::string_view path);
+// Only the modification time of that file, in nanoseconds since the epoch, without reading it.
+std::optional<int64_t> modified_time(std::string_view path);
 
 } // namespace dos

@@ -152,6 +152,11 @@ Outcome convert_hole_pictures(float elevation_factor, const std::string &folder,
 
   bool any_picture = false;
   for (int hole = 1; hole <= HOLE_COUNT; ++hole) {
+    // A hole left alone counts as one with a picture: the caller chose among those it has.
+    if (run.Wanted && !run.Wanted(hole)) {
+      any_picture = true;
+      continue;
+    }
     if (run.Progress)
       run.Progress(hole);
     dos::clear_screen();
@@ -198,6 +203,14 @@ uint8_t hole_elevation(uint8_t index, float elevation_factor) {
   double x = level_offset * static_cast<double>(elevation_factor) + 128.0;
   long e = dos::round_half_even(x);
   return static_cast<uint8_t>(e > 255 ? 255 : e);
+}
+
+bool same_elevations(float a, float b) {
+  for (int v = 0; v < 256; ++v)
+    if (hole_elevation(static_cast<uint8_t>(v), clamped_factor(a)) !=
+        hole_elevation(static_cast<uint8_t>(v), clamped_factor(b)))
+      return false;
+  return true;
 }
 
 Outcome convert_holes(float elevation_factor, const std::string &folder,

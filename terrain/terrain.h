@@ -30,6 +30,9 @@ struct TerrainRun {
   bool KeepEmptyPictures = false;
   // Called with the number of each hole as its turn comes (1..18).
   std::function<void(int)> Progress;
+  // When set, only the holes it gives true for are converted; the others are left as they are
+  // (a course build rewrites only what is out of date).
+  std::function<bool(int)> Wanted;
   // Handed each picture before a file is written from it (common/palette_guard.h): a guard that
   // records keeps the pictures' palettes; one that refuses or remaps may stop a picture (a
   // refusal in the outcome; the other holes are still converted) or map its indices onto the
@@ -52,6 +55,10 @@ Outcome convert_holes(PaletteGuard *guard = nullptr);
 Outcome convert_holes(float elevation_factor, const std::string &folder,
                       const std::string &template_path,
                       PictureFormats formats = PictureFormats::PcxOnly, const TerrainRun &run = {});
+
+// Whether two elevation factors give every palette index the same elevation byte, so that a
+// hole file made under one is the file the other makes.
+bool same_elevations(float a, float b);
 
 // Menu item 4: landplot.pcx in the current directory with the template landplot.pre there.
 // landplot.ldm that cannot be written is shown with its error and a key wait (Failed).

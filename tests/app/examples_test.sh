@@ -26,8 +26,9 @@ run_all() { # NAME: the examples on standard input
   local name=$1 line
   rm -rf "$work/run" && mkdir "$work/run" && cp -r "$build/data/demo" "$work/run/course"
   while IFS= read -r line; do
-    # The menu is not a one-shot command: its examples only start it.
+    # The menu and the watch are not one-shot commands: their examples only start them.
     [ "$line" = "tessera course" ] && continue
+    case $line in *--watch*) continue ;; esac
     if ! (cd "$work/run" && bash -o pipefail -c "$line" >"$work/out" 2>&1 </dev/null); then
       echo "$name example failed: $line" >&2
       cat "$work/out" >&2

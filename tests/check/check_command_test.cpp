@@ -38,6 +38,7 @@ struct Work {
     o.KeyScript = false;
     o.Args = args;
     o.Cwd = Dir.Path;
+    o.Env["XDG_CACHE_HOME"] = (Dir.Path / "cache").string(); // the build's records
     return e2e::run(TESSERA_BIN, o);
   }
   e2e::TempDir Dir;
@@ -269,6 +270,12 @@ TEST(CheckCommand, RemapJudgesAReorderedPaletteAsTheConversionsMapIt) {
   EXPECT_EQ(python_json(r.Out, "[(g['code'], g['data']['remapped']) for f in d['files'] if "
                                "f['file'] == 'H7.H7' for g in f['right']]"),
             "[('terrain-agrees', 1)]\n");
+
+  // The course build judges it as the check does: built and right with --remap only.
+  r = w.tessera({"build", "course", "--factor", "2.5"});
+  EXPECT_EQ(r.Status, 1) << r.Out;
+  r = w.tessera({"build", "course", "--factor", "2.5", "--remap"});
+  EXPECT_EQ(r.Status, 0) << r.Out << r.Err;
 
   // One colour the reference lacks: no remap makes it right.
   Bytes picture = e2e::read_file(course / "H7.pcx");

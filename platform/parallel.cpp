@@ -1,0 +1,116 @@
+// Parallel jobs: a child is forked for each, writes its text into a pipe and ends with _exit (so
+// that nothing of the parent's is flushed or cleaned up twice); the parent reads every pipe that
+// has something to read (poll), so no child blocks on a full pipe, and reaps each child.
+#include "platform/parallel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "platform/program_end.h"
+
+namespace dos {
+
+namespace {
+
+struct Child {
+  std::size_t Index = 0;
+  pid_t Pid = -1;
+  int Pipe = -1;
+};
+
+void write_all(int fd, const std::string &text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    done += std::size_t(n);
+  }
+}
+
+Child start(std::size_t index, const std::function<std::string(std::size_t)> &job) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    throw SetupError(std::string("cannot start a job: ") + std::strerror(errno));
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    throw SetupError(std::string("cannot start a job: ") + std::strerror(errno));
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    int status = 0;
+    try {
+      write_all(fds[1], job(index));
+    } catch (...) {
+      status = 1;
+    }
+    ::close(fds[1]);
+    ::_exit(status);
+  }
+  ::close(fds[1]);
+  return {index, pid, fds[0]};
+}
+
+} // namespace
+
+std::vector<std::string> run_parallel(std::size_t count, std::size_t jobs,
+                                      const std::function<std::string(std::size_t)> &job) {
+  std::vector<std::string> results(count);
+  if (jobs <= 1 || count <= 1) {
+    for (std::size_t i = 0; i < count; ++i)
+      results[i] = job(i);
+    return results;
+  }
+  std::vector<Child> running;
+  std::size_t next = 0;
+  while (next < count || !running.empty()) {
+    while (next < count && running.size() < jobs)
+      running.push_back(start(next++, job));
+    std::vector<pollfd> fds;
+    for (const Child &c : running)
+      fds.push_back({c.Pipe, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      throw SetupError(std::string("the jobs failed: ") + std::strerror(errno));
+    }
+    for (std::size_t k = fds.size(); k-- > 0;) {
+      if (fds[k].revents == 0)
+        continue;
+      Child &c = running[k];
+      char buffer[64 * 1024];
+      const ssize_t n = ::read(c.Pipe, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n > 0) {
+        results[c.Index].append(buffer, std::size_t(n));
+        continue;
+      }
+      // The end of the child's text: it has ended or is about to.
+      ::close(c.Pipe);
+      int status = 0;
+      while (::waitpid(c.Pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        results[c.Index].clear();
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+  }
+  return results;
+}
+
+} // namespace dos
