@@ -13,6 +13,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/host_paths.h"
 
 namespace tessera {
 
@@ -113,12 +114,18 @@ void CommandRun::claim(const std::string &host, bool output, const std::string &
   RunFile file;
   file.Given = given.empty() ? host : given;
   std::error_code ec;
-  file.Real = fs::weakly_canonical(host, ec).string();
   struct stat st {};
-  if (::stat(host.c_str(), &st) == 0) {
+  file.Real = dos::real_path(host, ec, &st).string();
+  if (!ec) {
     file.Exists = true;
     file.Device = st.st_dev;
     file.Inode = st.st_ino;
+  } else {
+    // A file still to be made: its folder's real path and its name.
+    const fs::path named(host);
+    const fs::path folder = dos::real_path(
+        named.parent_path().empty() ? fs::path(".") : named.parent_path(), ec);
+    file.Real = ec ? fs::weakly_canonical(named, ec).string() : (folder / named.filename()).string();
   }
   for (const RunFile &other : output ? Read : Written) {
     const bool same =

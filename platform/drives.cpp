@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "platform/dos_names.h"
+#include "platform/host_paths.h"
 #include "platform/private/beneath.h"
 #include "platform/private/dos_internal.h"
 #include "platform/program_end.h"
@@ -410,8 +411,9 @@ void map_drive(char letter, const fs::path &folder) {
   if (!d)
     throw SetupError("not a drive letter: " + std::string(1, letter));
   std::error_code ec;
-  fs::path root = fs::canonical(folder, ec);
-  if (ec || !fs::is_directory(root, ec))
+  struct stat st {};
+  fs::path root = real_path(folder, ec, &st);
+  if (ec || !S_ISDIR(st.st_mode))
     throw SetupError("drive " + std::string(1, ascii_upper(letter)) +
                      ": folder does not exist: " + folder.string());
   HostFd handle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -478,8 +480,9 @@ void init_drives_for_start_folder(const fs::path &folder,
   unmap_all_drives();
   map_drives_from_environment(from_settings);
   std::error_code ec;
-  const fs::path start = fs::canonical(folder, ec);
-  if (ec || !fs::is_directory(start, ec))
+  struct stat st {};
+  const fs::path start = real_path(folder, ec, &st);
+  if (ec || !S_ISDIR(st.st_mode))
     throw SetupError("no such folder: " + folder.string());
   if (!drive_mapped('C'))
     map_drive('C', start);
@@ -518,8 +521,9 @@ void init_drives_from_environment(const std::map<char, fs::path> &from_settings)
 
 void set_current_host_folder(const fs::path &folder) {
   std::error_code ec;
-  fs::path p = fs::canonical(folder, ec);
-  if (ec || !fs::is_directory(p, ec))
+  struct stat st {};
+  fs::path p = real_path(folder, ec, &st);
+  if (ec || !S_ISDIR(st.st_mode))
     fail("Path not found");
   Drive *best = nullptr;
   for (Drive &d : drives_state.Letters)
@@ -643,6 +647,19 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
   }
   std::sort(out.begin(), out.end(), entry_before);
   return out;
+}
+
+std::string listed_file_name(std::string_view dos_dir, std::string_view host_name) {
+  PathInfo info = resolve_path(dos_dir);
+  if (!info.Error.empty() || !info.IsDirectory)
+    fail("Path not found");
+  const FolderTable *table = folder_table(*drive_of(info.Drive), info.Relative);
+  if (!table)
+    fail("Path not found");
+  for (const Listed &l : table->Entries)
+    if (!l.IsDirectory && l.Host == host_name)
+      return l.Dos;
+  return "";
 }
 
 fs::path resolve(std::string_view dos_path) {
