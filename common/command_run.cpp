@@ -302,6 +302,7 @@ int CommandRun::report_error(const std::string &message) {
 int run_command(const std::string &program, bool quiet,
                 const std::function<Outcome(CommandRun &)> &conversion) {
   return dos::run_batch([&] {
+    const dos::ListingScope listing;
     CommandRun run(program);
     try {
       const Outcome outcome = conversion(run);

@@ -94,15 +94,31 @@ struct FolderStamp {
 // names. A table is kept until the folder's stamp changes or this process changes the folder
 // (folder_changed). A folder that holds symbolic links is listed afresh on every lookup, since
 // where a link leads can change without the folder changing.
+using FolderKey = std::pair<uint64_t, uint64_t>; // device, inode
+
 struct FolderTable {
   FolderStamp Stamp;
   int64_t ListedAt = 0; // ns, host clock
   bool Keep = false;
+  FolderKey Key{};
   std::vector<Listed> Entries;
 };
 
-using FolderKey = std::pair<uint64_t, uint64_t>; // device, inode
 std::map<FolderKey, FolderTable> folder_tables;
+
+// Within a listing scope: the folder each drive and path led to when it was first looked at
+// ("<drive index>:<path>"), and what a stat of each listed entry found, so that neither is asked
+// again until this process changes the folder.
+struct EntryStat {
+  bool Found = false;
+  struct stat St {};
+};
+struct ScopeState {
+  int Depth = 0;
+  std::map<std::string, FolderKey> Seen;
+  std::map<std::pair<FolderKey, std::string>, EntryStat> Stats;
+};
+ScopeState listing_scope;
 
 // A change another program makes in the same timestamp tick as the change before it leaves the
 // folder's times as they were. So a table made less than this long after the folder last
@@ -229,17 +245,30 @@ bool list_host(const Drive &d, std::string_view rel, int dir, FolderTable &table
 // that leads out of the drive; but every table is made from a listing of a folder opened below
 // the drive's root, and every file is opened there, so such a link finds no table and no file.
 const FolderTable *folder_table(const Drive &d, const std::string &rel) {
+  std::string where;
+  if (listing_scope.Depth > 0) {
+    where = std::to_string(&d - drives_state.Letters.data()) + ':' + rel;
+    const auto seen = listing_scope.Seen.find(where);
+    if (seen != listing_scope.Seen.end()) {
+      const auto kept = folder_tables.find(seen->second);
+      if (kept != folder_tables.end() && kept->second.Keep)
+        return &kept->second;
+    }
+  }
   struct stat st {};
   if (::fstatat(d.RootFd.get(), rel.c_str(), &st, rel.empty() ? AT_EMPTY_PATH : 0) != 0 ||
       !S_ISDIR(st.st_mode))
     return nullptr;
   FolderStamp stamp = stamp_of(st);
   FolderTable &table = folder_tables[key_of(st)];
+  if (!where.empty())
+    listing_scope.Seen[where] = key_of(st);
   int64_t now = host_now();
   if (up_to_date(table, stamp, now))
     return &table;
   table.Stamp = stamp;
   table.ListedAt = now;
+  table.Key = key_of(st);
   HostFd readable(open_beneath(d.below(), rel, O_RDONLY | O_DIRECTORY));
   struct stat listed {};
   if (!readable.valid() || ::fstat(readable.get(), &listed) != 0 || key_of(listed) != key_of(st) ||
@@ -428,6 +457,8 @@ void map_drive(char letter, const fs::path &folder) {
 
 void unmap_all_drives() {
   folder_tables.clear();
+  listing_scope.Seen.clear();
+  listing_scope.Stats.clear();
   for (Drive &d : drives_state.Letters)
     d = Drive{};
   drives_state.Current = 'C';
@@ -545,6 +576,9 @@ void set_current_host_folder(const fs::path &folder) {
 }
 
 void folder_changed(int folder) {
+  // What a scope knew of the drive's folders is asked again: cheaper than knowing which changed.
+  listing_scope.Seen.clear();
+  listing_scope.Stats.clear();
   struct stat st {};
   if (::fstat(folder, &st) == 0)
     folder_tables.erase(key_of(st));
@@ -553,6 +587,7 @@ void folder_changed(int folder) {
 }
 
 void keep_names_across(int folder, const std::function<void()> &change) {
+  listing_scope.Stats.clear(); // a file replaced has a size and time of its own
   struct stat before {};
   FolderTable *table = nullptr;
   if (::fstat(folder, &before) == 0) {
@@ -569,6 +604,17 @@ void keep_names_across(int folder, const std::function<void()> &change) {
   // What another program may have changed meanwhile is seen when the table settles.
   table->Stamp = stamp_of(after);
   table->ListedAt = host_now();
+}
+
+ListingScope::ListingScope() {
+  ++listing_scope.Depth;
+}
+
+ListingScope::~ListingScope() {
+  if (--listing_scope.Depth == 0) {
+    listing_scope.Seen.clear();
+    listing_scope.Stats.clear();
+  }
 }
 
 char current_drive() {
@@ -615,6 +661,7 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
   const FolderTable *table = folder_table(d, info.Relative);
   if (!table)
     fail("Path not found");
+  const FolderKey table_key = table->Key;
   HostFd opened;
   int dir = d.RootFd.get();
   if (!info.Relative.empty()) {
@@ -631,10 +678,16 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
     e.Drive = info.Drive;
     e.Relative = join_rel(info.Relative, l.Host);
     e.IsDirectory = l.IsDirectory;
-    struct stat st {};
-    bool found = l.IsLink
-                     ? stat_beneath(d.below(), e.Relative, st)
-                     : dir >= 0 && ::fstatat(dir, l.Host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    EntryStat fresh;
+    EntryStat *known = &fresh;
+    if (listing_scope.Depth > 0 && !l.IsLink)
+      known = &listing_scope.Stats[{table_key, l.Host}];
+    if (known == &fresh || !known->Found)
+      known->Found = l.IsLink ? stat_beneath(d.below(), e.Relative, known->St)
+                              : dir >= 0 && ::fstatat(dir, l.Host.c_str(), &known->St,
+                                                      AT_SYMLINK_NOFOLLOW) == 0;
+    const bool found = known->Found;
+    const struct stat &st = known->St;
     if (found) {
       e.Size = e.IsDirectory ? 0 : uint64_t(st.st_size);
       e.Modified =
