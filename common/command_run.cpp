@@ -13,7 +13,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "platform/host_paths.h"
+#include "platform/real_path.h"
 
 namespace tessera {
 
@@ -123,9 +123,10 @@ void CommandRun::claim(const std::string &host, bool output, const std::string &
   } else {
     // A file still to be made: its folder's real path and its name.
     const fs::path named(host);
-    const fs::path folder = dos::real_path(
-        named.parent_path().empty() ? fs::path(".") : named.parent_path(), ec);
-    file.Real = ec ? fs::weakly_canonical(named, ec).string() : (folder / named.filename()).string();
+    const fs::path folder =
+        dos::real_path(named.parent_path().empty() ? fs::path(".") : named.parent_path(), ec);
+    file.Real =
+        ec ? fs::weakly_canonical(named, ec).string() : (folder / named.filename()).string();
   }
   for (const RunFile &other : output ? Read : Written) {
     const bool same =

@@ -8,10 +8,6 @@
 
 #include <fcntl.h>
 
-#include <climits>
-#include <unistd.h>
-
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -20,6 +16,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "platform/real_path.h"
 
 namespace dos {
 
@@ -51,28 +48,6 @@ fs::path program_folder() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path{} : exe.parent_path();
-}
-
-fs::path real_path(const fs::path &path, std::error_code &ec, struct stat *st) {
-  ec.clear();
-  HostFd fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
-  if (!fd.valid()) {
-    ec = std::error_code(errno, std::generic_category());
-    return {};
-  }
-  if (st != nullptr && ::fstat(fd.get(), st) != 0) {
-    ec = std::error_code(errno, std::generic_category());
-    return {};
-  }
-  std::array<char, PATH_MAX> name{};
-  const std::string proc = "/proc/self/fd/" + std::to_string(fd.get());
-  const ssize_t n = ::readlink(proc.c_str(), name.data(), name.size());
-  const std::string_view found(name.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
-  // Without /proc, or for a name the kernel no longer has (" (deleted)"), the walk decides.
-  if (found.empty() || found.size() == name.size() || found[0] != '/' ||
-      found.ends_with(" (deleted)"))
-    return fs::canonical(path, ec);
-  return fs::path(found);
 }
 
 bool is_host_file(const fs::path &path) {

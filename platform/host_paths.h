@@ -8,8 +8,8 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 
 namespace dos {
 
@@ -18,13 +18,6 @@ std::filesystem::path program_folder();
 // Whether a host path names a regular file (or a link to one), or a folder.
 bool is_host_file(const std::filesystem::path &path);
 bool is_host_folder(const std::filesystem::path &path);
-
-// The canonical form of an existing host path (links followed, "." and ".." taken), as
-// std::filesystem::canonical gives it, but resolved by the kernel in one lookup (an O_PATH open
-// and the name /proc gives the handle) rather than a readlink of every name on the way. `st`, when
-// given, gets what the path leads to. An error (the path does not exist) sets `ec`.
-std::filesystem::path real_path(const std::filesystem::path &path, std::error_code &ec,
-                                struct stat *st = nullptr);
 
 // Maps a host folder as a drive: the drive already mapped to exactly that folder, else the first
 // unmapped letter from C on. Gives the DOS form of its root ("D:\"). Throws SetupError when the
