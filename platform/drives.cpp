@@ -23,10 +23,10 @@
 #include <system_error>
 
 #include "platform/dos_names.h"
-#include "platform/real_path.h"
 #include "platform/private/beneath.h"
 #include "platform/private/dos_internal.h"
 #include "platform/program_end.h"
+#include "platform/real_path.h"
 
 namespace dos {
 
