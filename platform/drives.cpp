@@ -106,19 +106,22 @@ struct FolderTable {
 
 std::map<FolderKey, FolderTable> folder_tables;
 
-// Within a listing scope: the folder each drive and path led to when it was first looked at
-// ("<drive index>:<path>"), and what a stat of each listed entry found, so that neither is asked
-// again until this process changes the folder.
+// Within a listing scope: the folder each drive and path led to when it was last looked at
+// ("<drive index>:<path>") and when, and what a stat of each listed entry found, so that neither
+// is asked again until this process changes the folder. What was looked at longer ago than
+// SCOPE_TRUST_NS is looked at again, so that a scope held by a long run (one that waits for
+// changes) still sees what others change meanwhile.
 struct EntryStat {
   bool Found = false;
   struct stat St {};
 };
 struct ScopeState {
   int Depth = 0;
-  std::map<std::string, FolderKey> Seen;
+  std::map<std::string, std::pair<FolderKey, int64_t>> Seen;
   std::map<std::pair<FolderKey, std::string>, EntryStat> Stats;
 };
 ScopeState listing_scope;
+constexpr int64_t SCOPE_TRUST_NS = 250'000'000;
 
 // A change another program makes in the same timestamp tick as the change before it leaves the
 // folder's times as they were. So a table made less than this long after the folder last
@@ -250,8 +253,10 @@ const FolderTable *folder_table(const Drive &d, const std::string &rel) {
     where = std::to_string(&d - drives_state.Letters.data()) + ':' + rel;
     const auto seen = listing_scope.Seen.find(where);
     if (seen != listing_scope.Seen.end()) {
-      const auto kept = folder_tables.find(seen->second);
-      if (kept != folder_tables.end() && kept->second.Keep)
+      const auto kept = folder_tables.find(seen->second.first);
+      if (host_now() - seen->second.second > SCOPE_TRUST_NS)
+        listing_scope.Stats.clear(); // the entries are stat-ed again too
+      else if (kept != folder_tables.end() && kept->second.Keep)
         return &kept->second;
     }
   }
@@ -261,9 +266,9 @@ const FolderTable *folder_table(const Drive &d, const std::string &rel) {
     return nullptr;
   FolderStamp stamp = stamp_of(st);
   FolderTable &table = folder_tables[key_of(st)];
-  if (!where.empty())
-    listing_scope.Seen[where] = key_of(st);
   int64_t now = host_now();
+  if (!where.empty())
+    listing_scope.Seen[where] = {key_of(st), now};
   if (up_to_date(table, stamp, now))
     return &table;
   table.Stamp = stamp;
