@@ -3,7 +3,9 @@
 // ends with status 2; a command's run ends with 0 when all it was to write was written, else 1.
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 #include "app/commands.h"
@@ -60,6 +62,16 @@ bool starts_command_line(std::string_view first_argument) {
 }
 
 int run_command_line(int argc, char **argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "tessera " TESSERA_VERSION "\n";
+    return 0;
+  }
+  // When the first argument names a command, only that command's arguments are defined: the
+  // others are named (for the parser's errors) without theirs, which cost more than the rest of
+  // a short run. The program's help, and a line that starts with an option, define them all.
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  const bool one_command = std::any_of(std::begin(COMMANDS), std::end(COMMANDS),
+                                       [&](const CommandEntry &e) { return e.Name == first; });
   CLI::App app(DESCRIPTION, "tessera");
   app.set_version_flag("--version", "tessera " TESSERA_VERSION);
   app.footer(FOOTER);
@@ -73,7 +85,8 @@ int run_command_line(int argc, char **argv) {
     CLI::App *parser = app.add_subcommand(entry.Name, entry.Summary);
     parser->add_flag("-q,--quiet", options.Quiet, "no \"wrote\" lines and no progress bar");
     commands.push_back(entry.Make());
-    commands.back()->define(*parser);
+    if (!one_command || entry.Name == first)
+      commands.back()->define(*parser);
     parsers.push_back(parser);
   }
 

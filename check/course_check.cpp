@@ -1344,6 +1344,8 @@ CourseReport check_course(const CheckOptions &options) {
 }
 
 ReferencePalette find_reference_palette(const CheckOptions &options) {
+  if (std::optional<ReferencePalette> quick = quick_reference_palette(options))
+    return *quick;
   CourseReport report = empty_report(options);
   Checker checker(options, report);
   ReferencePalette found;

@@ -114,7 +114,8 @@ bool is_picture(Role kind) {
          kind == Role::OtherPicture || kind == Role::BackgroundPicture;
 }
 
-// Reads what the role needs of the file, once.
+} // namespace
+
 void read_needed(CourseFile &file) {
   if (is_picture(file.Kind) && file.Size > MAX_PICTURE_BYTES) {
     file.Unread = true;
@@ -148,6 +149,8 @@ void read_needed(CourseFile &file) {
     file.Picture = is_png_name(file.Name) ? read_png_picture(file.Bytes, file.Shown)
                                           : read_picture(file.Bytes);
 }
+
+namespace {
 
 int16_t word_at(const uint8_t *header, int offset) {
   return static_cast<int16_t>(header[offset] | header[offset + 1] << 8);

@@ -16,6 +16,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/real_path.h"
 
 namespace tessera {
 
@@ -116,12 +117,19 @@ void CommandRun::claim(const std::string &host, bool output, const std::string &
   RunFile file;
   file.Given = given.empty() ? host : given;
   std::error_code ec;
-  file.Real = fs::weakly_canonical(host, ec).string();
   struct stat st {};
-  if (::stat(host.c_str(), &st) == 0) {
+  file.Real = dos::real_path(host, ec, &st).string();
+  if (!ec) {
     file.Exists = true;
     file.Device = st.st_dev;
     file.Inode = st.st_ino;
+  } else {
+    // A file still to be made: its folder's real path and its name.
+    const fs::path named(host);
+    const fs::path folder =
+        dos::real_path(named.parent_path().empty() ? fs::path(".") : named.parent_path(), ec);
+    file.Real =
+        ec ? fs::weakly_canonical(named, ec).string() : (folder / named.filename()).string();
   }
   const auto same = [&](const RunFile &other) {
     return (file.Exists && other.Exists && file.Device == other.Device &&
@@ -390,6 +398,7 @@ int CommandRun::report_error(const std::string &message) {
 int run_command(const std::string &program, bool quiet,
                 const std::function<Outcome(CommandRun &)> &conversion) {
   return dos::run_batch([&] {
+    const dos::ListingScope listing;
     CommandRun run(program);
     try {
       const Outcome outcome = conversion(run);

@@ -13,4 +13,5 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/host_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temporaries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/host_paths.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/host_paths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/real_path.cpp)

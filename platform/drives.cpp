@@ -26,6 +26,7 @@
 #include "platform/private/beneath.h"
 #include "platform/private/dos_internal.h"
 #include "platform/program_end.h"
+#include "platform/real_path.h"
 
 namespace dos {
 
@@ -93,15 +94,34 @@ struct FolderStamp {
 // names. A table is kept until the folder's stamp changes or this process changes the folder
 // (folder_changed). A folder that holds symbolic links is listed afresh on every lookup, since
 // where a link leads can change without the folder changing.
+using FolderKey = std::pair<uint64_t, uint64_t>; // device, inode
+
 struct FolderTable {
   FolderStamp Stamp;
   int64_t ListedAt = 0; // ns, host clock
   bool Keep = false;
+  FolderKey Key{};
   std::vector<Listed> Entries;
 };
 
-using FolderKey = std::pair<uint64_t, uint64_t>; // device, inode
 std::map<FolderKey, FolderTable> folder_tables;
+
+// Within a listing scope: the folder each drive and path led to when it was last looked at
+// ("<drive index>:<path>") and when, and what a stat of each listed entry found, so that neither
+// is asked again until this process changes the folder. What was looked at longer ago than
+// SCOPE_TRUST_NS is looked at again, so that a scope held by a long run (one that waits for
+// changes) still sees what others change meanwhile.
+struct EntryStat {
+  bool Found = false;
+  struct stat St {};
+};
+struct ScopeState {
+  int Depth = 0;
+  std::map<std::string, std::pair<FolderKey, int64_t>> Seen;
+  std::map<std::pair<FolderKey, std::string>, EntryStat> Stats;
+};
+ScopeState listing_scope;
+constexpr int64_t SCOPE_TRUST_NS = 250'000'000;
 
 // A change another program makes in the same timestamp tick as the change before it leaves the
 // folder's times as they were. So a table made less than this long after the folder last
@@ -228,6 +248,18 @@ bool list_host(const Drive &d, std::string_view rel, int dir, FolderTable &table
 // that leads out of the drive; but every table is made from a listing of a folder opened below
 // the drive's root, and every file is opened there, so such a link finds no table and no file.
 const FolderTable *folder_table(const Drive &d, const std::string &rel) {
+  std::string where;
+  if (listing_scope.Depth > 0) {
+    where = std::to_string(&d - drives_state.Letters.data()) + ':' + rel;
+    const auto seen = listing_scope.Seen.find(where);
+    if (seen != listing_scope.Seen.end()) {
+      const auto kept = folder_tables.find(seen->second.first);
+      if (host_now() - seen->second.second > SCOPE_TRUST_NS)
+        listing_scope.Stats.clear(); // the entries are stat-ed again too
+      else if (kept != folder_tables.end() && kept->second.Keep)
+        return &kept->second;
+    }
+  }
   struct stat st {};
   if (::fstatat(d.RootFd.get(), rel.c_str(), &st, rel.empty() ? AT_EMPTY_PATH : 0) != 0 ||
       !S_ISDIR(st.st_mode))
@@ -235,10 +267,13 @@ const FolderTable *folder_table(const Drive &d, const std::string &rel) {
   FolderStamp stamp = stamp_of(st);
   FolderTable &table = folder_tables[key_of(st)];
   int64_t now = host_now();
+  if (!where.empty())
+    listing_scope.Seen[where] = {key_of(st), now};
   if (up_to_date(table, stamp, now))
     return &table;
   table.Stamp = stamp;
   table.ListedAt = now;
+  table.Key = key_of(st);
   HostFd readable(open_beneath(d.below(), rel, O_RDONLY | O_DIRECTORY));
   struct stat listed {};
   if (!readable.valid() || ::fstat(readable.get(), &listed) != 0 || key_of(listed) != key_of(st) ||
@@ -410,8 +445,9 @@ void map_drive(char letter, const fs::path &folder) {
   if (!d)
     throw SetupError("not a drive letter: " + std::string(1, letter));
   std::error_code ec;
-  fs::path root = fs::canonical(folder, ec);
-  if (ec || !fs::is_directory(root, ec))
+  struct stat st {};
+  fs::path root = real_path(folder, ec, &st);
+  if (ec || !S_ISDIR(st.st_mode))
     throw SetupError("drive " + std::string(1, ascii_upper(letter)) +
                      ": folder does not exist: " + folder.string());
   HostFd handle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -426,6 +462,8 @@ void map_drive(char letter, const fs::path &folder) {
 
 void unmap_all_drives() {
   folder_tables.clear();
+  listing_scope.Seen.clear();
+  listing_scope.Stats.clear();
   for (Drive &d : drives_state.Letters)
     d = Drive{};
   drives_state.Current = 'C';
@@ -478,8 +516,9 @@ void init_drives_for_start_folder(const fs::path &folder,
   unmap_all_drives();
   map_drives_from_environment(from_settings);
   std::error_code ec;
-  const fs::path start = fs::canonical(folder, ec);
-  if (ec || !fs::is_directory(start, ec))
+  struct stat st {};
+  const fs::path start = real_path(folder, ec, &st);
+  if (ec || !S_ISDIR(st.st_mode))
     throw SetupError("no such folder: " + folder.string());
   if (!drive_mapped('C'))
     map_drive('C', start);
@@ -518,8 +557,9 @@ void init_drives_from_environment(const std::map<char, fs::path> &from_settings)
 
 void set_current_host_folder(const fs::path &folder) {
   std::error_code ec;
-  fs::path p = fs::canonical(folder, ec);
-  if (ec || !fs::is_directory(p, ec))
+  struct stat st {};
+  fs::path p = real_path(folder, ec, &st);
+  if (ec || !S_ISDIR(st.st_mode))
     fail("Path not found");
   Drive *best = nullptr;
   for (Drive &d : drives_state.Letters)
@@ -541,6 +581,9 @@ void set_current_host_folder(const fs::path &folder) {
 }
 
 void folder_changed(int folder) {
+  // What a scope knew of the drive's folders is asked again: cheaper than knowing which changed.
+  listing_scope.Seen.clear();
+  listing_scope.Stats.clear();
   struct stat st {};
   if (::fstat(folder, &st) == 0)
     folder_tables.erase(key_of(st));
@@ -549,6 +592,7 @@ void folder_changed(int folder) {
 }
 
 void keep_names_across(int folder, const std::function<void()> &change) {
+  listing_scope.Stats.clear(); // a file replaced has a size and time of its own
   struct stat before {};
   FolderTable *table = nullptr;
   if (::fstat(folder, &before) == 0) {
@@ -565,6 +609,17 @@ void keep_names_across(int folder, const std::function<void()> &change) {
   // What another program may have changed meanwhile is seen when the table settles.
   table->Stamp = stamp_of(after);
   table->ListedAt = host_now();
+}
+
+ListingScope::ListingScope() {
+  ++listing_scope.Depth;
+}
+
+ListingScope::~ListingScope() {
+  if (--listing_scope.Depth == 0) {
+    listing_scope.Seen.clear();
+    listing_scope.Stats.clear();
+  }
 }
 
 char current_drive() {
@@ -611,6 +666,7 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
   const FolderTable *table = folder_table(d, info.Relative);
   if (!table)
     fail("Path not found");
+  const FolderKey table_key = table->Key;
   HostFd opened;
   int dir = d.RootFd.get();
   if (!info.Relative.empty()) {
@@ -627,10 +683,16 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
     e.Drive = info.Drive;
     e.Relative = join_rel(info.Relative, l.Host);
     e.IsDirectory = l.IsDirectory;
-    struct stat st {};
-    bool found = l.IsLink
-                     ? stat_beneath(d.below(), e.Relative, st)
-                     : dir >= 0 && ::fstatat(dir, l.Host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    EntryStat fresh;
+    EntryStat *known = &fresh;
+    if (listing_scope.Depth > 0 && !l.IsLink)
+      known = &listing_scope.Stats[{table_key, l.Host}];
+    if (known == &fresh || !known->Found)
+      known->Found = l.IsLink ? stat_beneath(d.below(), e.Relative, known->St)
+                              : dir >= 0 && ::fstatat(dir, l.Host.c_str(), &known->St,
+                                                      AT_SYMLINK_NOFOLLOW) == 0;
+    const bool found = known->Found;
+    const struct stat &st = known->St;
     if (found) {
       e.Size = e.IsDirectory ? 0 : uint64_t(st.st_size);
       e.Modified =
@@ -643,6 +705,19 @@ std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view 
   }
   std::sort(out.begin(), out.end(), entry_before);
   return out;
+}
+
+std::string listed_file_name(std::string_view dos_dir, std::string_view host_name) {
+  PathInfo info = resolve_path(dos_dir);
+  if (!info.Error.empty() || !info.IsDirectory)
+    fail("Path not found");
+  const FolderTable *table = folder_table(*drive_of(info.Drive), info.Relative);
+  if (!table)
+    fail("Path not found");
+  for (const Listed &l : table->Entries)
+    if (!l.IsDirectory && l.Host == host_name)
+      return l.Dos;
+  return "";
 }
 
 fs::path resolve(std::string_view dos_path) {

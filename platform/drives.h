@@ -12,6 +12,21 @@
 
 namespace dos {
 
+// While a scope lives, a folder's DOS name table, once looked at, is taken as current until this
+// process changes the folder, and each listed entry is stat-ed once: for the run of a command,
+// which takes the folders as they are when it starts and need not look for changes others make
+// in its few milliseconds; what it looked at more than a quarter of a second ago it looks at
+// again, so a scope held across a wait still sees others' changes. Outside a scope every lookup
+// looks (the menu sees a picture saved by a paint program meanwhile). Scopes nest; the
+// outermost one's end forgets what they knew.
+class ListingScope {
+public:
+  ListingScope();
+  ~ListingScope();
+  ListingScope(const ListingScope &) = delete;
+  ListingScope &operator=(const ListingScope &) = delete;
+};
+
 // Maps a drive letter to a host folder (replacing any mapping). Throws SetupError when the
 // folder does not exist.
 void map_drive(char letter, const std::filesystem::path &folder);

@@ -275,7 +275,10 @@ void install(int number, std::unique_ptr<OpenFile> f) {
 // Installs a host file just opened (with O_NONBLOCK, so a pipe that took the name does not wait
 // for a writer): a regular file starts with its length, anything else (a device, a folder that
 // took the name meanwhile) is refused.
+uint64_t host_opens = 0;
+
 void install_host_file(int number, std::unique_ptr<OpenFile> f) {
+  ++host_opens;
   struct stat st;
   if (::fstat(f->Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f->Fd);
@@ -917,6 +920,10 @@ int open_existing(std::string_view path) {
   const int number = free_file();
   open_binary(number, path);
   return number;
+}
+
+uint64_t host_files_opened() {
+  return host_opens;
 }
 
 bool file_exists(std::string_view path) {

@@ -91,6 +91,9 @@ void kill_files(std::string_view pattern);
 // Renames or moves over an existing target (the host's rename).
 void replace_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
+// How many host files the file services have opened in this process (not counting the memory
+// files): a figure for tests that a reader leaves the files it does not need alone.
+uint64_t host_files_opened();
 
 // Ends every open file at once without raising errors and without committing anything: pending
 // replacements are discarded and bytes still buffered are dropped. What an error path calls, so

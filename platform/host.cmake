@@ -1,6 +1,7 @@
 # Keyboard, clock, speaker, the two hosts, the window's scalers and the settings file.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(INIH REQUIRED IMPORTED_TARGET inih)
+tessera_prefer_static(PkgConfig::INIH libinih.a)
 target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/keyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host.cpp
@@ -50,4 +51,5 @@ function(tessera_window_program target)
       "LINKER:--export-dynamic-symbol=_ZT[ISV]N3dos*")
     add_dependencies(${target} tessera_window)
   endif()
+  tessera_static_runtime(${target})
 endfunction()

@@ -16,6 +16,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "platform/real_path.h"
 
 namespace dos {
 
@@ -61,8 +62,9 @@ bool is_host_folder(const fs::path &path) {
 
 std::string map_host_folder(const fs::path &folder) {
   std::error_code ec;
-  const fs::path real = fs::canonical(folder, ec);
-  if (ec || !fs::is_directory(real, ec))
+  struct stat st {};
+  const fs::path real = real_path(folder, ec, &st);
+  if (ec || !S_ISDIR(st.st_mode))
     throw SetupError("no such folder: " + folder.string());
   for (char letter = 'C'; letter <= 'Z'; ++letter)
     if (drive_mapped(letter) && drive_root(letter) == real)
@@ -78,20 +80,20 @@ CommandFile command_input(const fs::path &file) {
   CommandFile found;
   found.Host = file;
   std::error_code ec;
-  const fs::path real = fs::canonical(file, ec);
-  if (ec || !fs::is_regular_file(real, ec)) {
+  struct stat st {};
+  const fs::path real = real_path(file, ec, &st);
+  if (ec || !S_ISREG(st.st_mode)) {
     found.Error = "File not found";
     return found;
   }
   const std::string root = map_host_folder(real.parent_path());
-  for (const DirEntry &e : list_directory(root)) {
-    if (!e.IsDirectory && e.Host.filename() == real.filename()) {
-      found.Dos = root + e.Name;
-      found.Host = real;
-      return found;
-    }
+  const std::string name = listed_file_name(root, real.filename().string());
+  if (name.empty()) {
+    found.Error = "Bad file name";
+    return found;
   }
-  found.Error = "Bad file name";
+  found.Dos = root + name;
+  found.Host = real;
   return found;
 }
 
@@ -105,15 +107,16 @@ CommandFile command_output(const fs::path &file) {
   }
   std::error_code ec;
   const fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  const fs::path folder = fs::canonical(parent, ec);
-  if (ec || !fs::is_directory(folder, ec)) {
+  struct stat st {};
+  const fs::path folder = real_path(parent, ec, &st);
+  if (ec || !S_ISDIR(st.st_mode)) {
     out.Error = "Path not found";
     return out;
   }
   const fs::path target = folder / name;
   if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) {
-    const fs::path real = fs::canonical(target, ec);
-    if (ec || fs::is_directory(real, ec)) {
+    const fs::path real = real_path(target, ec, &st);
+    if (ec || S_ISDIR(st.st_mode)) {
       out.Error = "Path/File access error";
       return out;
     }

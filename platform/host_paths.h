@@ -4,9 +4,12 @@
 // and moved to its host name afterwards. Also the program's own folder, for its data files.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace dos {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "check/course_check.h"
 #include "common/palette_match.h"
 #include "common/picture_source.h"
 
@@ -81,6 +82,10 @@ struct CourseFile {
 // Largest picture file the check reads; larger ones are reported without being read.
 constexpr uint64_t MAX_PICTURE_BYTES = 16u << 20;
 
+// Reads what the role needs of the file (Path, Size and Kind set), once: its bytes, or the
+// picture decoded from them, or ReadError.
+void read_needed(CourseFile &file);
+
 // The files of `folder` that the check knows, each read once. `shown` prefixes the names the
 // report gives them.
 // The role a file of the name `name` has in a course, if the check knows it.
@@ -90,5 +95,9 @@ std::vector<CourseFile> read_course_folder(const std::string &folder, const std:
 // when it does not exist.
 std::optional<CourseFile> read_course_file(const std::string &folder, const std::string &name,
                                            Role kind, const std::string &shown);
+
+// The reference palette when it needs no picture of the folder (the palette given and read, or
+// the folder's one palette file); nullopt when the check's full reading must decide.
+std::optional<ReferencePalette> quick_reference_palette(const CheckOptions &options);
 
 } // namespace tessera::check_detail

@@ -63,6 +63,11 @@ struct DirEntry {
 // "Path not found" when it does not exist.
 std::vector<DirEntry> list_directory(std::string_view dos_dir, std::string_view pattern11 = {});
 
+// The DOS name ("NAME.EXT" or its alias) the listing of the DOS directory `dos_dir` gives the
+// file of host name `host_name`, from the folder's name table (no entry is stat-ed); "" when no
+// file of that name is listed there. Throws DosError "Path not found" as list_directory does.
+std::string listed_file_name(std::string_view dos_dir, std::string_view host_name);
+
 // Resolves a DOS path to a host path. For an existing file or directory: its host path. For a
 // missing last component (creating a file): the parent's host path joined with the name as the
 // program spells it. Throws DosError: "Path not found" (missing parent or unmapped drive),

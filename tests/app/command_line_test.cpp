@@ -563,7 +563,8 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
 
 // Only a window loads the window library: a command, pictor's conversion and a key script run
 // without SDL, the X library or the window module mapped (TESSERA_DUMP_MAPS has the process
-// copy its memory map at its end).
+// copy its memory map at its end). Built with the runtime linked in, they map no C++ runtime,
+// libpng, zlib or inih either: only the C library and the loader.
 TEST(CommandLine, RunsWithoutTheWindowLibrary) {
   Course c;
   const fs::path maps = c.Dir.Path / "maps.txt";
@@ -590,8 +591,12 @@ TEST(CommandLine, RunsWithoutTheWindowLibrary) {
     ASSERT_EQ(r.Status, 0) << k.Name << ": " << r.Err;
     const Bytes bytes = e2e::read_file(maps);
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("libstdc++"), std::string::npos) << k.Name << ": no memory map";
-    for (const char *library : {"libSDL2", "libX11", "tessera-window"})
+    EXPECT_NE(text.find("libc.so"), std::string::npos) << k.Name << ": no memory map";
+    std::vector<const char *> absent = {"libSDL2", "libX11", "tessera-window"};
+#ifdef TESSERA_STATIC_RUNTIME
+    absent.insert(absent.end(), {"libstdc++", "libgcc_s", "libpng", "libz.", "libinih"});
+#endif
+    for (const char *library : absent)
       EXPECT_EQ(text.find(library), std::string::npos) << k.Name << " maps " << library;
   }
 }

@@ -11,6 +11,7 @@
 #include "common/pcx_reader.h"
 #include "convert/background.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "terrain/terrain.h"
 #include "tests/support/course_fixture.h"
 
@@ -301,6 +302,39 @@ TEST(PaletteGuard, TheConversionsTakeTheChecksReferencePalette) {
   }
   options.PalettePath = "C:\\NONE.PRC";
   EXPECT_EQ(find_reference_palette(options).Error, "C:\\NONE.PRC: not found");
+}
+
+// The reference palette is read without the folder's pictures when it needs none of them: the
+// folder's one palette file is the only file opened (a broken picture beside it is never
+// read), a palette given and read already opens nothing, and the words are the check's.
+TEST(PaletteGuard, TheReferenceReadsNoPictureWhenItNeedsNone) {
+  Course course;
+  fs::resize_file(course.at("H2.pcx"), 300); // its pixels end early
+  CheckOptions options;
+  options.Folder = "C:\\";
+  uint64_t before = dos::host_files_opened();
+  ReferencePalette reference = find_reference_palette(options);
+  EXPECT_EQ(dos::host_files_opened() - before, 1u);
+  EXPECT_EQ(reference.Name, "COURSE.PRC");
+  EXPECT_EQ(reference.Words, course.check(options).Reference);
+
+  options.PalettePath = "C:\\COURSE.PRC";
+  options.PaletteLevels = reference.Levels;
+  before = dos::host_files_opened();
+  reference = find_reference_palette(options);
+  EXPECT_EQ(dos::host_files_opened() - before, 0u);
+  EXPECT_EQ(reference.Words, "C:\\COURSE.PRC, as given");
+  EXPECT_EQ(reference.Words, course.check(options).Reference);
+  options.Folder = "C:\\GONE\\";
+  EXPECT_EQ(find_reference_palette(options).Error, "C:\\GONE\\: no such folder");
+
+  // Two palette files: the pictures decide, as the check's rule has it.
+  options = {};
+  options.Folder = "C:\\";
+  fs::copy_file(course.at("COURSE.PRC"), course.at("OTHER.PRC"));
+  reference = find_reference_palette(options);
+  EXPECT_EQ(reference.Name, "the palette of H1.pcx");
+  EXPECT_EQ(reference.Words, course.check(options).Reference);
 }
 
 } // namespace

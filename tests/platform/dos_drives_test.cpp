@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "dos_fixture.h"
+#include "platform/host_paths.h"
 
 namespace {
 
@@ -121,6 +122,42 @@ TEST_F(DriveC, StartFolderFromTheEnvironment) {
   EXPECT_EQ(error_of([] { dos::init_drives_from_environment(); }), "Path not found");
   ::unsetenv("TESSERA_DRIVE_E");
   fs::current_path(old);
+}
+
+// Within a listing scope (a command's run) the tables follow what the program itself writes: a
+// new file, a file replaced by a new version (its new size), and a host name that is no 8.3
+// name, whose alias follows the one already there; each opens by its name as listed.
+TEST_F(DriveC, AListingScopeFollowsTheProgramsOwnChanges) {
+  put("long name one.pcx", "1");
+  const dos::ListingScope scope;
+  const auto listing = [] {
+    std::vector<std::pair<std::string, uint64_t>> found;
+    for (const dos::FileEntry &e : dos::list_files("C:\\"))
+      found.emplace_back(e.Name, e.Size);
+    return found;
+  };
+  const auto write = [](const std::string &path, const std::string &bytes, bool replace) {
+    const int n = dos::free_file();
+    replace ? dos::open_binary_replace(n, path) : dos::open_binary(n, path);
+    dos::put_bytes(n, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+    dos::close_file(n);
+  };
+  using Listing = std::vector<std::pair<std::string, uint64_t>>;
+  EXPECT_EQ(listing(), (Listing{{"LONGNA~1.PCX", 1}}));
+  write("C:\\NEW.TXT", "abc", false);
+  EXPECT_EQ(listing(), (Listing{{"LONGNA~1.PCX", 1}, {"NEW.TXT", 3}}));
+  write("C:\\NEW.TXT", "abcde", true);
+  EXPECT_EQ(listing(), (Listing{{"LONGNA~1.PCX", 1}, {"NEW.TXT", 5}}));
+
+  const dos::CommandFile staged = dos::command_output(Root / "long name two.pcx");
+  ASSERT_TRUE(staged.Error.empty()) << staged.Error;
+  write(staged.Dos, "22", false);
+  EXPECT_EQ(dos::finish_command_output(staged, true), "");
+  EXPECT_EQ(listing(), (Listing{{"LONGNA~1.PCX", 1}, {"LONGNA~2.PCX", 2}, {"NEW.TXT", 5}}));
+  const int n = dos::open_existing("C:\\LONGNA~2.PCX");
+  EXPECT_EQ(dos::get_byte(n), '2');
+  dos::close_file(n);
+  EXPECT_EQ(get("long name two.pcx"), "22");
 }
 
 } // namespace
