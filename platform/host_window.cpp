@@ -17,7 +17,7 @@
 // Ends from outside: a close request (the window's close button) ends the program as a normal
 // end, after asking in a dialog when a close guard finds unsaved work; a window destroyed under
 // the program, or a display connection lost, ends it the same way without asking; SIGINT and
-// SIGTERM (SDL's quit event) too.
+// SIGTERM too, in every state, a dialog's included (end_signals.h).
 //
 // Built as a module of its own (tessera-window.so), which make_window_host loads only when a
 // window is to open: a run without one never maps SDL and the libraries it needs. The module
@@ -25,6 +25,7 @@
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/private/end_signals.h"
 #include "platform/private/host_files.h"
 #include "platform/private/scaler.h"
 #include "platform/private/settings.h"
@@ -281,8 +282,7 @@ public:
     SDL_RendererInfo info;
     Software =
         SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
-    SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+    note_windowed_geometry();
     if (settings.Fullscreen)
       set_fullscreen(true);
   }
@@ -372,8 +372,8 @@ public:
     now.Fullscreen = Fullscreen;
     now.Width = Windowed.w;
     now.Height = Windowed.h;
-    now.X = Windowed.x;
-    now.Y = Windowed.y;
+    now.X = Outer.x;
+    now.Y = Outer.y;
     std::string why = write_window_values(Start.File, window_values_to_keep(Start, now));
     if (!why.empty())
       std::fprintf(stderr, "the window's settings were not kept in %s: %s\n", Start.File.c_str(),
@@ -425,9 +425,9 @@ private:
     Uint64 &At;
   };
 
-  // The window went away under the program: the user is done with it.
+  // The window went away under the program, or a signal asked it to end: the user is done.
   void end_if_gone() {
-    if (gone())
+    if (gone() || end_signal_received())
       end_by_user();
   }
 
@@ -437,6 +437,7 @@ private:
   }
 
   void close() {
+    stop_watching_end_signals();
     if (Audio != 0) {
       // Let a beep that is still sounding finish (a program may end right after it).
       Uint64 until = SDL_GetTicks64() + 400;
@@ -453,8 +454,11 @@ private:
     Renderer = nullptr;
     Window = nullptr;
     // With the display gone there is nothing to tidy: closing the connections would only
-    // meet the broken one again (and the X library would end the process there).
-    if (Watch.DisplayLost)
+    // meet the broken one again (and the X library would end the process there). With the
+    // window destroyed under the program, SDL would first hide it and wait for the notice that
+    // it was unmapped, which never comes for a window that no longer exists: the process
+    // leaving closes the connection and frees all of it anyway.
+    if (gone())
       return;
     for (SDL_Texture *t : textures)
       if (t != nullptr)
@@ -569,8 +573,8 @@ private:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // The size and place to keep are the window's own, not the full screen's.
       if (!Fullscreen && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0) {
-        SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
-        SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+        keep_minimum_size();
+        note_windowed_geometry();
       }
       ForcePresent = true;
       break;
@@ -601,8 +605,15 @@ private:
                              buttons,
                              nullptr};
       int pressed = -1;
+      int shown = 0;
+      {
+        const DialogWatch watch;
+        shown = SDL_ShowMessageBox(&box, &pressed);
+      }
+      // A signal while the dialog was open ended it: no one may be there to answer.
+      end_if_gone();
       // A dialog that cannot be shown loses nothing: the program goes on.
-      if (SDL_ShowMessageBox(&box, &pressed) != 0)
+      if (shown != 0)
         return CloseAnswer::GoBack;
       ForcePresent = true;
       return pressed == 0   ? CloseAnswer::Save
@@ -612,7 +623,11 @@ private:
     auto tell = [this](std::string_view message) {
       std::string text = "Nothing was saved: " + std::string(message);
       std::string box_title = Title + ": not saved";
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, box_title.c_str(), text.c_str(), Window);
+      {
+        const DialogWatch watch;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, box_title.c_str(), text.c_str(), Window);
+      }
+      end_if_gone();
       ForcePresent = true;
     };
     if (close_request_ends(ask, tell))
@@ -659,6 +674,26 @@ private:
       push_key(Key{static_cast<uint8_t>(k.sym - SDLK_a + 1), 0});
   }
 
+  // Notes the window's size and place while it is in a window. The place kept in the settings is
+  // its outer corner, the frame's, as a new window is placed: a window opens where it closed.
+  void note_windowed_geometry() {
+    SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
+    SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(Window, &top, &left, nullptr, nullptr) != 0)
+      top = left = 0;
+    Outer = {Windowed.x - left, Windowed.y - top};
+  }
+
+  // A window manager keeps the user's resizing to the minimum; a resize asked for by another
+  // program (or made with no window manager) may go below it: the window takes it back.
+  void keep_minimum_size() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Window, &w, &h);
+    if (w < MIN_WIDTH || h < MIN_HEIGHT)
+      SDL_SetWindowSize(Window, std::max(w, MIN_WIDTH), std::max(h, MIN_HEIGHT));
+  }
+
   void set_fullscreen(bool on) {
     if (on == Fullscreen)
       return;
@@ -696,17 +731,50 @@ private:
     ForcePresent = true;
   }
 
-  void note_in_title(const std::string &note, Uint64 ms) {
+  // `on_screen`, when given, shows on the picture meanwhile too (a title is not seen in full
+  // screen).
+  void note_in_title(const std::string &note, Uint64 ms, const std::string &on_screen = {}) {
     std::string text = Title + " - " + note;
     SDL_SetWindowTitle(Window, text.c_str());
     TitleUntil = SDL_GetTicks64() + ms;
+    ScreenNote = on_screen;
+    ForcePresent = true;
   }
 
   void restore_title_when_due() {
     if (TitleUntil != 0 && SDL_GetTicks64() >= TitleUntil) {
       SDL_SetWindowTitle(Window, Title.c_str());
       TitleUntil = 0;
+      if (!ScreenNote.empty()) {
+        ScreenNote.clear();
+        ForcePresent = true;
+      }
     }
+  }
+
+  // The screen note in the picture's bottom left corner: white 8x8 letters on black, as large as
+  // the picture's rows allow (twice as large from 400 rows on). Only shown, never in a
+  // screenshot, which takes the screen's own pixels.
+  void draw_note(std::vector<Uint32> &pixels, int width, int height) const {
+    if (ScreenNote.empty())
+      return;
+    const int scale = height >= 400 ? 2 : 1;
+    const int cell = 8 * scale, margin = 2 * scale;
+    const int fit = std::max(0, (width - 2 * margin) / cell);
+    std::string text = ScreenNote.substr(0, static_cast<std::size_t>(fit));
+    const int box_w = static_cast<int>(text.size()) * cell + 2 * margin, box_h = cell + 2 * margin;
+    const int top = height - box_h;
+    for (int y = std::max(0, top); y < height; ++y)
+      for (int x = 0; x < std::min(width, box_w); ++x) {
+        Uint32 colour = 0;
+        const int gx = x - margin, gy = y - top - margin;
+        if (gx >= 0 && gy >= 0 && gy < cell && gx < static_cast<int>(text.size()) * cell) {
+          const uint8_t *glyph = glyph8x8(static_cast<uint8_t>(text[gx / cell]));
+          if ((glyph[gy / scale] & (0x80 >> ((gx % cell) / scale))) != 0)
+            colour = 0xFFFFFF;
+        }
+        pixels[static_cast<std::size_t>(y) * width + x] = colour;
+      }
   }
 
   // Saves the screen's own pixels as SNAPnnnn.PNG (the first free number) in the screenshot
@@ -715,7 +783,8 @@ private:
     fs::path folder = Start.Screenshots.empty() ? StartFolder : Start.Screenshots;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-      note_in_title("screenshot not saved: no folder " + folder.string(), TITLE_FAILURE_MS);
+      note_in_title("screenshot not saved: no folder " + folder.string(), TITLE_FAILURE_MS,
+                    "Screenshot not saved: no folder");
       return;
     }
     for (int n = 1; n <= 9999; ++n) {
@@ -729,17 +798,17 @@ private:
       if (written == NewFile::NameTaken)
         continue;
       if (written == NewFile::Written) {
-        note_in_title("saved " + file.string(), TITLE_NOTE_MS);
+        note_in_title("saved " + file.string(), TITLE_NOTE_MS, "Saved " + std::string(name));
       } else {
         int e = errno;
-        note_in_title("screenshot not saved: " + std::string(std::strerror(e != 0 ? e : EIO)) +
-                          " (" + file.string() + ")",
-                      TITLE_FAILURE_MS);
+        const std::string why = std::strerror(e != 0 ? e : EIO);
+        note_in_title("screenshot not saved: " + why + " (" + file.string() + ")", TITLE_FAILURE_MS,
+                      "Screenshot not saved: " + why);
       }
       return;
     }
     note_in_title("screenshot not saved: SNAP0001 to SNAP9999 all exist in " + folder.string(),
-                  TITLE_FAILURE_MS);
+                  TITLE_FAILURE_MS, "Screenshot not saved: SNAP0001-9999 exist");
   }
 
   // True when the screen changed since the last look (the display marks every change it makes
@@ -781,6 +850,7 @@ private:
       p = (Uint32{rgb[0]} << 16) | (Uint32{rgb[1]} << 8) | rgb[2];
       rgb += 3;
     }
+    draw_note(pixels, width, height);
     Cursor cursor = current_cursor();
     int columns = text_columns(), rows = text_rows();
     if (!cursor.On || columns <= 0 || rows <= 0)
@@ -899,12 +969,14 @@ private:
   fs::path StartFolder;
 
   std::string Title;
-  Uint64 TitleUntil = 0; // when the title goes back to the program's name (0: it has)
-  WindowSettings Start;  // as the run began
+  Uint64 TitleUntil = 0;  // when the title goes back to the program's name (0: it has)
+  std::string ScreenNote; // shown on the picture until then
+  WindowSettings Start;   // as the run began
   Scaler CurrentScaler;
   bool Fullscreen = false;
   bool OwnFullscreen = false;        // no window manager: full screen by sizing the window
   SDL_Rect Windowed{0, 0, 960, 720}; // the window's place and size when not full screen
+  SDL_Point Outer{0, 0};             // the corner of its frame then
 
   bool LastScreenShown = false; // the user has seen the end already (an error, a close)
   bool CursorOn = false;
@@ -923,14 +995,15 @@ private:
 
 // The window's size and place from the settings, when they still fit a display.
 SDL_Rect initial_geometry(const WindowSettings &settings) {
-  // 320x200 shown as 320x240 three times fits exactly; smaller desktops get half that.
   SDL_Rect r{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
              960, 720};
   SDL_DisplayMode desktop;
   bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
-  if (known && (desktop.w < 1000 || desktop.h < 780)) {
-    r.w = 640;
-    r.h = 480;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    Rect fits = default_window_size(usable.w, usable.h);
+    r.w = fits.W;
+    r.h = fits.H;
   }
   if (settings.Width && settings.Height) {
     r.w = std::max(MIN_WIDTH, *settings.Width);
@@ -955,14 +1028,45 @@ SDL_Rect initial_geometry(const WindowSettings &settings) {
   return r;
 }
 
-// The renderer: the default one, unless it is OpenGL drawn by the processor, for which SDL's
-// own software renderer is much cheaper (a name in SDL_RENDER_DRIVER is taken as it is).
-SDL_Renderer *make_renderer(SDL_Window *window) {
-  SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
-      software_opengl(renderer)) {
-    SDL_DestroyRenderer(renderer);
+// Wakes the main thread's wait for events when a signal came (called on the watcher's thread).
+void wake_event_wait() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+    return;
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+// The program's icon (the desktop entry's, drawn by the data generator): WINDOW_ICON_SIZE and
+// WINDOW_ICON_RGBA.
+#include "window_icon.inc"
+
+// Puts the icon on the window.
+void set_window_icon(SDL_Window *window) {
+  SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char *>(WINDOW_ICON_RGBA), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, 32,
+      WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr)
+    return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+// The renderer as the settings choose: `auto` the default one, unless it is OpenGL drawn by the
+// processor, for which SDL's own software renderer is much cheaper (a software OpenGL stack maps
+// some 70 MB and a dozen threads for a 320x200 picture); a name in SDL_RENDER_DRIVER is taken as
+// it is.
+SDL_Renderer *make_renderer(SDL_Window *window, RendererChoice choice) {
+  SDL_Renderer *renderer = nullptr;
+  if (choice == RendererChoice::Software && SDL_getenv("SDL_RENDER_DRIVER") == nullptr) {
     // The software renderer then draws straight into the window, not through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer != nullptr && choice == RendererChoice::Auto &&
+      SDL_getenv("SDL_RENDER_DRIVER") == nullptr && software_opengl(renderer)) {
+    SDL_DestroyRenderer(renderer);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
@@ -974,15 +1078,21 @@ SDL_Renderer *make_renderer(SDL_Window *window) {
 std::unique_ptr<Host> open_window(std::string_view title, const WindowSettings &settings) {
   // The close button is a question to the program, not the end of SDL's event loop.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // SIGINT and SIGTERM are watched by the host itself, so that they end a dialog too.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  watch_end_signals(wake_event_wait);
   watch_x_errors();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    stop_watching_end_signals();
     return nullptr;
+  }
   // Without a display SDL falls back to drivers that show nothing; a window nobody can see or
   // type into would wait for keys for ever. They are used only when asked for by name.
   const char *driver = SDL_GetCurrentVideoDriver();
   bool invisible = driver != nullptr &&
                    (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    stop_watching_end_signals();
     SDL_Quit();
     return nullptr;
   }
@@ -992,12 +1102,15 @@ std::unique_ptr<Host> open_window(std::string_view title, const WindowSettings &
       SDL_CreateWindow(name.c_str(), geometry.x, geometry.y, geometry.w, geometry.h,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
+    stop_watching_end_signals();
     SDL_Quit();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, MIN_WIDTH, MIN_HEIGHT);
-  SDL_Renderer *renderer = make_renderer(window);
+  set_window_icon(window);
+  SDL_Renderer *renderer = make_renderer(window, settings.Renderer);
   if (renderer == nullptr) {
+    stop_watching_end_signals();
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;

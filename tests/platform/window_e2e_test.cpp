@@ -1,7 +1,9 @@
 // tessera's real window under Xvfb, driven with xdotool as a user would: the ways of ending it
 // from outside (close request, window destroyed), the dialog that guards unsaved palette changes
 // answered each way, the title's notes for F12 and the scaler key, and the settings the window
-// writes back. The steps are in window_e2e.sh; skipped where xvfb-run or xdotool is missing.
+// writes back; under a window manager (openbox) the ends, the place kept across starts, the
+// minimum size and the icon. The steps are in window_e2e.sh; skipped where xvfb-run or xdotool
+// (or for the window manager's cases openbox) is missing.
 #include "tests/support/e2e.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +163,60 @@ TEST_F(WindowEnd, TitleNamesTheScreenshotAndTheScaler) {
   EXPECT_EQ(outcome[0], "title tessera - screenshot not saved: no folder " + missing.string());
   EXPECT_EQ(outcome[3], "status 0");
   EXPECT_FALSE(fs::exists(missing));
+}
+
+bool window_manager_present() {
+  return std::system("command -v openbox >/dev/null && command -v xprop >/dev/null") == 0;
+}
+
+#define NEEDS_WINDOW_MANAGER()                                                                     \
+  if (!window_manager_present())                                                                   \
+  GTEST_SKIP() << "openbox or xprop missing"
+
+// The value of `key` in the settings file's text, or "" when it has none.
+std::string setting(const std::string &text, const std::string &key) {
+  for (const std::string &line : lines_of(text))
+    if (line.rfind(key + " = ", 0) == 0)
+      return line.substr(key.size() + 3);
+  return "";
+}
+
+TEST_F(WindowEnd, SignalsEndTheProgramWithinASecondEvenInTheCloseDialog) {
+  // SIGTERM while the dialog asks about unsaved changes: the end comes at once, nothing saved.
+  if (window_manager_present()) {
+    EXPECT_EQ(run("wm-signal-in-dialog"), (std::vector<std::string>{"dialog", "status 0"}));
+    EXPECT_EQ(Err, "");
+    EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), PaletteBefore);
+  }
+  // SIGINT at a prompt, with the screen stashed: a normal end, the stash gone.
+  EXPECT_EQ(run("signal-in-prompt"), std::vector<std::string>{"status 0"});
+  EXPECT_EQ(Err, "");
+  EXPECT_FALSE(fs::exists(drive() / "TVRAKV.VID"));
+}
+
+TEST_F(WindowEnd, SaveWhileTheColourBlinksSavesTheRealColour) {
+  EXPECT_EQ(run("save-during-blink"), (std::vector<std::string>{"dialog", "status 0"}));
+  EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), edited(PaletteBefore));
+}
+
+TEST_F(WindowEnd, DestroyedUnderAWindowManagerEndsWithinASecond) {
+  NEEDS_WINDOW_MANAGER();
+  EXPECT_EQ(run("wm-destroyed"), std::vector<std::string>{"status 0"});
+  EXPECT_EQ(Err, "");
+  // The clean-ups ran: the window's settings were kept.
+  EXPECT_NE(setting(slurp(config_file()), "width"), "");
+}
+
+TEST_F(WindowEnd, FramedWindowOpensWhereItClosedWithItsIconAndMinimumSize) {
+  NEEDS_WINDOW_MANAGER();
+  e2e::write_text(config_file(), "[window]\nx = 160\ny = 180\n");
+  for (int start = 0; start < 5; ++start) {
+    EXPECT_EQ(run("wm-place"), (std::vector<std::string>{"icon", "size 320x240", "status 0"}))
+        << "start " << start;
+    const std::string kept = slurp(config_file());
+    EXPECT_EQ(setting(kept, "x"), "160") << "start " << start << "\n" << kept;
+    EXPECT_EQ(setting(kept, "y"), "180") << "start " << start << "\n" << kept;
+  }
 }
 
 } // namespace
