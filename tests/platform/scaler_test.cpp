@@ -84,4 +84,18 @@ TEST(Scaler, NamesAndOrder) {
   EXPECT_EQ(dos::parse_scaler(""), std::nullopt);
 }
 
+TEST(Scaler, DefaultWindowFitsTheDisplay) {
+  struct Usable {
+    int UsableW, UsableH, W, H;
+  } cases[] = {
+      {1920, 1080, 960, 720},   {1280, 1024, 960, 720}, {1366, 740, 640, 480},
+      {3840, 2160, 1920, 1440}, {800, 600, 320, 240},   {300, 200, 320, 240},
+  };
+  for (const Usable &c : cases) {
+    const dos::Rect r = dos::default_window_size(c.UsableW, c.UsableH);
+    EXPECT_EQ(r.W, c.W) << c.UsableW << "x" << c.UsableH;
+    EXPECT_EQ(r.H, c.H) << c.UsableW << "x" << c.UsableH;
+  }
+}
+
 } // namespace

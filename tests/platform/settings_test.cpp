@@ -57,7 +57,8 @@ TEST(Settings, ReadsEveryKey) {
                         "  height = 900\n"
                         "  x = -10\n"
                         "  y = 40\n"
-                        "  screenshots = ~/shots\n");
+                        "  screenshots = ~/shots\n"
+                        "  renderer = Software\n");
   dos::Settings s = dos::read_settings(file);
   EXPECT_EQ(s.Drives.size(), 2u);
   EXPECT_EQ(s.Drives['C'], fs::path("/srv/golf"));
@@ -70,6 +71,7 @@ TEST(Settings, ReadsEveryKey) {
   EXPECT_EQ(w.X, -10);
   EXPECT_EQ(w.Y, 40);
   EXPECT_EQ(w.Screenshots, dir.Path / "shots");
+  EXPECT_EQ(w.Renderer, dos::RendererChoice::Software);
   EXPECT_EQ(w.File, file);
   EXPECT_EQ(w.InFile, (std::set<std::string>{"scaler", "fullscreen", "width", "height", "x", "y"}));
 
@@ -79,6 +81,7 @@ TEST(Settings, ReadsEveryKey) {
   EXPECT_EQ(none.Window.ScalerKind, dos::Scaler::Sharp);
   EXPECT_FALSE(none.Window.Fullscreen);
   EXPECT_FALSE(none.Window.Width);
+  EXPECT_EQ(none.Window.Renderer, dos::RendererChoice::Auto);
   EXPECT_TRUE(none.Window.InFile.empty());
 }
 
@@ -95,6 +98,7 @@ TEST(Settings, RefusesWhatItCannotUseNamingTheLine) {
       {"[window]\n\nwidth = 100\n", 3, "width is a number of pixels from 320 to 16384"},
       {"[window]\nx = left\n", 2, "x is a number of pixels"},
       {"[window]\nzoom = 2\n", 2, "unknown key zoom in [window]"},
+      {"[window]\nrenderer = opengl\n", 2, "renderer is auto, software or accelerated"},
       {"[window]\nscreenshots = shots\n", 2, "screenshots: a full folder name is needed"},
       {"[drives]\nB = /tmp\n", 2, "drives are C to Z, not B"},
       {"[drives]\nC = course\n", 2, "drive C: a full folder name is needed"},
