@@ -7,7 +7,7 @@
 // whole multiples first, nearest neighbour, then linearly into the 4:3 area. On a machine whose
 // OpenGL draws in software (no graphics card, or a virtual display), SDL's own software renderer
 // is used instead: it writes the window's pixels directly, which costs a fraction of what the
-// software OpenGL does per frame.
+// software OpenGL does per frame, and the OpenGL libraries are never loaded (gl_probe.h).
 //
 // The programs poll the keyboard in busy loops, so a poll that finds no key while the screen
 // stands still waits briefly on window events instead of returning at once, and a frame is
@@ -26,6 +26,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/private/end_signals.h"
+#include "platform/private/gl_probe.h"
 #include "platform/private/host_files.h"
 #include "platform/private/scaler.h"
 #include "platform/private/settings.h"
@@ -153,24 +154,6 @@ bool watch_display(SDL_Window *window) {
   }
 #endif
   return true;
-}
-
-// True when the renderer is OpenGL drawn by the processor (Mesa's llvmpipe, softpipe, swrast).
-bool software_opengl(SDL_Renderer *renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
-    return false;
-  using GetString = const unsigned char *(*)(unsigned int);
-  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (get_string == nullptr)
-    return false;
-  const auto *name = reinterpret_cast<const char *>(get_string(0x1F01)); // GL_RENDERER
-  if (name == nullptr)
-    return false;
-  std::string n = name;
-  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
-         n.find("Software Rasterizer") != std::string::npos ||
-         n.find("swrast") != std::string::npos;
 }
 
 // Unicode characters of text input that code page 437 holds above 127, with their codes.
@@ -1052,24 +1035,24 @@ void set_window_icon(SDL_Window *window) {
   SDL_FreeSurface(icon);
 }
 
-// The renderer as the settings choose: `auto` the default one, unless it is OpenGL drawn by the
-// processor, for which SDL's own software renderer is much cheaper (a software OpenGL stack maps
-// some 70 MB and a dozen threads for a 320x200 picture); a name in SDL_RENDER_DRIVER is taken as
-// it is.
+// The renderer as the settings choose: `auto` the accelerated one only when a graphics card draws
+// OpenGL (probe_opengl, asked before SDL starts), SDL's own software renderer otherwise (a
+// software OpenGL stack maps some 70 MB and a dozen threads for a 320x200 picture); a name in
+// SDL_RENDER_DRIVER is taken as it is.
+RendererChoice resolve_renderer(RendererChoice choice) {
+  if (choice != RendererChoice::Auto || SDL_getenv("SDL_RENDER_DRIVER") != nullptr)
+    return choice;
+  return probe_opengl() == GlKind::Hardware ? RendererChoice::Accelerated
+                                            : RendererChoice::Software;
+}
+
 SDL_Renderer *make_renderer(SDL_Window *window, RendererChoice choice) {
-  SDL_Renderer *renderer = nullptr;
   if (choice == RendererChoice::Software && SDL_getenv("SDL_RENDER_DRIVER") == nullptr) {
     // The software renderer then draws straight into the window, not through OpenGL again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
-  renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer != nullptr && choice == RendererChoice::Auto &&
-      SDL_getenv("SDL_RENDER_DRIVER") == nullptr && software_opengl(renderer)) {
-    SDL_DestroyRenderer(renderer);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
+  SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr)
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return renderer;
@@ -1080,6 +1063,8 @@ std::unique_ptr<Host> open_window(std::string_view title, const WindowSettings &
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // SIGINT and SIGTERM are watched by the host itself, so that they end a dialog too.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The probe forks: before the signal watcher's thread and SDL's start.
+  const RendererChoice renderer_choice = resolve_renderer(settings.Renderer);
   watch_end_signals(wake_event_wait);
   watch_x_errors();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -1108,7 +1093,7 @@ std::unique_ptr<Host> open_window(std::string_view title, const WindowSettings &
   }
   SDL_SetWindowMinimumSize(window, MIN_WIDTH, MIN_HEIGHT);
   set_window_icon(window);
-  SDL_Renderer *renderer = make_renderer(window, settings.Renderer);
+  SDL_Renderer *renderer = make_renderer(window, renderer_choice);
   if (renderer == nullptr) {
     stop_watching_end_signals();
     SDL_DestroyWindow(window);
