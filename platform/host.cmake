@@ -26,6 +26,7 @@ if(TESSERA_WINDOW)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   add_library(tessera_window MODULE ${CMAKE_CURRENT_LIST_DIR}/host_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl_probe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/linear_scale.cpp
     ${CMAKE_CURRENT_LIST_DIR}/end_signals.cpp)
   # The window's icon comes from the data generator (data/), as source.
   target_include_directories(tessera_window PRIVATE ${PROJECT_BINARY_DIR}/include/platform

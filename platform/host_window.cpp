@@ -28,6 +28,7 @@
 #include "platform/private/end_signals.h"
 #include "platform/private/gl_probe.h"
 #include "platform/private/host_files.h"
+#include "platform/private/linear_scale.h"
 #include "platform/private/scaler.h"
 #include "platform/private/settings.h"
 
@@ -430,10 +431,10 @@ private:
       Audio = 0;
     }
     // Taken out first: nothing in the teardown can run it twice.
-    SDL_Texture *textures[] = {Source, Enlarged};
+    SDL_Texture *textures[] = {Source, Enlarged, Final};
     SDL_Renderer *renderer = Renderer;
     SDL_Window *window = Window;
-    Source = Enlarged = nullptr;
+    Source = Enlarged = Final = nullptr;
     Renderer = nullptr;
     Window = nullptr;
     // With the display gone there is nothing to tidy: closing the connections would only
@@ -893,18 +894,9 @@ private:
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(Renderer, &out_w, &out_h);
     PictureLayout layout = layout_picture(CurrentScaler, SourceW, SourceH, out_w, out_h);
-    SDL_Texture *from = Source;
-    bool enlarge_first = layout.Linear && (layout.PrescaleX > 1 || layout.PrescaleY > 1) &&
-                         SDL_RenderTargetSupported(Renderer) == SDL_TRUE;
-    if (enlarge_first && (from = enlarged(layout)) != nullptr) {
-      SDL_SetTextureScaleMode(Source, SDL_ScaleModeNearest);
-      SDL_SetRenderTarget(Renderer, Enlarged);
-      SDL_RenderCopy(Renderer, Source, nullptr, nullptr);
-      SDL_SetRenderTarget(Renderer, nullptr);
-    } else {
-      from = Source;
-      SDL_SetTextureScaleMode(Source, layout.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    }
+    SDL_Texture *from = Software && layout.Linear ? scaled_by_processor(layout) : nullptr;
+    if (from == nullptr)
+      from = scaled_by_renderer(layout);
     // SDL's software renderer keeps the window's pixels from frame to frame: the black round
     // the picture needs drawing only when the layout moved.
     bool same_place = Software && layout == DrawnLayout && out_w == DrawnW && out_h == DrawnH;
@@ -918,6 +910,42 @@ private:
     DrawnLayout = layout;
     DrawnW = out_w;
     DrawnH = out_h;
+  }
+
+  // The source texture, or the texture of whole multiples made from it, ready for the renderer
+  // to stretch into the destination.
+  SDL_Texture *scaled_by_renderer(const PictureLayout &layout) {
+    bool enlarge_first = layout.Linear && (layout.PrescaleX > 1 || layout.PrescaleY > 1) &&
+                         SDL_RenderTargetSupported(Renderer) == SDL_TRUE;
+    if (enlarge_first && enlarged(layout) != nullptr) {
+      SDL_SetTextureScaleMode(Source, SDL_ScaleModeNearest);
+      SDL_SetRenderTarget(Renderer, Enlarged);
+      SDL_RenderCopy(Renderer, Source, nullptr, nullptr);
+      SDL_SetRenderTarget(Renderer, nullptr);
+      return Enlarged;
+    }
+    SDL_SetTextureScaleMode(Source, layout.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return Source;
+  }
+
+  // The software renderer's linear step, done here (linear_scale.h) into a texture of the
+  // destination's size, copied as it is.
+  SDL_Texture *scaled_by_processor(const PictureLayout &layout) {
+    scale_linear(Shown, SourceW, SourceH, layout, Scaled);
+    const int w = layout.Dest.W, h = layout.Dest.H;
+    if (Final == nullptr || w != FinalW || h != FinalH) {
+      if (Final != nullptr)
+        SDL_DestroyTexture(Final);
+      Final =
+          SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      FinalW = w;
+      FinalH = h;
+      if (Final == nullptr)
+        return nullptr;
+    }
+    SDL_UpdateTexture(Final, nullptr, Scaled.data(), w * 4);
+    SDL_SetTextureScaleMode(Final, SDL_ScaleModeNearest);
+    return Final;
   }
 
   // The texture of whole multiples that the sharp scaler enlarges into first.
@@ -944,6 +972,10 @@ private:
   SDL_Texture *Enlarged = nullptr;
   int EnlargedW = 0;
   int EnlargedH = 0;
+  SDL_Texture *Final = nullptr; // the software renderer's picture at the destination's size
+  int FinalW = 0;
+  int FinalH = 0;
+  std::vector<Uint32> Scaled;
   PictureLayout DrawnLayout;
   int DrawnW = 0;
   int DrawnH = 0;

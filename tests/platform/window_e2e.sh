@@ -2,7 +2,8 @@
 # Drives tessera's real window under Xvfb for the window tests, as a user would:
 #   xvfb-run -a -n N -s "-screen 0 1280x1024x24" bash window_e2e.sh CASE PROGRAM WORK X11_CLOSE
 # WORK/c is drive C: and the current folder, WORK/config the XDG_CONFIG_HOME. What happened goes
-# to WORK/outcome, a line each: "dialog", "error box", "running", "stash", "title TEXT", and
+# to WORK/outcome, a line each: "dialog", "error box", "running", "stash", "title TEXT",
+# "opengl loaded", and
 # last "status N" (or "still running" when the program had to be killed). Cases named wm-* run
 # under the openbox window manager (which frames the window), started here first.
 set -u
@@ -152,6 +153,14 @@ signal-in-prompt)
   keys Up Up Return # a prompt, the screen stashed
   kill -INT "$pid"
   finish_within_a_second
+  ;;
+picture)
+  keys Return           # the picture of the palette file picker's text screen
+  import -window "$win" "$work/text-screen.png"
+  keys Down Down Return # and of the palette editor
+  import -window "$win" "$work/palette-editor.png"
+  grep -q -E '/libGL(X)?[.-]' "/proc/$pid/maps" && note "opengl loaded"
+  ask_to_close
   ;;
 save-during-blink)
   open_editor_and_edit

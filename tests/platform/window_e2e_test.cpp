@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -163,6 +165,42 @@ TEST_F(WindowEnd, TitleNamesTheScreenshotAndTheScaler) {
   EXPECT_EQ(outcome[0], "title tessera - screenshot not saved: no folder " + missing.string());
   EXPECT_EQ(outcome[3], "status 0");
   EXPECT_FALSE(fs::exists(missing));
+}
+
+// The largest difference of one channel between two pictures of the same size (Pillow reads
+// them), or -1 when they cannot be compared.
+int largest_difference(const fs::path &a, const fs::path &b) {
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys; from PIL import Image, ImageChops; "
+      "a, b = (Image.open(p).convert('RGB') for p in sys.argv[1:]); "
+      "sys.exit(100 + max(e[1] for e in ImageChops.difference(a, b).getextrema()) "
+      "if a.size == b.size else 99)\" '" +
+      a.string() + "' '" + b.string() + "'";
+  const int rc = std::system(command.c_str());
+  return WIFEXITED(rc) && WEXITSTATUS(rc) >= 100 ? WEXITSTATUS(rc) - 100 : -1;
+}
+
+TEST_F(WindowEnd, SoftwareRendererShowsTheAcceleratedPictureWithoutLoadingOpenGL) {
+  if (std::system("command -v import >/dev/null && /usr/bin/python3 -c 'import PIL' "
+                  "2>/dev/null") != 0)
+    GTEST_SKIP() << "ImageMagick's import or Pillow missing";
+  // The default under a virtual display, whose OpenGL the processor draws, loads none.
+  EXPECT_EQ(run("picture"), std::vector<std::string>{"status 0"});
+  const fs::path shots = Work.Path / "software";
+  fs::create_directories(shots);
+  for (const char *screen : {"text-screen.png", "palette-editor.png"})
+    fs::rename(Work.Path / screen, shots / screen);
+  e2e::write_text(config_file(), "[window]\nrenderer = accelerated\n");
+  const std::vector<std::string> accelerated = run("picture");
+  if (accelerated.empty() || accelerated.front() != "opengl loaded")
+    GTEST_SKIP() << "no OpenGL renderer on this display";
+  // The sharp scaler's picture (960x720: three times over, then a linear step down the rows)
+  // within one level per channel of the one the OpenGL renderer draws.
+  for (const char *screen : {"text-screen.png", "palette-editor.png"}) {
+    const int difference = largest_difference(shots / screen, Work.Path / screen);
+    EXPECT_GE(difference, 0) << screen;
+    EXPECT_LE(difference, 1) << screen;
+  }
 }
 
 bool window_manager_present() {
