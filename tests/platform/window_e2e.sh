@@ -140,6 +140,8 @@ wm-place)
   note "size $(xwininfo -id "$win" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
   xdotool windowsize --sync "$win" 960 720
   sleep 1
+  keys alt+Return # to full screen and back: the window returns to its place
+  keys alt+Return
   ask_to_close
   ;;
 wm-signal-in-dialog)

@@ -245,6 +245,7 @@ TEST_F(WindowEnd, DestroyedUnderAWindowManagerEndsWithinASecond) {
   EXPECT_NE(setting(slurp(config_file()), "width"), "");
 }
 
+// Each start also goes to full screen and back before it closes.
 TEST_F(WindowEnd, FramedWindowOpensWhereItClosedWithItsIconAndMinimumSize) {
   NEEDS_WINDOW_MANAGER();
   e2e::write_text(config_file(), "[window]\nx = 160\ny = 180\n");
