@@ -1,6 +1,7 @@
 // The processor's linear step of the window's picture (linear_scale.h). Separable: each output
 // column and row takes two source columns and rows with a weight in 1/256, computed once per
-// frame; the two weights are applied together and rounded once.
+// frame; the two weights are applied together and rounded once. Rows from a single source row
+// are copied from the row above where they can.
 #include "platform/private/linear_scale.h"
 
 #include <algorithm>
@@ -55,15 +56,33 @@ uint32_t blend(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, int wx, i
 void scale_linear(std::span<const uint32_t> source, int source_w, int source_h,
                   const PictureLayout &layout, std::vector<uint32_t> &out) {
   const int out_w = layout.Dest.W, out_h = layout.Dest.H;
-  out.assign(static_cast<std::size_t>(std::max(0, out_w)) * std::max(0, out_h), 0);
+  out.resize(static_cast<std::size_t>(std::max(0, out_w)) * std::max(0, out_h));
   if (out_w <= 0 || out_h <= 0 || source_w <= 0 || source_h <= 0 ||
       source.size() < static_cast<std::size_t>(source_w) * source_h)
     return;
   const std::vector<Tap> columns = taps(source_w, std::max(1, layout.PrescaleX), out_w);
   const std::vector<Tap> rows = taps(source_h, std::max(1, layout.PrescaleY), out_h);
-  uint32_t *to = out.data();
-  for (const Tap &row : rows) {
+  const std::size_t width = static_cast<std::size_t>(out_w);
+  int copied_row = -1; // the source row the last unblended output row was made from
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    const Tap &row = rows[y];
+    uint32_t *to = &out[y * width];
     const uint32_t *near = &source[static_cast<std::size_t>(row.First) * source_w];
+    if (row.Weight == 0 || row.First == row.Second) {
+      // One source row: the same as the output row above when that was made from it too (most
+      // rows, the picture being enlarged by whole multiples first).
+      if (copied_row == row.First) {
+        std::copy_n(to - width, width, to);
+        continue;
+      }
+      for (const Tap &column : columns) {
+        const uint32_t a = near[column.First], b = near[column.Second];
+        *to++ = a == b || column.Weight == 0 ? a : blend(a, b, a, b, column.Weight, 0);
+      }
+      copied_row = row.First;
+      continue;
+    }
+    copied_row = -1;
     const uint32_t *far = &source[static_cast<std::size_t>(row.Second) * source_w];
     for (const Tap &column : columns) {
       const uint32_t p00 = near[column.First], p01 = near[column.Second];
