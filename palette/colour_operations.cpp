@@ -216,19 +216,19 @@ void define_user_shift() {
   shift.Blue = dos::input_integer("Enter b value ");
 }
 
+// The white and black of the blink go to the DAC only: the working palette keeps the real
+// colour throughout, so a save while it blinks (the window's close dialog) saves that.
 void blink_current_colour(EditorSession &session) {
-  EditorSession &e = session;
-  const int16_t red = e.CurrentRed, green = e.CurrentGreen, blue = e.CurrentBlue;
+  const EditorSession &e = session;
+  const auto show_only = [&e](uint8_t level) {
+    const uint8_t entry[3] = {level, level, level};
+    dos::dac_write_range(e.CurrentIndex, 1, entry);
+  };
   for (;;) {
-    e.CurrentRed = e.CurrentGreen = e.CurrentBlue = 63;
-    store_current_colour(e);
+    show_only(63);
     dos::wait_seconds_or_key(1);
-    e.CurrentRed = e.CurrentGreen = e.CurrentBlue = 0;
-    store_current_colour(e);
+    show_only(0);
     dos::wait_seconds_or_key(1);
-    e.CurrentRed = red;
-    e.CurrentGreen = green;
-    e.CurrentBlue = blue;
     store_current_colour(e);
     dos::wait_seconds_or_key(1);
     if (!dos::inkey().empty())

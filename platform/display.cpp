@@ -5,6 +5,7 @@
 // controller does: its 16 colours are DAC entries 0..5, 20, 7 and 56..63 of the 64-colour EGA
 // table that the text mode loads.
 #include "platform/display.h"
+#include "platform/palette.h"
 #include "platform/private/display_state.h"
 
 #include <algorithm>
@@ -106,11 +107,12 @@ Palette default_palette(Mode mode) {
   return p;
 }
 
-// 6-bit DAC level to 8-bit screen level.
+// 6-bit DAC level to 8-bit screen level, by the program's one rule (palette.h): the window shows
+// the very colours a screenshot's palette holds.
 constexpr std::array<uint8_t, 64> make_levels() {
   std::array<uint8_t, 64> l{};
   for (int c = 0; c < 64; ++c)
-    l[c] = static_cast<uint8_t>((c * 255 + 31) / 63);
+    l[c] = level_8_from_6(static_cast<uint8_t>(c));
   return l;
 }
 constexpr std::array<uint8_t, 64> LEVELS = make_levels();

@@ -25,8 +25,14 @@ if(TESSERA_WINDOW)
   # The X library directly, for the ends SDL does not report: a window destroyed under the
   # program, a lost display connection, and whether a window manager runs.
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-  add_library(tessera_window MODULE ${CMAKE_CURRENT_LIST_DIR}/host_window.cpp)
-  target_include_directories(tessera_window PRIVATE ${PROJECT_BINARY_DIR}/include/platform)
+  add_library(tessera_window MODULE ${CMAKE_CURRENT_LIST_DIR}/host_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gl_probe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/linear_scale.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/end_signals.cpp)
+  # The window's icon comes from the data generator (data/), as source.
+  target_include_directories(tessera_window PRIVATE ${PROJECT_BINARY_DIR}/include/platform
+    ${PROJECT_BINARY_DIR}/data/icons)
+  add_dependencies(tessera_window data_files)
   target_link_libraries(tessera_window PRIVATE PkgConfig::SDL2 PkgConfig::X11)
   set_target_properties(tessera_window PROPERTIES
     PREFIX "" OUTPUT_NAME tessera-window LIBRARY_OUTPUT_DIRECTORY ${TESSERA_BIN_DIR})

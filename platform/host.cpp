@@ -198,7 +198,8 @@ int run_guarded(const std::function<void()> &setup, const std::function<int()> &
 
 // The host of a program run: the key script of TESSERA_KEYS, else the window laid out as the
 // settings file says. Gives the settings (empty for a key script, which never reads the file).
-Settings set_up_host(std::string_view title) {
+// A start folder given on the command line is where screenshots go unless the file says.
+Settings set_up_host(std::string_view title, const std::filesystem::path &start_folder = {}) {
   Settings settings;
   if (const char *keys = std::getenv("TESSERA_KEYS"); keys && *keys) {
     set_host(make_headless_host(read_script(keys)));
@@ -220,6 +221,9 @@ Settings set_up_host(std::string_view title) {
     // A bad line does not stop the start; the window shows it too, for a start from a launcher.
     for (const std::string &problem : settings.Problems)
       std::cerr << problem << std::endl;
+    std::error_code ec;
+    if (settings.Window.Screenshots.empty() && !start_folder.empty())
+      settings.Window.Screenshots = std::filesystem::absolute(start_folder, ec);
     auto window = make_window_host(title, settings.Window);
     if (!window)
       throw SetupError("cannot open a window (no display); set TESSERA_KEYS to run headless");
@@ -246,7 +250,7 @@ int run_program(std::string_view title, const std::function<void()> &program,
                 const std::filesystem::path &start_folder) {
   return run_guarded(
       [&] {
-        const Settings settings = set_up_host(title);
+        const Settings settings = set_up_host(title, start_folder);
         init_drives_for_start_folder(start_folder, settings.Drives);
       },
       [&] {

@@ -7,7 +7,7 @@
 // whole multiples first, nearest neighbour, then linearly into the 4:3 area. On a machine whose
 // OpenGL draws in software (no graphics card, or a virtual display), SDL's own software renderer
 // is used instead: it writes the window's pixels directly, which costs a fraction of what the
-// software OpenGL does per frame.
+// software OpenGL does per frame, and the OpenGL libraries are never loaded (gl_probe.h).
 //
 // The programs poll the keyboard in busy loops, so a poll that finds no key while the screen
 // stands still waits briefly on window events instead of returning at once, and a frame is
@@ -17,7 +17,7 @@
 // Ends from outside: a close request (the window's close button) ends the program as a normal
 // end, after asking in a dialog when a close guard finds unsaved work; a window destroyed under
 // the program, or a display connection lost, ends it the same way without asking; SIGINT and
-// SIGTERM (SDL's quit event) too.
+// SIGTERM too, in every state, a dialog's included (end_signals.h).
 //
 // Built as a module of its own (tessera-window.so), which make_window_host loads only when a
 // window is to open: a run without one never maps SDL and the libraries it needs. The module
@@ -27,7 +27,10 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/private/end_signals.h"
+#include "platform/private/gl_probe.h"
 #include "platform/private/host_files.h"
+#include "platform/private/linear_scale.h"
 #include "platform/private/scaler.h"
 #include "platform/private/settings.h"
 
@@ -157,24 +160,6 @@ bool watch_display(SDL_Window *window) {
   return true;
 }
 
-// True when the renderer is OpenGL drawn by the processor (Mesa's llvmpipe, softpipe, swrast).
-bool software_opengl(SDL_Renderer *renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
-    return false;
-  using GetString = const unsigned char *(*)(unsigned int);
-  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (get_string == nullptr)
-    return false;
-  const auto *name = reinterpret_cast<const char *>(get_string(0x1F01)); // GL_RENDERER
-  if (name == nullptr)
-    return false;
-  std::string n = name;
-  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
-         n.find("Software Rasterizer") != std::string::npos ||
-         n.find("swrast") != std::string::npos;
-}
-
 // The extended key (scan code) of an SDL key, or 0 when it is none.
 uint8_t extended_scan(SDL_Keycode sym, Uint16 mod) {
   switch (sym) {
@@ -245,8 +230,7 @@ public:
     SDL_RendererInfo info;
     Software =
         SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
-    SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+    note_windowed_geometry();
     if (settings.Fullscreen)
       set_fullscreen(true);
   }
@@ -336,8 +320,8 @@ public:
     now.Fullscreen = Fullscreen;
     now.Width = Windowed.w;
     now.Height = Windowed.h;
-    now.X = Windowed.x;
-    now.Y = Windowed.y;
+    now.X = Outer.x;
+    now.Y = Outer.y;
     std::string why = write_window_values(Start.File, window_values_to_keep(Start, now));
     if (!why.empty())
       std::fprintf(stderr, "the window's settings were not kept in %s: %s\n", Start.File.c_str(),
@@ -389,9 +373,9 @@ private:
     Uint64 &At;
   };
 
-  // The window went away under the program: the user is done with it.
+  // The window went away under the program, or a signal asked it to end: the user is done.
   void end_if_gone() {
-    if (gone())
+    if (gone() || end_signal_received())
       end_by_user();
   }
 
@@ -401,6 +385,7 @@ private:
   }
 
   void close() {
+    stop_watching_end_signals();
     if (Audio != 0) {
       // Let a beep that is still sounding finish (a program may end right after it).
       Uint64 until = SDL_GetTicks64() + 400;
@@ -410,15 +395,18 @@ private:
       Audio = 0;
     }
     // Taken out first: nothing in the teardown can run it twice.
-    SDL_Texture *textures[] = {Source, Enlarged};
+    SDL_Texture *textures[] = {Source, Enlarged, Final};
     SDL_Renderer *renderer = Renderer;
     SDL_Window *window = Window;
-    Source = Enlarged = nullptr;
+    Source = Enlarged = Final = nullptr;
     Renderer = nullptr;
     Window = nullptr;
     // With the display gone there is nothing to tidy: closing the connections would only
-    // meet the broken one again (and the X library would end the process there).
-    if (Watch.DisplayLost)
+    // meet the broken one again (and the X library would end the process there). With the
+    // window destroyed under the program, SDL would first hide it and wait for the notice that
+    // it was unmapped, which never comes for a window that no longer exists: the process
+    // leaving closes the connection and frees all of it anyway.
+    if (gone())
       return;
     for (SDL_Texture *t : textures)
       if (t != nullptr)
@@ -536,8 +524,8 @@ private:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // The size and place to keep are the window's own, not the full screen's.
       if (!Fullscreen && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0) {
-        SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
-        SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+        keep_minimum_size();
+        note_windowed_geometry();
       }
       ForcePresent = true;
       break;
@@ -568,8 +556,15 @@ private:
                              buttons,
                              nullptr};
       int pressed = -1;
+      int shown = 0;
+      {
+        const DialogWatch watch;
+        shown = SDL_ShowMessageBox(&box, &pressed);
+      }
+      // A signal while the dialog was open ended it: no one may be there to answer.
+      end_if_gone();
       // A dialog that cannot be shown loses nothing: the program goes on.
-      if (SDL_ShowMessageBox(&box, &pressed) != 0)
+      if (shown != 0)
         return CloseAnswer::GoBack;
       ForcePresent = true;
       return pressed == 0   ? CloseAnswer::Save
@@ -579,7 +574,11 @@ private:
     auto tell = [this](std::string_view message) {
       std::string text = "Nothing was saved: " + std::string(message);
       std::string box_title = Title + ": not saved";
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, box_title.c_str(), text.c_str(), Window);
+      {
+        const DialogWatch watch;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, box_title.c_str(), text.c_str(), Window);
+      }
+      end_if_gone();
       ForcePresent = true;
     };
     if (close_request_ends(ask, tell))
@@ -708,6 +707,26 @@ private:
                            ShownWidth, ShownHeight, px, py);
   }
 
+  // Notes the window's size and place while it is in a window. The place kept in the settings is
+  // its outer corner, the frame's, as a new window is placed: a window opens where it closed.
+  void note_windowed_geometry() {
+    SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
+    SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(Window, &top, &left, nullptr, nullptr) != 0)
+      top = left = 0;
+    Outer = {Windowed.x - left, Windowed.y - top};
+  }
+
+  // A window manager keeps the user's resizing to the minimum; a resize asked for by another
+  // program (or made with no window manager) may go below it: the window takes it back.
+  void keep_minimum_size() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Window, &w, &h);
+    if (w < MIN_WIDTH || h < MIN_HEIGHT)
+      SDL_SetWindowSize(Window, std::max(w, MIN_WIDTH), std::max(h, MIN_HEIGHT));
+  }
+
   void set_fullscreen(bool on) {
     if (on == Fullscreen)
       return;
@@ -743,17 +762,50 @@ private:
     ForcePresent = true;
   }
 
-  void note_in_title(const std::string &note, Uint64 ms) {
+  // `on_screen`, when given, shows on the picture meanwhile too (a title is not seen in full
+  // screen).
+  void note_in_title(const std::string &note, Uint64 ms, const std::string &on_screen = {}) {
     std::string text = full_title() + " - " + note;
     SDL_SetWindowTitle(Window, text.c_str());
     TitleUntil = SDL_GetTicks64() + ms;
+    ScreenNote = on_screen;
+    ForcePresent = true;
   }
 
   void restore_title_when_due() {
     if (TitleUntil != 0 && SDL_GetTicks64() >= TitleUntil) {
       SDL_SetWindowTitle(Window, full_title().c_str());
       TitleUntil = 0;
+      if (!ScreenNote.empty()) {
+        ScreenNote.clear();
+        ForcePresent = true;
+      }
     }
+  }
+
+  // The screen note in the picture's bottom left corner: white 8x8 letters on black, as large as
+  // the picture's rows allow (twice as large from 400 rows on). Only shown, never in a
+  // screenshot, which takes the screen's own pixels.
+  void draw_note(std::vector<Uint32> &pixels, int width, int height) const {
+    if (ScreenNote.empty())
+      return;
+    const int scale = height >= 400 ? 2 : 1;
+    const int cell = 8 * scale, margin = 2 * scale;
+    const int fit = std::max(0, (width - 2 * margin) / cell);
+    std::string text = ScreenNote.substr(0, static_cast<std::size_t>(fit));
+    const int box_w = static_cast<int>(text.size()) * cell + 2 * margin, box_h = cell + 2 * margin;
+    const int top = height - box_h;
+    for (int y = std::max(0, top); y < height; ++y)
+      for (int x = 0; x < std::min(width, box_w); ++x) {
+        Uint32 colour = 0;
+        const int gx = x - margin, gy = y - top - margin;
+        if (gx >= 0 && gy >= 0 && gy < cell && gx < static_cast<int>(text.size()) * cell) {
+          const uint8_t *glyph = glyph8x8(static_cast<uint8_t>(text[gx / cell]));
+          if ((glyph[gy / scale] & (0x80 >> ((gx % cell) / scale))) != 0)
+            colour = 0xFFFFFF;
+        }
+        pixels[static_cast<std::size_t>(y) * width + x] = colour;
+      }
   }
 
   // Saves the screen's own pixels as SNAPnnnn.PNG (the first free number) in the screenshot
@@ -762,7 +814,8 @@ private:
     fs::path folder = Start.Screenshots.empty() ? StartFolder : Start.Screenshots;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-      note_in_title("screenshot not saved: no folder " + folder.string(), TITLE_FAILURE_MS);
+      note_in_title("screenshot not saved: no folder " + folder.string(), TITLE_FAILURE_MS,
+                    "Screenshot not saved: no folder");
       return;
     }
     for (int n = 1; n <= 9999; ++n) {
@@ -776,17 +829,17 @@ private:
       if (written == NewFile::NameTaken)
         continue;
       if (written == NewFile::Written) {
-        note_in_title("saved " + file.string(), TITLE_NOTE_MS);
+        note_in_title("saved " + file.string(), TITLE_NOTE_MS, "Saved " + std::string(name));
       } else {
         int e = errno;
-        note_in_title("screenshot not saved: " + std::string(std::strerror(e != 0 ? e : EIO)) +
-                          " (" + file.string() + ")",
-                      TITLE_FAILURE_MS);
+        const std::string why = std::strerror(e != 0 ? e : EIO);
+        note_in_title("screenshot not saved: " + why + " (" + file.string() + ")", TITLE_FAILURE_MS,
+                      "Screenshot not saved: " + why);
       }
       return;
     }
     note_in_title("screenshot not saved: SNAP0001 to SNAP9999 all exist in " + folder.string(),
-                  TITLE_FAILURE_MS);
+                  TITLE_FAILURE_MS, "Screenshot not saved: SNAP0001-9999 exist");
   }
 
   // True when the screen changed since the last look (the display marks every change it makes
@@ -828,6 +881,7 @@ private:
       p = (Uint32{rgb[0]} << 16) | (Uint32{rgb[1]} << 8) | rgb[2];
       rgb += 3;
     }
+    draw_note(pixels, width, height);
     Cursor cursor = current_cursor();
     int columns = text_columns(), rows = text_rows();
     if (!cursor.On || columns <= 0 || rows <= 0)
@@ -887,18 +941,9 @@ private:
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(Renderer, &out_w, &out_h);
     PictureLayout layout = layout_picture(CurrentScaler, SourceW, SourceH, out_w, out_h);
-    SDL_Texture *from = Source;
-    bool enlarge_first = layout.Linear && (layout.PrescaleX > 1 || layout.PrescaleY > 1) &&
-                         SDL_RenderTargetSupported(Renderer) == SDL_TRUE;
-    if (enlarge_first && (from = enlarged(layout)) != nullptr) {
-      SDL_SetTextureScaleMode(Source, SDL_ScaleModeNearest);
-      SDL_SetRenderTarget(Renderer, Enlarged);
-      SDL_RenderCopy(Renderer, Source, nullptr, nullptr);
-      SDL_SetRenderTarget(Renderer, nullptr);
-    } else {
-      from = Source;
-      SDL_SetTextureScaleMode(Source, layout.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    }
+    SDL_Texture *from = Software && layout.Linear ? scaled_by_processor(layout) : nullptr;
+    if (from == nullptr)
+      from = scaled_by_renderer(layout);
     // SDL's software renderer keeps the window's pixels from frame to frame: the black round
     // the picture needs drawing only when the layout moved.
     bool same_place = Software && layout == DrawnLayout && out_w == DrawnW && out_h == DrawnH;
@@ -912,6 +957,42 @@ private:
     DrawnLayout = layout;
     DrawnW = out_w;
     DrawnH = out_h;
+  }
+
+  // The source texture, or the texture of whole multiples made from it, ready for the renderer
+  // to stretch into the destination.
+  SDL_Texture *scaled_by_renderer(const PictureLayout &layout) {
+    bool enlarge_first = layout.Linear && (layout.PrescaleX > 1 || layout.PrescaleY > 1) &&
+                         SDL_RenderTargetSupported(Renderer) == SDL_TRUE;
+    if (enlarge_first && enlarged(layout) != nullptr) {
+      SDL_SetTextureScaleMode(Source, SDL_ScaleModeNearest);
+      SDL_SetRenderTarget(Renderer, Enlarged);
+      SDL_RenderCopy(Renderer, Source, nullptr, nullptr);
+      SDL_SetRenderTarget(Renderer, nullptr);
+      return Enlarged;
+    }
+    SDL_SetTextureScaleMode(Source, layout.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return Source;
+  }
+
+  // The software renderer's linear step, done here (linear_scale.h) into a texture of the
+  // destination's size, copied as it is.
+  SDL_Texture *scaled_by_processor(const PictureLayout &layout) {
+    scale_linear(Shown, SourceW, SourceH, layout, Scaled);
+    const int w = layout.Dest.W, h = layout.Dest.H;
+    if (Final == nullptr || w != FinalW || h != FinalH) {
+      if (Final != nullptr)
+        SDL_DestroyTexture(Final);
+      Final =
+          SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      FinalW = w;
+      FinalH = h;
+      if (Final == nullptr)
+        return nullptr;
+    }
+    SDL_UpdateTexture(Final, nullptr, Scaled.data(), w * 4);
+    SDL_SetTextureScaleMode(Final, SDL_ScaleModeNearest);
+    return Final;
   }
 
   // The texture of whole multiples that the sharp scaler enlarges into first.
@@ -938,6 +1019,10 @@ private:
   SDL_Texture *Enlarged = nullptr;
   int EnlargedW = 0;
   int EnlargedH = 0;
+  SDL_Texture *Final = nullptr; // the software renderer's picture at the destination's size
+  int FinalW = 0;
+  int FinalH = 0;
+  std::vector<Uint32> Scaled;
   PictureLayout DrawnLayout;
   int DrawnW = 0;
   int DrawnH = 0;
@@ -946,13 +1031,15 @@ private:
   fs::path StartFolder;
 
   std::string Title;
-  std::string Document;  // the file being edited, with its unsaved mark, or ""
-  Uint64 TitleUntil = 0; // when the title goes back to the program's name (0: it has)
-  WindowSettings Start;  // as the run began
+  std::string Document;   // the file being edited, with its unsaved mark, or ""
+  Uint64 TitleUntil = 0;  // when the title goes back to the program's name (0: it has)
+  std::string ScreenNote; // shown on the picture until then
+  WindowSettings Start;   // as the run began
   Scaler CurrentScaler;
   bool Fullscreen = false;
   bool OwnFullscreen = false;        // no window manager: full screen by sizing the window
   SDL_Rect Windowed{0, 0, 960, 720}; // the window's place and size when not full screen
+  SDL_Point Outer{0, 0};             // the corner of its frame then
 
   bool LastScreenShown = false; // the user has seen the end already (an error, a close)
   bool CursorOn = false;
@@ -971,14 +1058,15 @@ private:
 
 // The window's size and place from the settings, when they still fit a display.
 SDL_Rect initial_geometry(const WindowSettings &settings) {
-  // 320x200 shown as 320x240 three times fits exactly; smaller desktops get half that.
   SDL_Rect r{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
              960, 720};
   SDL_DisplayMode desktop;
   bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
-  if (known && (desktop.w < 1000 || desktop.h < 780)) {
-    r.w = 640;
-    r.h = 480;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    Rect fits = default_window_size(usable.w, usable.h);
+    r.w = fits.W;
+    r.h = fits.H;
   }
   if (settings.Width && settings.Height) {
     r.w = std::max(MIN_WIDTH, *settings.Width);
@@ -1003,17 +1091,48 @@ SDL_Rect initial_geometry(const WindowSettings &settings) {
   return r;
 }
 
-// The renderer: the default one, unless it is OpenGL drawn by the processor, for which SDL's
-// own software renderer is much cheaper (a name in SDL_RENDER_DRIVER is taken as it is).
-SDL_Renderer *make_renderer(SDL_Window *window) {
-  SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
-      software_opengl(renderer)) {
-    SDL_DestroyRenderer(renderer);
+// Wakes the main thread's wait for events when a signal came (called on the watcher's thread).
+void wake_event_wait() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+    return;
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+// The program's icon (the desktop entry's, drawn by the data generator): WINDOW_ICON_SIZE and
+// WINDOW_ICON_RGBA.
+#include "window_icon.inc"
+
+// Puts the icon on the window.
+void set_window_icon(SDL_Window *window) {
+  SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char *>(WINDOW_ICON_RGBA), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, 32,
+      WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr)
+    return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+// The renderer as the settings choose: `auto` the accelerated one only when a graphics card draws
+// OpenGL (probe_opengl, asked before SDL starts), SDL's own software renderer otherwise (a
+// software OpenGL stack maps some 70 MB and a dozen threads for a 320x200 picture); a name in
+// SDL_RENDER_DRIVER is taken as it is.
+RendererChoice resolve_renderer(RendererChoice choice) {
+  if (choice != RendererChoice::Auto || SDL_getenv("SDL_RENDER_DRIVER") != nullptr)
+    return choice;
+  return probe_opengl() == GlKind::Hardware ? RendererChoice::Accelerated
+                                            : RendererChoice::Software;
+}
+
+SDL_Renderer *make_renderer(SDL_Window *window, RendererChoice choice) {
+  if (choice == RendererChoice::Software && SDL_getenv("SDL_RENDER_DRIVER") == nullptr) {
     // The software renderer then draws straight into the window, not through OpenGL again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
+  SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr)
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return renderer;
@@ -1057,15 +1176,23 @@ void show_settings_problems(SDL_Window *window, const std::string &title,
 std::unique_ptr<Host> open_window(std::string_view title, const WindowSettings &settings) {
   // The close button is a question to the program, not the end of SDL's event loop.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // SIGINT and SIGTERM are watched by the host itself, so that they end a dialog too.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The probe forks: before the signal watcher's thread and SDL's start.
+  const RendererChoice renderer_choice = resolve_renderer(settings.Renderer);
+  watch_end_signals(wake_event_wait);
   watch_x_errors();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    stop_watching_end_signals();
     return nullptr;
+  }
   // Without a display SDL falls back to drivers that show nothing; a window nobody can see or
   // type into would wait for keys for ever. They are used only when asked for by name.
   const char *driver = SDL_GetCurrentVideoDriver();
   bool invisible = driver != nullptr &&
                    (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    stop_watching_end_signals();
     SDL_Quit();
     return nullptr;
   }
@@ -1075,12 +1202,15 @@ std::unique_ptr<Host> open_window(std::string_view title, const WindowSettings &
       SDL_CreateWindow(name.c_str(), geometry.x, geometry.y, geometry.w, geometry.h,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
+    stop_watching_end_signals();
     SDL_Quit();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, MIN_WIDTH, MIN_HEIGHT);
-  SDL_Renderer *renderer = make_renderer(window);
+  set_window_icon(window);
+  SDL_Renderer *renderer = make_renderer(window, renderer_choice);
   if (renderer == nullptr) {
+    stop_watching_end_signals();
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;

@@ -122,3 +122,12 @@ std::optional<Scaler> parse_scaler(std::string_view name) {
 }
 
 } // namespace dos
+
+namespace dos {
+
+Rect default_window_size(int usable_w, int usable_h) {
+  const int times = std::max(1, std::min(usable_w * 3 / 4 / 320, usable_h * 3 / 4 / 240));
+  return {0, 0, 320 * times, 240 * times};
+}
+
+} // namespace dos

@@ -126,6 +126,13 @@ int take_value(void *user, const char *section_c, const char *name_c, const char
     w.Screenshots = *folder;
     return 1;
   }
+  if (name == "renderer") {
+    std::optional<RendererChoice> choice = parse_renderer(ascii_lower(value));
+    if (!choice)
+      return fail_at(r, "renderer is auto, software or accelerated");
+    w.Renderer = *choice;
+    return 1;
+  }
   if (name == "scaler") {
     std::optional<Scaler> s = parse_scaler(ascii_lower(value));
     if (!s)
@@ -440,6 +447,20 @@ std::string write_window_values(const fs::path &file,
     return ec.message();
   }
   return flush_to_disk(target.parent_path(), O_RDONLY | O_DIRECTORY);
+}
+
+} // namespace dos
+
+namespace dos {
+
+std::optional<RendererChoice> parse_renderer(std::string_view name) {
+  if (name == "auto")
+    return RendererChoice::Auto;
+  if (name == "software")
+    return RendererChoice::Software;
+  if (name == "accelerated")
+    return RendererChoice::Accelerated;
+  return std::nullopt;
 }
 
 } // namespace dos

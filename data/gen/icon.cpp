@@ -77,7 +77,7 @@ void write_to_vector(png_structp png, png_bytep data, png_size_t length) {
 
 } // namespace
 
-std::vector<uint8_t> icon_png(int size) {
+std::vector<uint8_t> icon_pixels(int size) {
   std::vector<uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
   for (int py = 0; py < size; ++py)
     for (int px = 0; px < size; ++px) {
@@ -95,7 +95,11 @@ std::vector<uint8_t> icon_png(int size) {
       p[2] = static_cast<uint8_t>(a > 0 ? std::lround(255 * b / a) : 0);
       p[3] = static_cast<uint8_t>(std::lround(255 * a / n));
     }
+  return pixels;
+}
 
+std::vector<uint8_t> icon_png(int size) {
+  const std::vector<uint8_t> pixels = icon_pixels(size);
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -109,9 +113,21 @@ std::vector<uint8_t> icon_png(int size) {
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < size; ++y)
-    png_write_row(png, &pixels[static_cast<std::size_t>(y) * size * 4]);
+    png_write_row(png, const_cast<png_bytep>(&pixels[static_cast<std::size_t>(y) * size * 4]));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::string icon_source(int size) {
+  const std::vector<uint8_t> pixels = icon_pixels(size);
+  std::string out = "// Drawn by make_data: the window's icon, " + std::to_string(size) + "x" +
+                    std::to_string(size) + " RGBA, row by row.\n";
+  out += "constexpr int WINDOW_ICON_SIZE = " + std::to_string(size) + ";\n";
+  out += "constexpr unsigned char WINDOW_ICON_RGBA[] = {";
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    out += (i % 24 == 0 ? "\n    " : " ") + std::to_string(pixels[i]) + ",";
+  out += "\n};\n";
   return out;
 }
 

@@ -2,8 +2,8 @@
 //   make_data FILES_DIR DEMO_DIR [ICONS_DIR]
 // FILES_DIR gets what lives in the program's home directory (menu art, shift file, templates),
 // DEMO_DIR the sample course for the current directory, ICONS_DIR the icon as tessera-48.png and
-// tessera-256.png. Every byte comes from the drawing code
-// in this folder, so the same sources always give the same files.
+// tessera-256.png, and window_icon.inc, the 48x48 icon the window shows. Every byte comes from the
+// drawing code in this folder, so the same sources always give the same files.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +65,7 @@ int main(int argc, char **argv) {
       fs::create_directories(icons);
       for (int size : {48, 256})
         write_file(icons / ("tessera-" + std::to_string(size) + ".png"), gen::icon_png(size));
+      write_text(icons / "window_icon.inc", gen::icon_source(48));
     }
   } catch (const std::exception &e) {
     std::cerr << "make_data: " << e.what() << "\n";

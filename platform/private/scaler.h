@@ -60,3 +60,13 @@ std::string_view scaler_name(Scaler scaler);
 std::optional<Scaler> parse_scaler(std::string_view name); // "sharp", "integer", "nearest"
 
 } // namespace dos
+
+namespace dos {
+
+// The window's size when the settings keep none: the largest whole multiple of 320x240 that fits
+// in about two thirds of the display's usable area (three quarters each way, so that the usual
+// 1280x1024 and 1920x1080 desktops keep 960x720 and a high-density one gets a window it can
+// read), at least 320x240.
+Rect default_window_size(int usable_w, int usable_h);
+
+} // namespace dos

@@ -11,6 +11,7 @@
 //   x = 480
 //   y = 180
 //   screenshots = ~/Pictures   where F12 saves (default: the folder the program started in)
+//   renderer = auto       auto, software or accelerated (how the window draws)
 //
 // "~/" stands for the home folder. The environment wins over the file: TESSERA_DRIVE_x for
 // drive x, TESSERA_SCALER for the scaler. At a normal end the window writes back only its own
@@ -25,16 +26,24 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dos {
 
+// How the window draws: `auto` takes the accelerated renderer unless that is itself drawn by
+// the processor (a software OpenGL), where SDL's software renderer costs far less memory and
+// time; `software` and `accelerated` take that one.
+enum class RendererChoice { Auto, Software, Accelerated };
+std::optional<RendererChoice> parse_renderer(std::string_view name);
+
 struct WindowSettings {
   Scaler ScalerKind = Scaler::Sharp;
   bool Fullscreen = false;
-  std::optional<int> Width, Height;      // the size in a window
-  std::optional<int> X, Y;               // the position in a window
-  std::filesystem::path Screenshots;     // empty: the folder the program started in
+  std::optional<int> Width, Height;  // the size in a window
+  std::optional<int> X, Y;           // the position in a window
+  std::filesystem::path Screenshots; // empty: the folder the program started in
+  RendererChoice Renderer = RendererChoice::Auto;
   std::filesystem::path File;            // where the window's values go back (empty: nowhere)
   std::set<std::string> InFile;          // window keys the file holds
   std::set<std::string> FromEnvironment; // window keys a variable set for this run

@@ -52,6 +52,12 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 fi
 grep -qx 'Exec=tessera %f' "$desktop" || fail "the desktop entry runs something else"
+# It is offered for the pictures and palette files it opens; the palette files' type is installed.
+for type in image/x-pcx image/png application/x-tessera-palette; do
+  grep '^MimeType=' "$desktop" | tr ';=' '\n\n' | grep -qx "$type" || fail "the desktop entry lacks $type"
+done
+grep -q 'glob pattern="\*.prc"' "$prefix/share/mime/packages/tessera.xml" ||
+  fail "the palette files' type is not installed"
 for size in 48 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/tessera.png"
   [ "$(/usr/bin/python3 -c "from PIL import Image; im = Image.open('$icon'); print(im.size, im.mode)")" \

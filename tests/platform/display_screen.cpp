@@ -43,7 +43,7 @@ TEST(DisplayDac, WriteRecoloursPixelsAlreadyDrawn) {
   ASSERT_EQ(f.Rgb.size(), 320u * 200 * 3);
   EXPECT_EQ(f.Rgb[0], 255);
   EXPECT_EQ(f.Rgb[1], 0);
-  EXPECT_EQ(f.Rgb[2], 130); // (32 * 255 + 31) / 63
+  EXPECT_EQ(f.Rgb[2], 131); // 4 * 32 + 3, as a screenshot's palette holds it
 }
 
 TEST(DisplayModes, SwitchClearsAndLoadsDefaults) {
@@ -203,7 +203,7 @@ TEST(DisplayFrame, TextScreenAt720x400) {
     const uint8_t *p = &f.Rgb[(static_cast<std::size_t>(y) * 720 + x) * 3];
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
-  const std::array<int, 3> yellow = {255, 255, 85}, blue = {0, 0, 170};
+  const std::array<int, 3> yellow = {255, 255, 87}, blue = {0, 0, 171};
   int line_row = -1; // the row of the horizontal stroke
   for (int y = 0; y < 16; ++y)
     if (px(0, y) == yellow)

@@ -14,8 +14,9 @@ target_compile_definitions(host_exit_tests PRIVATE HOST_PROBE_BIN="$<TARGET_FILE
 add_dependencies(host_exit_tests host_probe)
 gtest_discover_tests(host_exit_tests)
 
-# The settings file and the window's scaler arithmetic.
-add_executable(window_settings_tests settings_test.cpp scaler_test.cpp)
+# The settings file, the window's scaler arithmetic and its linear step.
+add_executable(window_settings_tests settings_test.cpp scaler_test.cpp
+                                     ${PROJECT_SOURCE_DIR}/platform/linear_scale.cpp)
 target_link_libraries(window_settings_tests PRIVATE platform e2e_support GTest::gtest_main)
 gtest_discover_tests(window_settings_tests)
 

@@ -1,5 +1,6 @@
 // The window's scaler arithmetic: where each mode goes in a window of a given size, and by what
-// whole multiples it is enlarged first.
+// whole multiples it is enlarged first; the processor's linear step of the software renderer.
+#include "platform/private/linear_scale.h"
 #include "platform/private/scaler.h"
 
 #include <optional>
@@ -167,6 +168,50 @@ TEST(Scaler, NamesAndOrder) {
     EXPECT_EQ(dos::parse_scaler(dos::scaler_name(s)), s);
   EXPECT_EQ(dos::parse_scaler("bilinear"), std::nullopt);
   EXPECT_EQ(dos::parse_scaler(""), std::nullopt);
+}
+
+TEST(Scaler, DefaultWindowFitsTheDisplay) {
+  struct Usable {
+    int UsableW, UsableH, W, H;
+  } cases[] = {
+      {1920, 1080, 960, 720},   {1280, 1024, 960, 720}, {1366, 740, 640, 480},
+      {3840, 2160, 1920, 1440}, {800, 600, 320, 240},   {300, 200, 320, 240},
+  };
+  for (const Usable &c : cases) {
+    const dos::Rect r = dos::default_window_size(c.UsableW, c.UsableH);
+    EXPECT_EQ(r.W, c.W) << c.UsableW << "x" << c.UsableH;
+    EXPECT_EQ(r.H, c.H) << c.UsableW << "x" << c.UsableH;
+  }
+}
+
+TEST(LinearScale, SamplesAtPixelCentresWithEdgesClamped) {
+  // Black then white, 2x1 to 4x1: the outer pixels keep their colour, the seam is blended a
+  // quarter and three quarters of the way (64 and 191 of 255).
+  std::vector<uint32_t> out;
+  dos::scale_linear(std::vector<uint32_t>{0x000000, 0xFFFFFF}, 2, 1, {{0, 0, 4, 1}, 1, 1, true},
+                    out);
+  EXPECT_EQ(out, (std::vector<uint32_t>{0x000000, 0x404040, 0xBFBFBF, 0xFFFFFF}));
+  // Enlarged three times first, then 6 rows to 7: the first and last rows are the source's, and
+  // only the one row across the seam is a blend; each channel on its own.
+  dos::scale_linear(std::vector<uint32_t>{0x102030, 0xF0E0D0}, 1, 2, {{0, 0, 1, 7}, 1, 3, true},
+                    out);
+  ASSERT_EQ(out.size(), 7u);
+  EXPECT_EQ(out.front(), 0x102030u);
+  EXPECT_EQ(out.back(), 0xF0E0D0u);
+  int blended = 0;
+  for (uint32_t p : out)
+    blended += p != 0x102030 && p != 0xF0E0D0;
+  EXPECT_EQ(blended, 1);
+  EXPECT_EQ(out[3], 0x808080u); // the seam in the middle: half of each
+}
+
+TEST(LinearScale, ShrinksTheTextScreenIntoASmallWindow) {
+  // 720x400 into 320x240's 4:3 area: every pixel read stays inside the source.
+  std::vector<uint32_t> source(720u * 400u, 0x00FF00);
+  std::vector<uint32_t> out;
+  const PictureLayout layout = dos::layout_picture(Scaler::Sharp, 720, 400, 320, 240);
+  dos::scale_linear(source, 720, 400, layout, out);
+  EXPECT_EQ(out, std::vector<uint32_t>(320u * 240u, 0x00FF00));
 }
 
 } // namespace

@@ -59,7 +59,8 @@ TEST(Settings, ReadsEveryKey) {
                         "  height = 900\n"
                         "  x = -10\n"
                         "  y = 40\n"
-                        "  screenshots = ~/shots\n");
+                        "  screenshots = ~/shots\n"
+                        "  renderer = Software\n");
   dos::Settings s = dos::read_settings(file);
   EXPECT_EQ(s.Drives.size(), 2u);
   EXPECT_EQ(s.Drives['C'], fs::path("/srv/golf"));
@@ -72,6 +73,7 @@ TEST(Settings, ReadsEveryKey) {
   EXPECT_EQ(w.X, -10);
   EXPECT_EQ(w.Y, 40);
   EXPECT_EQ(w.Screenshots, dir.Path / "shots");
+  EXPECT_EQ(w.Renderer, dos::RendererChoice::Software);
   EXPECT_EQ(w.File, file);
   EXPECT_EQ(w.InFile, (std::set<std::string>{"scaler", "fullscreen", "width", "height", "x", "y"}));
 
@@ -81,6 +83,7 @@ TEST(Settings, ReadsEveryKey) {
   EXPECT_EQ(none.Window.ScalerKind, dos::Scaler::Sharp);
   EXPECT_FALSE(none.Window.Fullscreen);
   EXPECT_FALSE(none.Window.Width);
+  EXPECT_EQ(none.Window.Renderer, dos::RendererChoice::Auto);
   EXPECT_TRUE(none.Window.InFile.empty());
 }
 
@@ -102,6 +105,7 @@ TEST(Settings, ALineItCannotUseLeavesItsKeyAtTheDefault) {
       {"[window]\ny = left\n", 2,
        "y = left: a window position in pixels on a display, from -32768 to 32767"},
       {"[window]\nzoom = 2\n", 2, "unknown key zoom in [window]"},
+      {"[window]\nrenderer = opengl\n", 2, "renderer is auto, software or accelerated"},
       {"[window]\nscreenshots = shots\n", 2, "screenshots: a full folder name is needed"},
       {"[drives]\nB = /tmp\n", 2, "drives are C to Z, not B"},
       {"[drives]\nC = course\n", 2, "drive C: a full folder name is needed"},

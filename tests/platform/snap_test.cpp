@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,19 +137,18 @@ TEST(Snap, IsAnIndexedPngOfTheScreenWithTheDacAndThePixelAspect) {
       EXPECT_TRUE(std::equal(s.Indices.begin(), s.Indices.end(), dos::screen_memory()))
           << "the indices are the screen's pixels";
     }
-    // Each index stands for one colour of the frame the window shows (the text screen shows
-    // all 16).
-    std::map<uint8_t, std::vector<uint8_t>> colour_of;
+    // Each pixel the window shows is the screenshot's palette colour of its index.
     for (std::size_t p = 0; p < s.Indices.size(); ++p) {
       const std::vector<uint8_t> shown(rgb.Rgb.begin() + 3 * p, rgb.Rgb.begin() + 3 * p + 3);
-      auto [it, fresh] = colour_of.emplace(s.Indices[p], shown);
-      if (!fresh && it->second != shown) {
-        ADD_FAILURE() << "index " << int(s.Indices[p]) << " shows two colours";
+      const std::size_t at = 3u * s.Indices[p];
+      const std::vector<uint8_t> saved(s.Palette.begin() + at, s.Palette.begin() + at + 3);
+      if (shown != saved) {
+        ADD_FAILURE() << "pixel " << p << " shows another colour than its index " << at / 3;
         break;
       }
     }
-    if (c.Mode == dos::Mode::Text80) {
-      EXPECT_EQ(colour_of.size(), 16u);
+    if (c.Mode == dos::Mode::Text80) { // the text screen shows all 16 colours
+      EXPECT_EQ(std::set<uint8_t>(s.Indices.begin(), s.Indices.end()).size(), 16u);
     }
     EXPECT_TRUE(std::equal(s.Indices.begin(), s.Indices.end(), frame.Pixels.begin()));
 

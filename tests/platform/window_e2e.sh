@@ -2,8 +2,10 @@
 # Drives tessera's real window under Xvfb for the window tests, as a user would:
 #   xvfb-run -a -n N -s "-screen 0 1280x1024x24" bash window_e2e.sh CASE PROGRAM WORK X11_CLOSE
 # WORK/c is drive C: and the current folder, WORK/config the XDG_CONFIG_HOME. What happened goes
-# to WORK/outcome, a line each: "dialog", "error box", "running", "stash", "title TEXT", and
-# last "status N" (or "still running" when the program had to be killed).
+# to WORK/outcome, a line each: "dialog", "error box", "running", "stash", "title TEXT",
+# "opengl loaded", and
+# last "status N" (or "still running" when the program had to be killed). Cases named wm-* run
+# under the openbox window manager (which frames the window), started here first.
 set -u
 case_name=$1 program=$2 work=$3 x11_close=$4
 out=$work/outcome
@@ -11,6 +13,15 @@ out=$work/outcome
 note() { echo "$*" >>"$out"; }
 
 unset TESSERA_KEYS TESSERA_TRACE TESSERA_SCALER
+wm=""
+if [[ $case_name == wm-* ]]; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
 cd "$work/c"
 XDG_CONFIG_HOME="$work/config" TESSERA_DRIVE_C="$work/c" SDL_AUDIODRIVER=dummy \
   "$program" >"$work/stdout" 2>"$work/stderr" &
@@ -65,6 +76,16 @@ finish() {
   fi
   wait "$pid"
   note "status $?"
+  if [ -n "$wm" ]; then kill "$wm"; fi
+}
+# The same for an end that must come within a second of the last step.
+finish_within_a_second() {
+  for _ in $(seq 10); do
+    running || break
+    sleep 0.1
+  done
+  running && note "not ended within a second"
+  finish
 }
 
 case $case_name in
@@ -151,5 +172,47 @@ screenshot-and-scaler)
   note "title $(xdotool getwindowname "$win")"
   ask_to_close
   ;;
+wm-destroyed)
+  xdotool windowclose "$win"
+  finish_within_a_second
+  ;;
+wm-place)
+  xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (48 x 48)' && note "icon"
+  xdotool windowsize --sync "$win" 100 80
+  sleep 1
+  note "size $(xwininfo -id "$win" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+  xdotool windowsize --sync "$win" 960 720
+  sleep 1
+  keys alt+Return # to full screen and back: the window returns to its place
+  keys alt+Return
+  ask_to_close
+  ;;
+wm-signal-in-dialog)
+  open_editor_and_edit
+  ask_to_close
+  find_box "tessera: close" && note "dialog"
+  kill -TERM "$pid"
+  finish_within_a_second
+  ;;
+signal-in-prompt)
+  keys Up Up Return # a prompt, the screen stashed
+  kill -INT "$pid"
+  finish_within_a_second
+  ;;
+picture)
+  keys Return           # the picture of the palette file picker's text screen
+  import -window "$win" "$work/text-screen.png"
+  keys Down Down Return # and of the palette editor
+  import -window "$win" "$work/palette-editor.png"
+  grep -q -E '/libGL(X)?[.-]' "/proc/$pid/maps" && note "opengl loaded"
+  ask_to_close
+  ;;
+save-during-blink)
+  open_editor_and_edit
+  xdotool key --window "$win" F8
+  sleep 0.5 # the colour is white now
+  ask_to_close
+  find_box "tessera: close" && note "dialog" && answer Return
+  ;;
 esac
-finish
+case $case_name in wm-destroyed | wm-signal-in-dialog | signal-in-prompt) ;; *) finish ;; esac

@@ -1,12 +1,15 @@
 // tessera's real window under Xvfb, driven with xdotool as a user would: the ways of ending it
 // from outside (close request, window destroyed), the dialog that guards unsaved palette changes
 // answered each way, the title's notes for F12 and the scaler key, and the settings the window
-// writes back. The steps are in window_e2e.sh; skipped where xvfb-run or xdotool is missing.
+// writes back; under a window manager (openbox) the ends, the place kept across starts, the
+// minimum size and the icon. The steps are in window_e2e.sh; skipped where xvfb-run or xdotool
+// (or for the window manager's cases openbox) is missing.
 #include "tests/support/e2e.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -220,6 +223,97 @@ TEST_F(WindowEnd, TitleNamesTheScreenshotAndTheScaler) {
   EXPECT_EQ(outcome[0], "title tessera - screenshot not saved: no folder " + missing.string());
   EXPECT_EQ(outcome[3], "status 0");
   EXPECT_FALSE(fs::exists(missing));
+}
+
+// The largest difference of one channel between two pictures of the same size (Pillow reads
+// them), or -1 when they cannot be compared.
+int largest_difference(const fs::path &a, const fs::path &b) {
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys; from PIL import Image, ImageChops; "
+      "a, b = (Image.open(p).convert('RGB') for p in sys.argv[1:]); "
+      "sys.exit(100 + max(e[1] for e in ImageChops.difference(a, b).getextrema()) "
+      "if a.size == b.size else 99)\" '" +
+      a.string() + "' '" + b.string() + "'";
+  const int rc = std::system(command.c_str());
+  return WIFEXITED(rc) && WEXITSTATUS(rc) >= 100 ? WEXITSTATUS(rc) - 100 : -1;
+}
+
+TEST_F(WindowEnd, SoftwareRendererShowsTheAcceleratedPictureWithoutLoadingOpenGL) {
+  if (std::system("command -v import >/dev/null && /usr/bin/python3 -c 'import PIL' "
+                  "2>/dev/null") != 0)
+    GTEST_SKIP() << "ImageMagick's import or Pillow missing";
+  // The default under a virtual display, whose OpenGL the processor draws, loads none.
+  EXPECT_EQ(run("picture"), std::vector<std::string>{"status 0"});
+  const fs::path shots = Work.Path / "software";
+  fs::create_directories(shots);
+  for (const char *screen : {"text-screen.png", "palette-editor.png"})
+    fs::rename(Work.Path / screen, shots / screen);
+  e2e::write_text(config_file(), "[window]\nrenderer = accelerated\n");
+  const std::vector<std::string> accelerated = run("picture");
+  if (accelerated.empty() || accelerated.front() != "opengl loaded")
+    GTEST_SKIP() << "no OpenGL renderer on this display";
+  // The sharp scaler's picture (960x720: three times over, then a linear step down the rows)
+  // within one level per channel of the one the OpenGL renderer draws.
+  for (const char *screen : {"text-screen.png", "palette-editor.png"}) {
+    const int difference = largest_difference(shots / screen, Work.Path / screen);
+    EXPECT_GE(difference, 0) << screen;
+    EXPECT_LE(difference, 1) << screen;
+  }
+}
+
+bool window_manager_present() {
+  return std::system("command -v openbox >/dev/null && command -v xprop >/dev/null") == 0;
+}
+
+#define NEEDS_WINDOW_MANAGER()                                                                     \
+  if (!window_manager_present())                                                                   \
+  GTEST_SKIP() << "openbox or xprop missing"
+
+// The value of `key` in the settings file's text, or "" when it has none.
+std::string setting(const std::string &text, const std::string &key) {
+  for (const std::string &line : lines_of(text))
+    if (line.rfind(key + " = ", 0) == 0)
+      return line.substr(key.size() + 3);
+  return "";
+}
+
+TEST_F(WindowEnd, SignalsEndTheProgramWithinASecondEvenInTheCloseDialog) {
+  // SIGTERM while the dialog asks about unsaved changes: the end comes at once, nothing saved.
+  if (window_manager_present()) {
+    EXPECT_EQ(run("wm-signal-in-dialog"), (std::vector<std::string>{"dialog", "status 0"}));
+    EXPECT_EQ(Err, "");
+    EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), PaletteBefore);
+  }
+  // SIGINT at a prompt, with the screen stashed: a normal end, the stash gone.
+  EXPECT_EQ(run("signal-in-prompt"), std::vector<std::string>{"status 0"});
+  EXPECT_EQ(Err, "");
+  EXPECT_FALSE(fs::exists(drive() / "TVRAKV.VID"));
+}
+
+TEST_F(WindowEnd, SaveWhileTheColourBlinksSavesTheRealColour) {
+  EXPECT_EQ(run("save-during-blink"), (std::vector<std::string>{"dialog", "status 0"}));
+  EXPECT_EQ(e2e::read_file(drive() / "COURSE.PRC"), edited(PaletteBefore));
+}
+
+TEST_F(WindowEnd, DestroyedUnderAWindowManagerEndsWithinASecond) {
+  NEEDS_WINDOW_MANAGER();
+  EXPECT_EQ(run("wm-destroyed"), std::vector<std::string>{"status 0"});
+  EXPECT_EQ(Err, "");
+  // The clean-ups ran: the window's settings were kept.
+  EXPECT_NE(setting(slurp(config_file()), "width"), "");
+}
+
+// Each start also goes to full screen and back before it closes.
+TEST_F(WindowEnd, FramedWindowOpensWhereItClosedWithItsIconAndMinimumSize) {
+  NEEDS_WINDOW_MANAGER();
+  e2e::write_text(config_file(), "[window]\nx = 160\ny = 180\n");
+  for (int start = 0; start < 5; ++start) {
+    EXPECT_EQ(run("wm-place"), (std::vector<std::string>{"icon", "size 320x240", "status 0"}))
+        << "start " << start;
+    const std::string kept = slurp(config_file());
+    EXPECT_EQ(setting(kept, "x"), "160") << "start " << start << "\n" << kept;
+    EXPECT_EQ(setting(kept, "y"), "180") << "start " << start << "\n" << kept;
+  }
 }
 
 } // namespace
