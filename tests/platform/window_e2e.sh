@@ -133,7 +133,9 @@ editor-title-undo-and-text)
   keys ctrl+z ctrl+shift+z ctrl+z ctrl+z # back to the file's palette
   note "title $(xdotool getwindowname "$win")"
   keys Right Insert
-  xdotool type --window "$win" "Grüße €"
+  # xdotool lends a spare key code to each letter the keyboard map lacks and takes it back after
+  # the delay: a program slow to read its events (a sanitizer build) needs the long delay.
+  xdotool type --delay 400 --window "$win" "Grüße €"
   sleep 1
   keys Return
   ask_to_close # nothing unsaved: no dialog
