@@ -11,6 +11,7 @@
 #include "app/course_build.h"
 #include "app/program_state.h"
 #include "platform/dos_names.h"
+#include "platform/drives.h"
 #include "platform/folder_watch.h"
 #include "platform/host.h"
 #include "platform/parallel.h"
@@ -110,6 +111,8 @@ private:
     std::string result;
     dos::run_batch([&] {
       reset_program_state();
+      // The folder is listed once for the build, and kept current as the build writes.
+      const dos::ListingScope listing;
       CommandRun run("tessera");
       const FolderBuild build = build_folder(run, Folders[index], Settings);
       const char status = build.Usage ? '2' : build.ok() ? '0' : '1';

@@ -193,6 +193,7 @@ private:
     CheckOptions options;
     options.Folder = FolderDos;
     options.Remap = Settings.Palettes.Remap; // a picture --remap converts is right
+    options.Memory = &Memory;                // the check after writing reads only what has changed
     if (!Settings.Palettes.Palette.empty()) {
       options.PalettePath = Run.input(Settings.Palettes.Palette);
       options.ShownPalette = Settings.Palettes.Palette;
@@ -368,6 +369,7 @@ private:
   FolderBuild Result;
   std::string FolderDos;
   std::vector<Target> Targets;
+  CheckMemory Memory;
   std::vector<std::string> Refusals;
   std::vector<std::string> Notes;
 };
