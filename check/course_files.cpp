@@ -196,20 +196,22 @@ PictureData read_picture(const std::vector<uint8_t> &bytes) {
   // it delivers zeros, and bytes it takes past the end of the pixel data are counted.
   p.Decoded = true;
   p.Pixels.assign(static_cast<std::size_t>(p.Width) * static_cast<std::size_t>(p.Height), 0);
+  // Local copies, so that the stores of pixels (bytes, which may alias anything) do not make
+  // the compiler load them again at every byte.
+  const uint8_t *const src = bytes.data();
   std::size_t pos = 128;
   int remaining = 0;
   uint8_t value = 0;
   const auto next = [&]() -> uint8_t {
-    if (pos >= data_end)
-      ++p.MissingBytes;
-    const uint8_t b = pos < size ? bytes[pos] : 0;
+    const uint8_t b = pos < size ? src[pos] : 0;
     ++pos;
     return b;
   };
   const auto width = static_cast<std::size_t>(p.Width);
   const auto line = static_cast<std::size_t>(p.LineBytes);
+  uint8_t *const pixels = p.Pixels.data();
   for (int row = 0; row < p.Height; ++row) {
-    uint8_t *out = p.Pixels.data() + width * static_cast<std::size_t>(row);
+    uint8_t *const out = pixels + width * static_cast<std::size_t>(row);
     std::size_t i = 0;
     while (i < line) {
       // A run goes on across the end of a line; the bytes past the width are dropped.
@@ -233,6 +235,9 @@ PictureData read_picture(const std::vector<uint8_t> &bytes) {
       ++i;
     }
   }
+  // Every byte taken from the end of the pixel data on was one too many.
+  const std::size_t counted_from = std::max<std::size_t>(data_end, 128);
+  p.MissingBytes = pos > counted_from ? static_cast<int64_t>(pos - counted_from) : 0;
   p.Used = indices_used(p.Pixels);
   return p;
 }
