@@ -11,6 +11,7 @@
 #include "app/course_build.h"
 #include "app/program_state.h"
 #include "platform/dos_names.h"
+#include "platform/drives.h"
 #include "platform/folder_watch.h"
 #include "platform/host.h"
 #include "platform/parallel.h"
@@ -105,17 +106,24 @@ private:
     return all;
   }
 
-  // One folder's build on a fresh batch machine, as a job's result.
+  // One folder's build on a fresh batch machine, as a job's result; a folder with nothing to do
+  // since its last build starts no machine.
   std::string build_one(std::size_t index) const {
+    const auto result_of = [&](const FolderBuild &build) {
+      const char status = build.Usage ? '2' : build.ok() ? '0' : '1';
+      return status +
+             (Watch && Started ? watch_line(build) : build_text(build, Quiet, Settings.DryRun)) +
+             '\0' + (Json ? build_json(build, Settings.DryRun) : "");
+    };
+    if (const std::optional<FolderBuild> recalled = recalled_build(Folders[index], Settings))
+      return result_of(*recalled);
     std::string result;
     dos::run_batch([&] {
       reset_program_state();
+      // The folder is listed once for the build, and kept current as the build writes.
+      const dos::ListingScope listing;
       CommandRun run("tessera");
-      const FolderBuild build = build_folder(run, Folders[index], Settings);
-      const char status = build.Usage ? '2' : build.ok() ? '0' : '1';
-      result = status +
-               (Watch && Started ? watch_line(build) : build_text(build, Quiet, Settings.DryRun)) +
-               '\0' + (Json ? build_json(build, Settings.DryRun) : "");
+      result = result_of(build_folder(run, Folders[index], Settings));
       return 0;
     });
     return result;

@@ -101,6 +101,45 @@ std::map<std::string, std::string> dos_names(const std::string &folder_dos) {
   return names;
 }
 
+// What the build of `folder` depends on: the program, the options, the folder's files, the
+// program's templates and the palette given.
+std::string build_state(const std::string &folder, const BuildSettings &settings) {
+  const PaletteOptions &p = settings.Palettes;
+  std::string text = "tessera " TESSERA_VERSION "\nfactor " + settings.Factor + "\npalette " +
+                     p.Palette + "\nremap " + std::to_string(int{p.Remap}) + " any " +
+                     std::to_string(int{p.AnyPalette}) + " transparent " +
+                     (p.TransparentAs ? std::to_string(*p.TransparentAs) : "-") + "\n";
+  text += dos::host_fingerprint(folder);
+  if (const std::string data = program_data_folder(); !data.empty())
+    text += dos::host_fingerprint(data);
+  if (!p.Palette.empty())
+    text += dos::host_fingerprint(p.Palette);
+  return text;
+}
+
+// The record's key: the folder's canonical path, the first field of its fingerprint.
+std::string key_of(const std::string &state) {
+  const std::size_t start = state.find('\n', state.find("transparent")) + 1;
+  return "build " + state.substr(start, state.find('\t', start) - start);
+}
+
+constexpr char SEPARATOR = '\x1e';
+
+// Takes the outcome of the last build into `result` when the record says nothing changed since.
+bool recall(const std::string &now, FolderBuild &result) {
+  const std::optional<std::string> record = dos::read_record(key_of(now));
+  if (!record || !record->starts_with(now) || record->size() <= now.size() ||
+      (*record)[now.size()] != SEPARATOR)
+    return false;
+  std::istringstream payload(record->substr(now.size() + 1));
+  std::string count;
+  if (!std::getline(payload, result.Factor) || !std::getline(payload, result.FactorSource) ||
+      !std::getline(payload, count) || !std::getline(payload, result.CheckJson, '\0'))
+    return false;
+  result.UpToDate = std::atoi(count.c_str());
+  return !result.CheckJson.empty();
+}
+
 class FolderBuilder {
 public:
   FolderBuilder(CommandRun &run, const std::string &folder, const BuildSettings &settings)
@@ -111,7 +150,7 @@ public:
   FolderBuild build() {
     try {
       std::string judged = state();
-      if (recalled(judged))
+      if (recall(judged, Result))
         return Result;
       FolderDos = Run.folder(Result.Folder);
       Result.Check = check();
@@ -146,42 +185,8 @@ public:
   }
 
 private:
-  // What the build depends on: the program, the options, the folder's files, the program's
-  // templates and the palette given.
-  std::string state() const {
-    const PaletteOptions &p = Settings.Palettes;
-    std::string text = "tessera " TESSERA_VERSION "\nfactor " + Settings.Factor + "\npalette " +
-                       p.Palette + "\nremap " + std::to_string(int{p.Remap}) + " any " +
-                       std::to_string(int{p.AnyPalette}) + " transparent " +
-                       (p.TransparentAs ? std::to_string(*p.TransparentAs) : "-") + "\n";
-    text += dos::host_fingerprint(Result.Folder);
-    if (const std::string data = program_data_folder(); !data.empty())
-      text += dos::host_fingerprint(data);
-    if (!p.Palette.empty())
-      text += dos::host_fingerprint(p.Palette);
-    return text;
-  }
-  // The record's key: the folder's canonical path, the first field of its fingerprint.
-  static std::string key_of(const std::string &state) {
-    const std::size_t start = state.find('\n', state.find("transparent")) + 1;
-    return "build " + state.substr(start, state.find('\t', start) - start);
-  }
-  static constexpr char SEPARATOR = '\x1e';
+  std::string state() const { return build_state(Result.Folder, Settings); }
 
-  // Takes the outcome of the last build when the record says nothing changed since.
-  bool recalled(const std::string &now) {
-    const std::optional<std::string> record = dos::read_record(key_of(now));
-    if (!record || !record->starts_with(now) || record->size() <= now.size() ||
-        (*record)[now.size()] != SEPARATOR)
-      return false;
-    std::istringstream payload(record->substr(now.size() + 1));
-    std::string count;
-    if (!std::getline(payload, Result.Factor) || !std::getline(payload, Result.FactorSource) ||
-        !std::getline(payload, count) || !std::getline(payload, Result.CheckJson, '\0'))
-      return false;
-    Result.UpToDate = std::atoi(count.c_str());
-    return !Result.CheckJson.empty();
-  }
   void remember(const std::string &judged) const {
     const int targets = static_cast<int>(Targets.size());
     dos::write_record(key_of(judged), judged + SEPARATOR + Result.Factor + "\n" +
@@ -193,6 +198,7 @@ private:
     CheckOptions options;
     options.Folder = FolderDos;
     options.Remap = Settings.Palettes.Remap; // a picture --remap converts is right
+    options.Memory = &Memory;                // the check after writing reads only what has changed
     if (!Settings.Palettes.Palette.empty()) {
       options.PalettePath = Run.input(Settings.Palettes.Palette);
       options.ShownPalette = Settings.Palettes.Palette;
@@ -368,11 +374,21 @@ private:
   FolderBuild Result;
   std::string FolderDos;
   std::vector<Target> Targets;
+  CheckMemory Memory;
   std::vector<std::string> Refusals;
   std::vector<std::string> Notes;
 };
 
 } // namespace
+
+std::optional<FolderBuild> recalled_build(const std::string &folder,
+                                          const BuildSettings &settings) {
+  FolderBuild build;
+  build.Folder = folder;
+  if (recall(build_state(folder, settings), build))
+    return build;
+  return std::nullopt;
+}
 
 FolderBuild build_folder(CommandRun &run, const std::string &folder,
                          const BuildSettings &settings) {

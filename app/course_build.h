@@ -48,6 +48,10 @@ struct FolderBuild {
   bool ok() const { return Error.empty() && Problems.empty() && Check.clean(); }
 };
 
+// The outcome of the folder's last build, when nothing it depends on has changed since; needs no
+// machine, so that a build with nothing to do starts none.
+std::optional<FolderBuild> recalled_build(const std::string &folder, const BuildSettings &settings);
+
 // Builds the course folder `folder` (a host folder as given) within `run`'s machine.
 FolderBuild build_folder(CommandRun &run, const std::string &folder, const BuildSettings &settings);
 

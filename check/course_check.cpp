@@ -199,7 +199,7 @@ public:
   // the folder or the palette given cannot be used.
   bool prepare() {
     try {
-      Files = read_course_folder(Options.Folder, "");
+      Files = read_course_folder(Options.Folder, "", Options.Memory);
     } catch (const dos::DosError &) {
       fail(code::FOLDER_MISSING, Report.Folder + ": no such folder", Report.Folder);
       return false;

@@ -5,6 +5,7 @@
 // palette than the others, or than the folder's palette file.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@ namespace tessera {
 struct TemplatePlace {
   std::string DosFolder; // "D:\", "C:\DATA\"
   std::string Shown;
+};
+
+// What a check read and decoded of a folder's files, kept for a later check of the same folder
+// in the same run: a picture, palette or template whose length and modification time are as
+// they were is taken from here instead of being read and decoded again (the game files are always
+// read). Only the reading is saved; every file is judged afresh.
+struct CheckMemory {
+  struct Files; // check/private/check_internal.h
+  std::shared_ptr<Files> Read;
 };
 
 struct CheckOptions {
@@ -38,6 +48,9 @@ struct CheckOptions {
   // The pictures are to be converted with --remap: one whose palette differs only in the order
   // of the colours it uses (each at exactly one entry of the reference) is right.
   bool Remap = false;
+  // Where the files read are kept for a later check, and taken from when unchanged; none: each
+  // check reads every file.
+  CheckMemory *Memory = nullptr;
 };
 
 // What the check found in one file: what is right and what is wrong with it.

@@ -10,6 +10,7 @@
 #include "common/png_reader.h"
 #include "formats/hole_file.h"
 #include "formats/land_plot_file.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -195,38 +196,48 @@ PictureData read_picture(const std::vector<uint8_t> &bytes) {
   // it delivers zeros, and bytes it takes past the end of the pixel data are counted.
   p.Decoded = true;
   p.Pixels.assign(static_cast<std::size_t>(p.Width) * static_cast<std::size_t>(p.Height), 0);
+  // Local copies, so that the stores of pixels (bytes, which may alias anything) do not make
+  // the compiler load them again at every byte.
+  const uint8_t *const src = bytes.data();
   std::size_t pos = 128;
   int remaining = 0;
   uint8_t value = 0;
   const auto next = [&]() -> uint8_t {
-    if (pos >= data_end)
-      ++p.MissingBytes;
-    const uint8_t b = pos < size ? bytes[pos] : 0;
+    const uint8_t b = pos < size ? src[pos] : 0;
     ++pos;
     return b;
   };
   const auto width = static_cast<std::size_t>(p.Width);
+  const auto line = static_cast<std::size_t>(p.LineBytes);
+  uint8_t *const pixels = p.Pixels.data();
   for (int row = 0; row < p.Height; ++row) {
-    uint8_t *out = p.Pixels.data() + width * static_cast<std::size_t>(row);
-    for (int i = 0; i < p.LineBytes; ++i) {
-      uint8_t v;
+    uint8_t *const out = pixels + width * static_cast<std::size_t>(row);
+    std::size_t i = 0;
+    while (i < line) {
+      // A run goes on across the end of a line; the bytes past the width are dropped.
       if (remaining > 0) {
-        --remaining;
-        v = value;
-      } else {
-        const uint8_t b = next();
-        if (b < 192) {
-          v = b;
-        } else {
-          remaining = b - 193;
-          value = next();
-          v = value;
-        }
+        const std::size_t n = std::min(static_cast<std::size_t>(remaining), line - i);
+        if (i < width)
+          std::fill_n(out + i, std::min(n, width - i), value);
+        remaining -= static_cast<int>(n);
+        i += n;
+        continue;
       }
-      if (static_cast<std::size_t>(i) < width)
+      const uint8_t b = next();
+      uint8_t v = b;
+      if (b >= 192) {
+        remaining = b - 193; // a count of 0 gives its byte once, as one of 1 does
+        value = next();
+        v = value;
+      }
+      if (i < width)
         out[i] = v;
+      ++i;
     }
   }
+  // Every byte taken from the end of the pixel data on was one too many.
+  const std::size_t counted_from = std::max<std::size_t>(data_end, 128);
+  p.MissingBytes = pos > counted_from ? static_cast<int64_t>(pos - counted_from) : 0;
   p.Used = indices_used(p.Pixels);
   return p;
 }
@@ -267,7 +278,46 @@ std::optional<Role> role_of_name(const std::string &name) {
                  dot == std::string::npos ? "" : upper(name.substr(dot + 1)), hole);
 }
 
-std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown) {
+namespace {
+
+// The game files a build writes: never taken from the memory, since one written again within
+// the time stamp's resolution, at the same length, would look unchanged.
+bool is_output(Role kind) {
+  return kind == Role::HoleFile || kind == Role::LandPlotFile || kind == Role::Background;
+}
+
+// Takes the file from the memory when its length and time are as they were there; else reads
+// it, and keeps what was read (with its pixels) for the next check.
+void recall_or_read(CheckMemory &memory, CourseFile &file) {
+  if (is_output(file.Kind)) {
+    read_needed(file);
+    return;
+  }
+  if (!memory.Read)
+    memory.Read = std::make_shared<CheckMemory::Files>();
+  const std::optional<int64_t> time = dos::modified_time(file.Path);
+  auto &kept = memory.Read->ByPath;
+  if (const auto found = kept.find(file.Path);
+      time && found != kept.end() && found->second.ModifiedNs == *time &&
+      found->second.File.Size == file.Size && found->second.File.Shown == file.Shown) {
+    file = found->second.File;
+    return;
+  }
+  read_needed(file);
+  // Kept under the time it had before it was read: a change while it was read gives it another.
+  if (time && file.ReadError.empty()) {
+    CheckMemory::Files::Kept &entry =
+        kept.insert_or_assign(file.Path, CheckMemory::Files::Kept{*time, file}).first->second;
+    if (entry.File.Picture)
+      entry.File.Bytes.clear(); // a picture is judged from what was decoded of it
+  } else
+    kept.erase(file.Path);
+}
+
+} // namespace
+
+std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown,
+                                           CheckMemory *memory) {
   struct Listed {
     const dos::FileEntry *Entry;
     std::string Base;
@@ -320,7 +370,10 @@ std::vector<CourseFile> read_course_folder(const std::string &folder, const std:
     file.Base = l.Base;
     file.Shown = shown + l.Entry->HostName;
     file.Size = l.Entry->Size;
-    read_needed(file);
+    if (memory != nullptr)
+      recall_or_read(*memory, file);
+    else
+      read_needed(file);
     // A picture is judged by its header, palette and the entries it uses; its bytes, and the
     // pixels of a PCX picture no file is compared with, are let go at once, so that a folder of
     // many pictures costs one decoded picture at a time. A PNG's pixels stay: its colours and

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,23 @@ struct CourseFile {
   std::optional<PictureData> Picture;
 };
 
+} // namespace tessera::check_detail
+
+namespace tessera {
+
+// A file as read, with the modification time it had then (its length is the file's Size).
+struct CheckMemory::Files {
+  struct Kept {
+    int64_t ModifiedNs = 0;
+    check_detail::CourseFile File;
+  };
+  std::map<std::string, Kept> ByPath; // by DOS path
+};
+
+} // namespace tessera
+
+namespace tessera::check_detail {
+
 // Largest picture file the check reads; larger ones are reported without being read.
 constexpr uint64_t MAX_PICTURE_BYTES = 16u << 20;
 
@@ -86,11 +104,13 @@ constexpr uint64_t MAX_PICTURE_BYTES = 16u << 20;
 // picture decoded from them, or ReadError.
 void read_needed(CourseFile &file);
 
-// The files of `folder` that the check knows, each read once. `shown` prefixes the names the
-// report gives them.
 // The role a file of the name `name` has in a course, if the check knows it.
 std::optional<Role> role_of_name(const std::string &name);
-std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown);
+// The files of `folder` that the check knows, each read once. `shown` prefixes the names the
+// report gives them. With a memory, a file unchanged since an earlier check is taken from it,
+// and each file read is kept in it.
+std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown,
+                                           CheckMemory *memory = nullptr);
 // One file read for a role (templates found elsewhere, the palette given by the user); nullopt
 // when it does not exist.
 std::optional<CourseFile> read_course_file(const std::string &folder, const std::string &name,

@@ -149,6 +149,27 @@ TEST(CourseCheck, ABrokenCopySaysWhatIsWrongInPlainWords) {
       "False ['H3.pcx', 'H7.pcx', 'hole.pre']\n");
 }
 
+// A check that takes unchanged files from an earlier one reads again a picture that changed, and
+// every game file, even one put back under its old time at its old length: its report is that
+// of a check that reads everything.
+TEST(CourseCheck, AnEarlierChecksReadingServesOnlyUnchangedInputs) {
+  Course course;
+  convert_demo(course);
+  CheckMemory memory;
+  CheckOptions options;
+  options.Memory = &memory;
+  EXPECT_TRUE(course.check(options).clean());
+
+  const fs::file_time_type h3_time = fs::last_write_time(course.at("H3.H3"));
+  fs::copy_file(course.at("H4.H4"), course.at("H3.H3"), fs::copy_options::overwrite_existing);
+  fs::last_write_time(course.at("H3.H3"), h3_time);
+  ASSERT_TRUE(course_fixture::pillow("Image.open(a).transpose(Image.FLIP_LEFT_RIGHT).save(a)",
+                                     course.at("H5.pcx")));
+  const CourseReport again = course.check(options);
+  EXPECT_EQ(files_wrong(again), (std::vector<std::string>{"H3.H3", "H5.H5"}));
+  EXPECT_TRUE(course_json(again) == course_json(course.check())); // long: not printed
+}
+
 // One thing wrong with one file of the demo course, in the words the check finds for it.
 TEST(CourseCheck, EachKindOfFileSaysWhatIsWrongWithIt) {
   struct Case {
