@@ -66,12 +66,18 @@ int run_command_line(int argc, char **argv) {
     std::cout << "tessera " TESSERA_VERSION "\n";
     return 0;
   }
-  // When the first argument names a command, only that command's arguments are defined: the
-  // others are named (for the parser's errors) without theirs, which cost more than the rest of
-  // a short run. The program's help, and a line that starts with an option, define them all.
+  // When the first argument names a command, only that command's arguments are defined, as
+  // building parsers costs more than the rest of a short run. The other commands are named only
+  // when a later argument has one of their names (the parser then reports the second command);
+  // otherwise they could not change how the line parses. The program's help, and a line that
+  // starts with an option, define them all.
+  const auto names_command = [](std::string_view argument) {
+    return std::any_of(std::begin(COMMANDS), std::end(COMMANDS),
+                       [&](const CommandEntry &e) { return e.Name == argument; });
+  };
   const std::string_view first = argc > 1 ? argv[1] : "";
-  const bool one_command = std::any_of(std::begin(COMMANDS), std::end(COMMANDS),
-                                       [&](const CommandEntry &e) { return e.Name == first; });
+  const bool one_command = names_command(first);
+  const bool others_named = !one_command || std::any_of(argv + 2, argv + argc, names_command);
   CLI::App app(DESCRIPTION, "tessera");
   app.set_version_flag("--version", "tessera " TESSERA_VERSION);
   app.footer(FOOTER);
@@ -82,6 +88,8 @@ int run_command_line(int argc, char **argv) {
   std::vector<std::unique_ptr<Command>> commands;
   std::vector<CLI::App *> parsers;
   for (const CommandEntry &entry : COMMANDS) {
+    if (!others_named && entry.Name != first)
+      continue;
     CLI::App *parser = app.add_subcommand(entry.Name, entry.Summary);
     parser->add_flag("-q,--quiet", options.Quiet, "no \"wrote\" lines and no progress bar");
     commands.push_back(entry.Make());

@@ -145,7 +145,7 @@ void set_mode(Mode mode) {
     return;
   }
   a.CurrentMode = mode;
-  a.Pixels.fill(0);
+  a.PixelsToClear = true;
   a.Foreground = in_graphics() ? 15 : 7;
   a.Background = 0;
   clear_screen();
@@ -226,7 +226,7 @@ std::span<const uint8_t, 768> dac() {
 }
 
 const uint8_t *screen_memory() {
-  return adapter.Pixels.data();
+  return adapter.pixels();
 }
 
 std::size_t screen_memory_size() {
@@ -239,7 +239,7 @@ std::size_t write_screen(std::size_t offset, const uint8_t *bytes, std::size_t c
     return 0;
   const std::size_t n = std::min(count, size - offset);
   const uint8_t mask = adapter.ColourMask;
-  uint8_t *dst = adapter.Pixels.data() + offset;
+  uint8_t *dst = adapter.pixels() + offset;
   bool changed = false;
   for (std::size_t i = 0; i < n; ++i) {
     const uint8_t v = bytes[i] & mask;
@@ -283,7 +283,7 @@ template <typename Put> void render_text(Put put) {
 } // namespace
 
 Frame render_frame() {
-  const Adapter &a = adapter;
+  Adapter &a = adapter;
   // The 8-bit colour of every DAC entry.
   uint8_t rgb[256][3];
   for (int i = 0; i < 256; ++i)
@@ -297,8 +297,9 @@ Frame render_frame() {
     const std::size_t n = static_cast<std::size_t>(a.Width) * a.Height;
     f.Rgb.resize(n * 3);
     uint8_t *out = f.Rgb.data();
+    const uint8_t *pixels = a.pixels();
     for (std::size_t i = 0; i < n; ++i, out += 3) {
-      const uint8_t *c = rgb[a.Pixels[i] & a.ColourMask];
+      const uint8_t *c = rgb[pixels[i] & a.ColourMask];
       out[0] = c[0], out[1] = c[1], out[2] = c[2];
     }
     return f;
@@ -316,7 +317,7 @@ Frame render_frame() {
 }
 
 IndexedFrame render_indexed_frame() {
-  const Adapter &a = adapter;
+  Adapter &a = adapter;
   IndexedFrame f;
   if (in_graphics()) {
     f.Width = a.Width;
@@ -325,8 +326,9 @@ IndexedFrame render_indexed_frame() {
     std::copy_n(a.Dac.begin(), 3 * f.Colours, f.Palette.begin());
     const std::size_t n = static_cast<std::size_t>(a.Width) * a.Height;
     f.Pixels.resize(n);
+    const uint8_t *pixels = a.pixels();
     for (std::size_t i = 0; i < n; ++i)
-      f.Pixels[i] = a.Pixels[i] & a.ColourMask;
+      f.Pixels[i] = pixels[i] & a.ColourMask;
     return f;
   }
   f.Width = TEXT_PICTURE_WIDTH;

@@ -35,8 +35,8 @@ void scroll_up() {
   if (in_graphics()) {
     const std::size_t row = static_cast<std::size_t>(a.Width) * cell_height();
     const std::size_t all = static_cast<std::size_t>(a.Width) * text_rows() * cell_height();
-    std::memmove(a.Pixels.data(), a.Pixels.data() + row, all - row);
-    std::memset(a.Pixels.data() + all - row, 0, row);
+    std::memmove(a.pixels(), a.pixels() + row, all - row);
+    std::memset(a.pixels() + all - row, 0, row);
   } else {
     std::memmove(a.TextMemory.data(), a.TextMemory.data() + 2 * TEXT_COLUMNS,
                  2 * TEXT_COLUMNS * (TEXT_ROWS - 1));
@@ -65,7 +65,7 @@ void put_char(uint8_t ch) {
   const uint8_t *glyph = h == 16 ? glyph8x16(ch) : glyph8x8(ch);
   const uint8_t fg = static_cast<uint8_t>(a.Foreground) & a.ColourMask;
   for (int y = 0; y < h; ++y) {
-    uint8_t *px = a.Pixels.data() + static_cast<std::size_t>(row * h + y) * a.Width + col * 8;
+    uint8_t *px = a.pixels() + static_cast<std::size_t>(row * h + y) * a.Width + col * 8;
     for (int x = 0; x < 8; ++x)
       px[x] = (glyph[y] >> (7 - x)) & 1 ? fg : 0;
   }
@@ -135,8 +135,8 @@ void print(std::string_view text, bool newline) {
 
 void clear_screen() {
   Adapter &a = adapter;
-  if (in_graphics())
-    std::memset(a.Pixels.data(), 0, static_cast<std::size_t>(a.Width) * a.Height);
+  if (in_graphics() && !a.PixelsToClear)
+    std::memset(a.pixels(), 0, static_cast<std::size_t>(a.Width) * a.Height);
   else
     fill_text_rows(0, TEXT_ROWS - 1);
   a.CursorRow = 1;

@@ -26,7 +26,7 @@ bool on_screen(int x, int y) {
 }
 
 uint8_t *pixel_row(int y) {
-  return adapter.Pixels.data() + static_cast<std::size_t>(y) * adapter.Width;
+  return adapter.pixels() + static_cast<std::size_t>(y) * adapter.Width;
 }
 
 // How a block row is laid out in the current mode.
@@ -314,10 +314,11 @@ void put_block(int x, int y, std::span<const uint8_t> block, BlockOp op) {
 }
 
 void read_video_memory(uint32_t offset, uint8_t *dest, std::size_t count) {
-  const Adapter &a = adapter;
+  Adapter &a = adapter;
   const int row_bytes = memory_row_bytes();
   const std::size_t size =
       in_graphics() ? static_cast<std::size_t>(row_bytes) * a.Height : a.TextMemory.size();
+  const uint8_t *const pixels = in_graphics() ? a.pixels() : nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = offset + i;
     uint8_t v = 0;
@@ -327,17 +328,17 @@ void read_video_memory(uint32_t offset, uint8_t *dest, std::size_t count) {
         v = a.TextMemory[at];
         break;
       case Mode::Vga256:
-        v = a.Pixels[at];
+        v = pixels[at];
         break;
       case Mode::Vga16:
       case Mode::Vga2: { // plane 0
-        const uint8_t *px = a.Pixels.data() + (at / 80) * 640 + (at % 80) * 8;
+        const uint8_t *px = pixels + (at / 80) * 640 + (at % 80) * 8;
         for (int b = 0; b < 8; ++b)
           v = static_cast<uint8_t>((v << 1) | (px[b] & 1));
         break;
       }
       case Mode::Cga4: {
-        const uint8_t *px = a.Pixels.data() + (at / 80) * 320 + (at % 80) * 4;
+        const uint8_t *px = pixels + (at / 80) * 320 + (at % 80) * 4;
         for (int b = 0; b < 4; ++b)
           v = static_cast<uint8_t>((v << 2) | (px[b] & 3));
         break;
@@ -353,6 +354,7 @@ void write_video_memory(uint32_t offset, const uint8_t *src, std::size_t count) 
   const int row_bytes = memory_row_bytes();
   const std::size_t size =
       in_graphics() ? static_cast<std::size_t>(row_bytes) * a.Height : a.TextMemory.size();
+  uint8_t *const pixels = in_graphics() ? a.pixels() : nullptr;
   for (std::size_t i = 0; i < count && offset + i < size; ++i) {
     const std::size_t at = offset + i;
     const uint8_t v = src[i];
@@ -361,17 +363,17 @@ void write_video_memory(uint32_t offset, const uint8_t *src, std::size_t count) 
       a.TextMemory[at] = v;
       break;
     case Mode::Vga256:
-      a.Pixels[at] = v;
+      pixels[at] = v;
       break;
     case Mode::Vga16:
     case Mode::Vga2: { // the default map mask writes the byte to every plane
-      uint8_t *px = a.Pixels.data() + (at / 80) * 640 + (at % 80) * 8;
+      uint8_t *px = pixels + (at / 80) * 640 + (at % 80) * 8;
       for (int b = 0; b < 8; ++b)
         px[b] = (v >> (7 - b)) & 1 ? a.ColourMask : 0;
       break;
     }
     case Mode::Cga4: {
-      uint8_t *px = a.Pixels.data() + (at / 80) * 320 + (at % 80) * 4;
+      uint8_t *px = pixels + (at / 80) * 320 + (at % 80) * 4;
       for (int b = 0; b < 4; ++b)
         px[b] = (v >> (6 - 2 * b)) & 3;
       break;

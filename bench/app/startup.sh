@@ -12,12 +12,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
-tessera="$build/bin/tessera"
-hello="$build/bench/app/print_line"
 place=${BENCH_DIR:-$([ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")}
 work=$(mktemp -d "$place/tessera-startup-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$build"/data/demo/* "$build/data/files/hole.pre" "$work/"
+# The programs are timed as copies, as an install places them: a file as the linker wrote it
+# starts measurably slower here (more system time in exec and its page faults) than a copy of
+# the same bytes, whichever program it is. Both sides are copied alike.
+mkdir "$work/bin"
+cp "$build/bin/tessera" "$build/bench/app/print_line" "$build/bench/app/print_line_shared" \
+  "$work/bin/"
+tessera="$work/bin/tessera"
+hello="$work/bin/print_line"
 cd "$work"
 
 # The mean of each command of a hyperfine run, by its name, from its JSON export.
@@ -43,7 +49,7 @@ missing=(
   "palette-list=palette-list nope.prc"
 )
 args=(-n print_line "$hello" -n version "$tessera --version" -n print_line_shared
-      "$build/bench/app/print_line_shared")
+      "$work/bin/print_line_shared")
 for m in "${missing[@]}"; do args+=(-n "${m%%=*}" "$tessera ${m#*=}"); done
 hyperfine -N -i --warmup 30 --min-runs 200 --style none --export-json startup.json "${args[@]}" \
   >/dev/null

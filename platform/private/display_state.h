@@ -5,7 +5,9 @@
 #include "platform/display.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace dos {
 
@@ -19,8 +21,18 @@ struct Adapter {
   int Width = TEXT_COLUMNS; // pixels, or cells in text mode
   int Height = TEXT_ROWS;
   uint8_t ColourMask = 0x0F; // pixel values the mode can hold
-  // One palette index per pixel, row after row, Width x Height of it in use.
-  std::array<uint8_t, MAX_WIDTH * MAX_HEIGHT> Pixels{};
+  // One palette index per pixel, row after row, Width x Height of it in use. A mode set only
+  // marks it to be cleared; the first read or write allocates or clears it, so that a run that
+  // never draws (a command on the batch host) never touches its 300 KB.
+  uint8_t *pixels() {
+    if (PixelsToClear) {
+      PixelStore.assign(static_cast<std::size_t>(MAX_WIDTH) * MAX_HEIGHT, 0);
+      PixelsToClear = false;
+    }
+    return PixelStore.data();
+  }
+  bool PixelsToClear = true; // every pixel reads as 0, PixelStore not yet cleared
+  std::vector<uint8_t> PixelStore;
   std::array<uint8_t, 4000> TextMemory{};
   std::array<uint8_t, 768> Dac{};
   int DacIndex = 0;     // entry the next data write goes to

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -62,6 +63,8 @@ TEST(DisplayModes, SwitchClearsAndLoadsDefaults) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ScreenMode));
+    dos::set_mode(Mode::Vga16);
+    dos::fill_box(0, 0, 639, 479, 5);
     dos::set_mode(Mode::Vga256);
     dos::fill_box(0, 0, 319, 199, 3);
     dos::dac_write(c.Entry, 1, 1, 1);
@@ -76,6 +79,14 @@ TEST(DisplayModes, SwitchClearsAndLoadsDefaults) {
     EXPECT_EQ(dos::cursor_column(), 1);
     EXPECT_EQ(dac_entry(c.Entry), c.Colour);
     EXPECT_EQ(dos::read_pixel(10, 10), 0);
+    // Every byte of the new mode's memory is clear, read directly and through the bus.
+    const std::size_t size = dos::screen_memory_size();
+    EXPECT_EQ(
+        static_cast<std::size_t>(std::count(dos::screen_memory(), dos::screen_memory() + size, 0)),
+        size);
+    std::vector<uint8_t> bus(size == 0 ? 0 : 64000, 9);
+    dos::read_video_memory(0, bus.data(), bus.size());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(bus.begin(), bus.end(), 0)), bus.size());
     dos::dac_write(c.Entry, 9, 9, 9);
     dos::restore_default_palette();
     EXPECT_EQ(dac_entry(c.Entry), c.Colour);
