@@ -16,6 +16,7 @@ constexpr int PICK_LIST_LAST = 80;
 
 // Key codes as LastKey holds them (read_key): the ASCII code of an ordinary key, 256 + the scan
 // code of an extended key.
+constexpr int KEY_CTRL_C = 3, KEY_CTRL_V = 22, KEY_CTRL_Y = 25, KEY_CTRL_Z = 26;
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_TAB = 9;
 constexpr int KEY_ENTER = 13;

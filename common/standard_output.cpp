@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/write_all.h"
+
 namespace tessera {
 
 namespace fs = std::filesystem;
@@ -31,15 +33,8 @@ std::string copy_to_standard_output(const fs::path &file) {
                                 std::istreambuf_iterator<char>());
   if (in.bad())
     return std::strerror(EIO);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return std::strerror(n < 0 ? errno : ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int err = dos::write_all(STDOUT_FILENO, bytes.data(), bytes.size()); err != 0)
+    return std::strerror(err);
   return "";
 }
 

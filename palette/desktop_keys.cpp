@@ -1,19 +1,11 @@
 // The editor's keys from today's desktop editors, which the DOS key table leaves free: Ctrl+Z
 // undo, Ctrl+Y redo (the window gives Ctrl+Shift+Z as Ctrl+Y), Ctrl+C copy and Ctrl+V paste.
 // They arrive as the control characters of their letters.
+#include "common/picker.h"
 #include "palette/private/edit_history.h"
 #include "palette/private/editor_internal.h"
 
 namespace tessera {
-
-namespace {
-
-constexpr int16_t KEY_CTRL_C = 3;
-constexpr int16_t KEY_CTRL_V = 22;
-constexpr int16_t KEY_CTRL_Y = 25;
-constexpr int16_t KEY_CTRL_Z = 26;
-
-} // namespace
 
 bool desktop_command(EditorSession &session, EditHistory &history, int16_t key) {
   switch (key) {

@@ -42,6 +42,7 @@
 #include "platform/private/dos_internal.h"
 #include "platform/program_end.h"
 #include "platform/trace.h"
+#include "platform/write_all.h"
 
 namespace dos {
 
@@ -494,18 +495,7 @@ void run_command(std::string_view line) {
         printer.write(reinterpret_cast<const uint8_t *>(o.Out.data()), o.Out.size()) != 0)
       print_line("Insufficient disk space");
   } else if (fd.valid()) {
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < o.Out.size()) {
-      ssize_t n = ::write(fd.get(), o.Out.data() + done, o.Out.size() - done);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0) {
-        ok = false;
-        break;
-      }
-      done += std::size_t(n);
-    }
+    const bool ok = write_all(fd.get(), o.Out.data(), o.Out.size()) == 0;
     if (::close(fd.release()) != 0 || !ok)
       print_line("Insufficient disk space");
   }

@@ -28,6 +28,7 @@
 #include "platform/drives.h"
 #include "platform/private/dos_internal.h"
 #include "platform/program_end.h"
+#include "platform/write_all.h"
 
 namespace dos {
 
@@ -485,19 +486,10 @@ int PrinterOutput::write(const uint8_t *bytes, std::size_t count) {
   if (!Fd.valid())
     if (int err = open_file())
       return err;
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::write(Fd.get(), bytes + done, count - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : ENOSPC;
-      undo();
-      return err;
-    }
-    done += std::size_t(n);
-  }
-  return 0;
+  const int err = write_all(Fd.get(), bytes, count);
+  if (err != 0)
+    undo();
+  return err;
 }
 
 // After a failed write: the printer file as it was before this output began.

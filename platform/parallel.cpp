@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "platform/program_end.h"
+#include "platform/write_all.h"
 
 namespace dos {
 
@@ -24,18 +25,6 @@ struct Child {
   pid_t Pid = -1;
   int Pipe = -1;
 };
-
-void write_all(int fd, const std::string &text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    done += std::size_t(n);
-  }
-}
 
 Child start(std::size_t index, const std::function<std::string(std::size_t)> &job) {
   int fds[2];
@@ -54,7 +43,8 @@ Child start(std::size_t index, const std::function<std::string(std::size_t)> &jo
     ::close(fds[0]);
     int status = 0;
     try {
-      write_all(fds[1], job(index));
+      const std::string text = job(index);
+      write_all(fds[1], text.data(), text.size());
     } catch (...) {
       status = 1;
     }
