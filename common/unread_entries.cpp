@@ -9,6 +9,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/drives.h"
+#include "platform/file_kind.h"
 #include "platform/files.h"
 
 namespace tessera {
@@ -16,19 +17,6 @@ namespace tessera {
 namespace fs = std::filesystem;
 
 namespace {
-
-// What a file of the type `mode` is, in words ("" for a regular file).
-std::string kind_of(mode_t mode) {
-  if (S_ISREG(mode))
-    return "";
-  if (S_ISFIFO(mode))
-    return "named pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode))
-    return "device";
-  if (S_ISSOCK(mode))
-    return "socket";
-  return S_ISDIR(mode) ? "folder" : "special file";
-}
 
 // Whether `path` lies below `folder`, both canonical, compared name by name (a sibling folder
 // whose name begins with the folder's name is not inside it).
@@ -49,7 +37,7 @@ std::string entry_problem(const fs::path &entry) {
   if (::lstat(entry.c_str(), &own) != 0)
     return "missing";
   if (!S_ISLNK(own.st_mode)) {
-    const std::string kind = kind_of(own.st_mode);
+    const std::string kind = dos::file_kind(own.st_mode);
     return kind.empty() ? "" : "a " + kind;
   }
   std::error_code ec;
@@ -60,13 +48,13 @@ std::string entry_problem(const fs::path &entry) {
   if (ec) {
     // A link the path walk cannot name (a pipe's /proc link) may still lead to something.
     if (::stat(entry.c_str(), &led) == 0)
-      if (const std::string kind = kind_of(led.st_mode); !kind.empty())
+      if (const std::string kind = dos::file_kind(led.st_mode); !kind.empty())
         return "a link to a " + kind;
     return "a link that leads to no file";
   }
   if (::stat(target.c_str(), &led) != 0)
     return "a link that leads to no file";
-  if (const std::string kind = kind_of(led.st_mode); !kind.empty())
+  if (const std::string kind = dos::file_kind(led.st_mode); !kind.empty())
     return "a link to a " + kind;
   return lies_below(target, folder) ? "" : "a link out of the folder";
 }

@@ -3,6 +3,7 @@
 #include "platform/private/settings.h"
 
 #include "platform/dos_names.h"
+#include "platform/file_kind.h"
 #include "platform/program_end.h"
 
 #include <ini.h>
@@ -232,12 +233,8 @@ std::optional<std::string> settings_text(const fs::path &file, std::string &prob
   std::string text;
   if (::fstat(fd, &st) != 0) {
     problem = std::strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    problem = "a folder, not a file";
-  } else if (S_ISFIFO(st.st_mode)) {
-    problem = "a named pipe, not a file";
   } else if (!S_ISREG(st.st_mode)) {
-    problem = "a device, not a file";
+    problem = "a " + file_kind(st.st_mode) + ", not a file";
   } else if (st.st_size > static_cast<off_t>(MOST_SETTINGS_BYTES)) {
     problem = std::to_string(st.st_size) + " bytes, more than a settings file holds (at most " +
               std::to_string(MOST_SETTINGS_BYTES) + ")";
