@@ -70,7 +70,8 @@ public:
         ->check(CLI::Validator(check_factor, "0..8", "factor"));
     parser
         .add_option("-j,--jobs", Jobs,
-                    "folders built side by side (default: the number of processors)")
+                    "processes side by side: folders, and a folder's files with those left "
+                    "over (default: the number of processors)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     parser.add_flag("--watch", Watch,
@@ -108,14 +109,14 @@ private:
 
   // One folder's build on a fresh batch machine, as a job's result; a folder with nothing to do
   // since its last build starts no machine.
-  std::string build_one(std::size_t index) const {
+  std::string build_one(std::size_t index, const BuildSettings &settings) const {
     const auto result_of = [&](const FolderBuild &build) {
       const char status = build.Usage ? '2' : build.ok() ? '0' : '1';
       return status +
              (Watch && Started ? watch_line(build) : build_text(build, Quiet, Settings.DryRun)) +
              '\0' + (Json ? build_json(build, Settings.DryRun) : "");
     };
-    if (const std::optional<FolderBuild> recalled = recalled_build(Folders[index], Settings))
+    if (const std::optional<FolderBuild> recalled = recalled_build(Folders[index], settings))
       return result_of(*recalled);
     std::string result;
     dos::run_batch([&] {
@@ -123,15 +124,18 @@ private:
       // The folder is listed once for the build, and kept current as the build writes.
       const dos::ListingScope listing;
       CommandRun run("tessera");
-      result = result_of(build_folder(run, Folders[index], Settings));
+      result = result_of(build_folder(run, Folders[index], settings));
       return 0;
     });
     return result;
   }
 
   std::vector<JobResult> build_all(const std::vector<std::size_t> &which) const {
-    const std::vector<std::string> raw =
-        dos::run_parallel(which.size(), Jobs, [&](std::size_t i) { return build_one(which[i]); });
+    // The processors left over when each folder has one write a folder's files side by side.
+    BuildSettings settings = Settings;
+    settings.Jobs = std::max<std::size_t>(1, Jobs / std::max<std::size_t>(1, which.size()));
+    const std::vector<std::string> raw = dos::run_parallel(
+        which.size(), Jobs, [&](std::size_t i) { return build_one(which[i], settings); });
     std::vector<JobResult> results;
     for (const std::string &bytes : raw)
       results.push_back(parse_result(bytes));

@@ -2,7 +2,9 @@
 // to standard output, as a table or as JSON (with an error object when the check cannot be made);
 // the status is 0 when nothing is wrong, 1 when anything is (or the check could not be made), 2
 // for a usage error.
+#include <algorithm>
 #include <iostream>
+#include <thread>
 
 #include "app/commands.h"
 #include "app/palette_options.h"
@@ -32,6 +34,7 @@ public:
     CheckOptions options;
     options.ShownFolder = Folder;
     options.Remap = Remap;
+    options.Threads = std::max(1u, std::thread::hardware_concurrency());
     // A folder or palette that is not there ends the command; with --json the error is also
     // the report on standard output, so that a script always has one to read.
     std::string_view failing = code::FOLDER_MISSING;

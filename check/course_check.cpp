@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <set>
 #include <tuple>
 
@@ -20,6 +21,7 @@
 #include "platform/dos_names.h"
 #include "platform/format.h"
 #include "platform/host.h"
+#include "platform/parallel.h"
 
 namespace tessera {
 
@@ -199,7 +201,7 @@ public:
   // the folder or the palette given cannot be used.
   bool prepare() {
     try {
-      Files = read_course_folder(Options.Folder, "", Options.Memory);
+      Files = read_course_folder(Options.Folder, "", Options.Memory, Options.Threads);
     } catch (const dos::DosError &) {
       fail(code::FOLDER_MISSING, Report.Folder + ": no such folder", Report.Folder);
       return false;
@@ -234,8 +236,14 @@ public:
     std::stable_sort(order.begin(), order.end(), [](const CourseFile *a, const CourseFile *b) {
       return sort_key(*a) < sort_key(*b);
     });
-    for (const CourseFile *f : order)
-      Report.Files.push_back(check_file(*f));
+    // What is read from elsewhere is read first; then each file is judged from memory alone,
+    // side by side.
+    find_templates();
+    std::vector<FileReport> judged(order.size());
+    dos::for_each_on_threads(order.size(), threads_for(order.size()),
+                             [&](std::size_t i) { judged[i] = check_file(*order[i]); });
+    for (FileReport &r : judged)
+      Report.Files.push_back(std::move(r));
     add_unread();
     add_templates();
   }
@@ -247,6 +255,13 @@ private:
   std::vector<CourseFile> Elsewhere; // templates found in the template places
   IndexSet UsedAnywhere;
   Reference Ref;
+
+  // Threads for judging or decoding `files` files: one for every few, as many as allowed.
+  unsigned threads_for(std::size_t files) const {
+    constexpr std::size_t FILES_A_THREAD = 4;
+    return static_cast<unsigned>(
+        std::clamp<std::size_t>(files / FILES_A_THREAD, 1, std::max(1u, Options.Threads)));
+  }
 
   static std::tuple<int, int, std::string, int> sort_key(const CourseFile &f) {
     switch (f.Kind) {
@@ -537,10 +552,15 @@ private:
 
   // The elevation factor most of the folder's hole files follow from their pictures (as the
   // conversions map them), for advice on a hole whose own file gives none; "" when none does.
+  // Each thread that judges a file may ask; the first works it out.
   std::string folder_factor() {
-    if (FolderFactorKnown)
-      return FolderFactor;
-    FolderFactorKnown = true;
+    std::call_once(FolderFactorKnown, [this] { FolderFactor = work_out_folder_factor(); });
+    return FolderFactor;
+  }
+  std::once_flag FolderFactorKnown;
+  std::string FolderFactor;
+  std::string work_out_folder_factor() const {
+    std::string most_followed;
     std::map<std::string, int> counts;
     for (const CourseFile &f : Files) {
       if (f.Kind != Role::HoleFile || f.Size != HOLE_FILE_BYTES || f.Bytes.size() != f.Size)
@@ -560,12 +580,10 @@ private:
     for (const auto &[factor, n] : counts)
       if (n > most) {
         most = n;
-        FolderFactor = factor;
+        most_followed = factor;
       }
-    return FolderFactor;
+    return most_followed;
   }
-  bool FolderFactorKnown = false;
-  std::string FolderFactor;
 
   const CourseFile *comparable_hole_picture(int hole) const {
     const CourseFile *picture = find_hole(Role::HolePicture, hole);

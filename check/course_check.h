@@ -51,6 +51,8 @@ struct CheckOptions {
   // Where the files read are kept for a later check, and taken from when unchanged; none: each
   // check reads every file.
   CheckMemory *Memory = nullptr;
+  // The pictures are decoded and the files judged on at most this many threads side by side.
+  unsigned Threads = 1;
 };
 
 // What the check found in one file: what is right and what is wrong with it.

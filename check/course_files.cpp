@@ -13,6 +13,7 @@
 #include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/parallel.h"
 
 namespace tessera::check_detail {
 
@@ -117,7 +118,10 @@ bool is_picture(Role kind) {
 
 } // namespace
 
-void read_needed(CourseFile &file) {
+namespace {
+
+// Reads the bytes of what the role needs of the file, or its ReadError; decodes nothing.
+void read_bytes(CourseFile &file) {
   if (is_picture(file.Kind) && file.Size > MAX_PICTURE_BYTES) {
     file.Unread = true;
     return;
@@ -146,9 +150,23 @@ void read_needed(CourseFile &file) {
     if (number != 0 && dos::is_open(number))
       dos::close_file(number);
   }
-  if (is_picture(file.Kind) && file.ReadError.empty())
-    file.Picture = is_png_name(file.Name) ? read_png_picture(file.Bytes, file.Shown)
-                                          : read_picture(file.Bytes);
+}
+
+// A picture read: decoded by the program's reader (a PNG's goes through the machine's files).
+bool to_decode(const CourseFile &file) {
+  return is_picture(file.Kind) && !file.Unread && file.ReadError.empty() && !file.Picture;
+}
+void decode(CourseFile &file) {
+  file.Picture = is_png_name(file.Name) ? read_png_picture(file.Bytes, file.Shown)
+                                        : read_picture(file.Bytes);
+}
+
+} // namespace
+
+void read_needed(CourseFile &file) {
+  read_bytes(file);
+  if (to_decode(file))
+    decode(file);
 }
 
 namespace {
@@ -286,25 +304,33 @@ bool is_output(Role kind) {
   return kind == Role::HoleFile || kind == Role::LandPlotFile || kind == Role::Background;
 }
 
-// Takes the file from the memory when its length and time are as they were there; else reads
-// it, and keeps what was read (with its pixels) for the next check.
-void recall_or_read(CheckMemory &memory, CourseFile &file) {
+// Takes the file from the memory when its length and time are as they were there (true); else
+// reads its bytes and gives the time it had before they were read, under which it is to be kept.
+bool recall_or_read(CheckMemory &memory, CourseFile &file, std::optional<int64_t> &time) {
   if (is_output(file.Kind)) {
-    read_needed(file);
-    return;
+    read_bytes(file);
+    return false;
   }
   if (!memory.Read)
     memory.Read = std::make_shared<CheckMemory::Files>();
-  const std::optional<int64_t> time = dos::modified_time(file.Path);
+  time = dos::modified_time(file.Path);
   auto &kept = memory.Read->ByPath;
   if (const auto found = kept.find(file.Path);
       time && found != kept.end() && found->second.ModifiedNs == *time &&
       found->second.File.Size == file.Size && found->second.File.Shown == file.Shown) {
     file = found->second.File;
-    return;
+    return true;
   }
-  read_needed(file);
-  // Kept under the time it had before it was read: a change while it was read gives it another.
+  read_bytes(file);
+  return false;
+}
+
+// Keeps what was read of the file (with its pixels) for the next check, under the time it had
+// before it was read: a change while it was read gives it another.
+void keep(CheckMemory &memory, const CourseFile &file, std::optional<int64_t> time) {
+  if (is_output(file.Kind))
+    return;
+  auto &kept = memory.Read->ByPath;
   if (time && file.ReadError.empty()) {
     CheckMemory::Files::Kept &entry =
         kept.insert_or_assign(file.Path, CheckMemory::Files::Kept{*time, file}).first->second;
@@ -317,7 +343,7 @@ void recall_or_read(CheckMemory &memory, CourseFile &file) {
 } // namespace
 
 std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown,
-                                           CheckMemory *memory) {
+                                           CheckMemory *memory, unsigned threads) {
   struct Listed {
     const dos::FileEntry *Entry;
     std::string Base;
@@ -360,7 +386,36 @@ std::vector<CourseFile> read_course_folder(const std::string &folder, const std:
     }
   };
 
+  // The files are read in turns of a few pictures' bytes: the pictures of a turn are decoded side
+  // by side (a PNG at once, through the machine's files), and then only what they are judged by
+  // is kept, so that a folder of many pictures costs a few pictures' bytes at a time.
+  const std::size_t turn = std::max(1u, threads) * 4;
   std::vector<CourseFile> files;
+  struct Read {
+    bool Keep = false;                 // to be kept in the memory once decoded
+    std::optional<int64_t> Time;       // its time before it was read
+  };
+  std::vector<Read> reads;
+  std::vector<std::size_t> undecoded;
+  std::size_t settled = 0; // the files before it are decoded, kept and let go of
+  const auto finish_turn = [&] {
+    dos::for_each_on_threads(undecoded.size(), threads,
+                             [&](std::size_t i) { decode(files[undecoded[i]]); });
+    undecoded.clear();
+    for (; settled < files.size(); ++settled) {
+      CourseFile &file = files[settled];
+      if (reads[settled].Keep)
+        keep(*memory, file, reads[settled].Time);
+      // A picture is judged by its header, palette and the entries it uses; its bytes, and the
+      // pixels of a PCX picture no file is compared with, are let go. A PNG's pixels stay: its
+      // colours and transparency are judged from them.
+      if (file.Picture) {
+        std::vector<uint8_t>().swap(file.Bytes);
+        if (!file.Picture->Png && !compared(listed[settled]))
+          std::vector<uint8_t>().swap(file.Picture->Pixels);
+      }
+    }
+  };
   for (const Listed &l : listed) {
     CourseFile file;
     file.Kind = l.Kind;
@@ -370,21 +425,26 @@ std::vector<CourseFile> read_course_folder(const std::string &folder, const std:
     file.Base = l.Base;
     file.Shown = shown + l.Entry->HostName;
     file.Size = l.Entry->Size;
-    if (memory != nullptr)
-      recall_or_read(*memory, file);
-    else
-      read_needed(file);
-    // A picture is judged by its header, palette and the entries it uses; its bytes, and the
-    // pixels of a PCX picture no file is compared with, are let go at once, so that a folder of
-    // many pictures costs one decoded picture at a time. A PNG's pixels stay: its colours and
-    // transparency are judged from them.
-    if (file.Picture) {
-      std::vector<uint8_t>().swap(file.Bytes);
-      if (!file.Picture->Png && !compared(l))
-        std::vector<uint8_t>().swap(file.Picture->Pixels);
+    Read read;
+    bool recalled = false;
+    if (memory != nullptr) {
+      recalled = recall_or_read(*memory, file, read.Time);
+      read.Keep = !recalled;
+    } else {
+      read_bytes(file);
     }
     files.push_back(std::move(file));
+    reads.push_back(read);
+    if (!recalled && to_decode(files.back())) {
+      if (is_png_name(files.back().Name))
+        decode(files.back());
+      else
+        undecoded.push_back(files.size() - 1);
+    }
+    if (undecoded.size() >= turn)
+      finish_turn();
   }
+  finish_turn();
   return files;
 }
 

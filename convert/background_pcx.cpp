@@ -101,8 +101,9 @@ Outcome write_background_pcx(const std::string &path, const std::string &backgro
   std::vector<uint8_t> bytes(sizeof header + 2 * BACKGROUND_PIXELS + 1 + 768);
   std::memcpy(bytes.data(), &header, sizeof header);
   uint8_t *o = bytes.data() + sizeof header;
+  const std::vector<uint8_t> &decoded = Background.buffer();
   for (std::size_t i = 0; i < BACKGROUND_PIXELS; ++i) {
-    const uint8_t b = Background.BackgroundBuffer[i];
+    const uint8_t b = decoded[i];
     *o = 0xC1; // a run of one, kept only before a byte of 192 or more
     o += b > 191;
     *o++ = b;

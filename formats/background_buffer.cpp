@@ -17,7 +17,7 @@ namespace tessera {
 BackgroundState Background;
 
 void BackgroundState::reset() {
-  BackgroundBuffer.assign(BACKGROUND_BUFFER_BYTES, 0);
+  BackgroundBuffer.clear();
   ScrollOffset = 0;
 }
 
@@ -46,7 +46,7 @@ Outcome load_background(const std::string &path) {
   }
   dos::locate(25, 1);
   dos::print("LOADING BACKGROUND PLEASE WAIT");
-  decode_background_file(bytes, Background.BackgroundBuffer, BackgroundDecoding::UntilFull);
+  decode_background_file(bytes, Background.buffer(), BackgroundDecoding::UntilFull);
   dos::locate(25, 1);
   clear_description_row();
   dos::close_all();
@@ -56,7 +56,7 @@ Outcome load_background(const std::string &path) {
 void show_background() {
   if (dos::screen_memory_size() < 320 * 200)
     return;
-  const std::vector<uint8_t> &buffer = Background.BackgroundBuffer;
+  const std::vector<uint8_t> &buffer = Background.buffer();
   const int64_t size = static_cast<int64_t>(buffer.size());
   for (int r = 0; r < BACKGROUND_LINES; ++r) {
     uint8_t row[318];

@@ -13,9 +13,18 @@ namespace tessera {
 constexpr int BACKGROUND_BUFFER_BYTES = 64002; // 16-bit words 0..32000
 
 struct BackgroundState {
-  std::vector<uint8_t> BackgroundBuffer; // the decoded background, BACKGROUND_BUFFER_BYTES
-  int32_t ScrollOffset = 0;              // first column shown in the editor's strip
-  void reset();                          // a zeroed buffer, offset 0
+  // The decoded background, BACKGROUND_BUFFER_BYTES, zeroed when first used after a reset: a
+  // command that never loads a background never touches its 64 KB.
+  std::vector<uint8_t> &buffer() {
+    if (BackgroundBuffer.empty())
+      BackgroundBuffer.assign(BACKGROUND_BUFFER_BYTES, 0);
+    return BackgroundBuffer;
+  }
+  int32_t ScrollOffset = 0; // first column shown in the editor's strip
+  void reset();             // a zeroed buffer, offset 0
+
+private:
+  std::vector<uint8_t> BackgroundBuffer; // through buffer()
 };
 extern BackgroundState Background;
 

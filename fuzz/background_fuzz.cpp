@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     std::vector<uint8_t> whole(BACKGROUND_BUFFER_BYTES, 0);
     const BackgroundDecode d = decode_background_file(std::span<const uint8_t>(data, size), whole,
                                                       BackgroundDecoding::WholeFile);
-    if (whole != Background.BackgroundBuffer || d.Held > d.Length || d.Consumed != size)
+    if (whole != Background.buffer() || d.Held > d.Length || d.Consumed != size)
       std::abort();
     if (size >= 2 && data[0] % 16 == 0) {
       Background.ScrollOffset = (data[0] | data[1] << 8) % 1682;

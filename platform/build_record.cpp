@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace dos {
@@ -20,10 +21,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string stat_line(const std::string &name, const struct stat &st) {
-  return name + '\t' + std::to_string(st.st_size) + '\t' + std::to_string(st.st_ino) + '\t' +
-         std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + '\t' +
-         std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec) + '\n';
+// "name<TAB>size<TAB>inode<TAB>mtime<TAB>ctime\n", the times as seconds.nanoseconds.
+void add_stat_line(std::string &out, std::string_view name, const struct stat &st) {
+  char text[160]; // six numbers of at most 20 digits and their separators
+  char *at = text;
+  const auto number = [&](auto value, char after) {
+    at = std::to_chars(at, text + sizeof text - 1, value).ptr; // room left for `after`
+    *at++ = after;
+  };
+  number(st.st_size, '\t');
+  number(st.st_ino, '\t');
+  number(st.st_mtim.tv_sec, '.');
+  number(st.st_mtim.tv_nsec, '\t');
+  number(st.st_ctim.tv_sec, '.');
+  number(st.st_ctim.tv_nsec, '\n');
+  out.append(name).append(1, '\t').append(text, static_cast<std::size_t>(at - text));
 }
 
 fs::path record_folder() {
@@ -58,7 +70,8 @@ std::string host_fingerprint(const fs::path &path) {
   struct stat st {};
   if (::stat(canonical.c_str(), &st) != 0)
     return "missing " + path.string() + "\n";
-  std::string out = stat_line(canonical.string(), st);
+  std::string out;
+  add_stat_line(out, canonical.native(), st);
   if (!S_ISDIR(st.st_mode))
     return out;
   DIR *dir = ::opendir(canonical.c_str());
@@ -69,10 +82,13 @@ std::string host_fingerprint(const fs::path &path) {
     if (entry->d_name[0] == '.')
       continue;
     struct stat file {};
+    std::string line;
     if (::fstatat(::dirfd(dir), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0)
-      lines.push_back(std::string(entry->d_name) + "\tgone\n");
+      line.append(entry->d_name).append("\tgone\n");
     else if (!S_ISDIR(file.st_mode))
-      lines.push_back(stat_line(entry->d_name, file));
+      add_stat_line(line, entry->d_name, file);
+    if (!line.empty())
+      lines.push_back(std::move(line));
   }
   ::closedir(dir);
   std::sort(lines.begin(), lines.end());
@@ -85,12 +101,31 @@ std::optional<std::string> read_record(std::string_view key) {
   const fs::path path = record_path(key);
   if (path.empty())
     return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0)
     return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  struct stat st {};
+  std::string text;
+  bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (whole) {
+    // The length as it is now; a record rewritten meanwhile reads short or long, and then does
+    // not match what the build wants.
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        break;
+      done += static_cast<std::size_t>(n);
+    }
+    whole = done == text.size();
+  }
+  ::close(fd);
+  if (!whole)
+    return std::nullopt;
+  return text;
 }
 
 bool write_record(std::string_view key, std::string_view text) {
@@ -109,6 +144,9 @@ bool write_record(std::string_view key, std::string_view text) {
       return false;
     }
   }
+  // The old record goes first: a rename over a file makes some file systems (ext4) write the new
+  // one's data at once, a wait of milliseconds; a record missing meanwhile only means a build.
+  fs::remove(path, ec);
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     fs::remove(temporary, ec);
     return false;

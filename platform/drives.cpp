@@ -460,10 +460,14 @@ void map_drive(char letter, const fs::path &folder) {
   d->Cwd.clear();
 }
 
-void unmap_all_drives() {
+void forget_listings() {
   folder_tables.clear();
   listing_scope.Seen.clear();
   listing_scope.Stats.clear();
+}
+
+void unmap_all_drives() {
+  forget_listings();
   for (Drive &d : drives_state.Letters)
     d = Drive{};
   drives_state.Current = 'C';

@@ -183,6 +183,9 @@ int finish(OpenFile &f, bool commit) {
   int err = commit ? flush(f) : 0;
   if (commit && err == 0 && f.Durable && f.Fd >= 0)
     err = sync_to_disk(f.Fd);
+  // The temporary's lock is held (by a second handle of it) until it has its name or is gone, so
+  // that another run's sweep never takes it between the close and the move.
+  const HostFd lock(f.Fd >= 0 && !f.Temp.empty() ? ::fcntl(f.Fd, F_DUPFD_CLOEXEC, 0) : -1);
   if (f.Fd >= 0 && ::close(f.Fd) != 0 && err == 0 && commit)
     err = errno;
   f.Fd = -1;

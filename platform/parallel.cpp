@@ -8,10 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/program_end.h"
 #include "platform/write_all.h"
@@ -101,6 +107,38 @@ std::vector<std::string> run_parallel(std::size_t count, std::size_t jobs,
     }
   }
   return results;
+}
+
+void for_each_on_threads(std::size_t count, unsigned threads,
+                         const std::function<void(std::size_t)> &work) {
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr first;
+  std::mutex failing;
+  const auto take = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      try {
+        work(i);
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(failing);
+        if (!first)
+          first = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t others = std::min<std::size_t>(threads, count) - (threads > 0 && count > 0);
+  for (std::size_t t = 0; t < others; ++t) {
+    try {
+      helpers.emplace_back(take);
+    } catch (const std::system_error &) {
+      break; // no thread to be had: fewer do the work
+    }
+  }
+  take();
+  for (std::thread &helper : helpers)
+    helper.join();
+  if (first)
+    std::rethrow_exception(first);
 }
 
 } // namespace dos

@@ -109,8 +109,9 @@ std::optional<Role> role_of_name(const std::string &name);
 // The files of `folder` that the check knows, each read once. `shown` prefixes the names the
 // report gives them. With a memory, a file unchanged since an earlier check is taken from it,
 // and each file read is kept in it.
+// The PCX pictures are decoded on at most `threads` threads side by side.
 std::vector<CourseFile> read_course_folder(const std::string &folder, const std::string &shown,
-                                           CheckMemory *memory = nullptr);
+                                           CheckMemory *memory = nullptr, unsigned threads = 1);
 // One file read for a role (templates found elsewhere, the palette given by the user); nullopt
 // when it does not exist.
 std::optional<CourseFile> read_course_file(const std::string &folder, const std::string &name,

@@ -4,6 +4,7 @@
 
 #include "platform/display.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,6 @@
 
 namespace dos {
 
-constexpr int MAX_WIDTH = 640;
-constexpr int MAX_HEIGHT = 480;
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;
 
@@ -21,12 +20,14 @@ struct Adapter {
   int Width = TEXT_COLUMNS; // pixels, or cells in text mode
   int Height = TEXT_ROWS;
   uint8_t ColourMask = 0x0F; // pixel values the mode can hold
-  // One palette index per pixel, row after row, Width x Height of it in use. A mode set only
-  // marks it to be cleared; the first read or write allocates or clears it, so that a run that
-  // never draws (a command on the batch host) never touches its 300 KB.
+  // One palette index per pixel, row after row, Width x Height of it. A mode set only marks it to
+  // be cleared; the first read or write allocates or clears it for the mode (at least 320x200),
+  // so that a run that never draws (a command on the batch host) never touches its memory, and
+  // one in 320x200 touches 64,000 bytes of it, not the 300 KB of the largest mode.
   uint8_t *pixels() {
     if (PixelsToClear) {
-      PixelStore.assign(static_cast<std::size_t>(MAX_WIDTH) * MAX_HEIGHT, 0);
+      PixelStore.assign(std::max<std::size_t>(static_cast<std::size_t>(Width) * Height, 320 * 200),
+                        0);
       PixelsToClear = false;
     }
     return PixelStore.data();

@@ -88,7 +88,7 @@ TEST(CourseBuild, GivesTheBytesOfTheSingleCommandsAndThenHasNothingToDo) {
   Courses c;
   const fs::path built = c.add("built");
   const fs::path single = c.add("single");
-  const nlohmann::json first = build_json(c, {"built", "--factor", "2.5"});
+  const nlohmann::json first = build_json(c, {"built", "--factor", "2.5", "--jobs", "1"});
   EXPECT_TRUE(first["ok"]);
   EXPECT_EQ(written(first["folders"][0]).size(), outputs().size());
   for (const std::vector<std::string> &args :
@@ -98,6 +98,23 @@ TEST(CourseBuild, GivesTheBytesOfTheSingleCommandsAndThenHasNothingToDo) {
     ASSERT_EQ(c.tessera(args).Status, 0) << args[0];
   for (const std::string &name : outputs())
     EXPECT_EQ(e2e::read_file(built / name), e2e::read_file(single / name)) << name;
+
+  // One folder's files written by several processes side by side: the same bytes and report, in
+  // the same order, every time (their temporaries never taken by each other's sweep).
+  const fs::path shared = c.add("shared");
+  for (int run = 0; run < 20; ++run) {
+    for (const std::string &name : outputs())
+      fs::remove(shared / name);
+    const nlohmann::json side = build_json(c, {"shared", "--factor", "2.5", "--jobs", "7"});
+    ASSERT_TRUE(side["ok"]) << side.dump();
+    EXPECT_EQ(side["folders"][0]["written"].size(), first["folders"][0]["written"].size());
+    for (std::size_t i = 0; i < side["folders"][0]["written"].size(); ++i)
+      EXPECT_EQ(fs::path(side["folders"][0]["written"][i].get<std::string>()).filename(),
+                fs::path(first["folders"][0]["written"][i].get<std::string>()).filename());
+    EXPECT_EQ(side["folders"][0]["check"]["files"], first["folders"][0]["check"]["files"]);
+    for (const std::string &name : outputs())
+      ASSERT_EQ(e2e::read_file(shared / name), e2e::read_file(single / name)) << name;
+  }
 
   const auto before = fs::last_write_time(built / "H1.H1");
   const nlohmann::json again = build_json(c, {"built"}); // the factor from the hole files

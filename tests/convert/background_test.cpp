@@ -231,7 +231,7 @@ TEST_F(Writer, MissingOrEmptyBackgroundWritesNothing) {
     if (empty)
       put("HOLE1.DZV", {});
     put("HOLE1.PCX", {1, 2, 3});
-    std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 77);
+    std::fill(Background.buffer().begin(), Background.buffer().end(), 77);
     const Outcome outcome = write_background_pcx("C:\\HOLE1.PRC", "C:\\HOLE1.DZV", "C:\\HOLE1.PCX");
     EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
     EXPECT_EQ(outcome.Messages, std::vector<std::string>{

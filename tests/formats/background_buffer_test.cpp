@@ -52,12 +52,12 @@ TEST_F(Decoder, Packets) {
   for (const Case &c : cases) {
     start("");
     dos::set_mode(dos::Mode::Vga256);
-    std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55);
+    std::fill(Background.buffer().begin(), Background.buffer().end(), 0x55);
     load(c.Packets);
-    const std::vector<uint8_t> head(Background.BackgroundBuffer.begin(),
-                                    Background.BackgroundBuffer.begin() + c.Stored.size());
+    const std::vector<uint8_t> head(Background.buffer().begin(),
+                                    Background.buffer().begin() + c.Stored.size());
     EXPECT_EQ(head, c.Stored);
-    EXPECT_EQ(Background.BackgroundBuffer[c.Stored.size()], 0x55);
+    EXPECT_EQ(Background.buffer()[c.Stored.size()], 0x55);
     EXPECT_FALSE(dos::is_open(1));
   }
 }
@@ -68,16 +68,16 @@ TEST_F(Decoder, StopsAtTheEndOfTheBufferAndFillsExactlyAnEncodedBackground) {
   for (int i = 0; i < 600; ++i)
     packets.insert(packets.end(), {128, static_cast<uint8_t>(i)});
   load(packets); // 77,400 bytes decoded into 64,002
-  EXPECT_EQ(Background.BackgroundBuffer.size(), 64002u);
-  EXPECT_EQ(Background.BackgroundBuffer[64001], 496 % 256);
+  EXPECT_EQ(Background.buffer().size(), 64002u);
+  EXPECT_EQ(Background.buffer()[64001], 496 % 256);
 
   const std::vector<uint8_t> pixels = pcx_fixture::pattern(1200, 47, 11);
-  std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55);
+  std::fill(Background.buffer().begin(), Background.buffer().end(), 0x55);
   const std::vector<uint8_t> file = expected_background(pixels);
   put("BACK.DZV", file);
   load_background("C:\\BACK.DZV");
-  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), Background.BackgroundBuffer.begin()));
-  EXPECT_EQ(Background.BackgroundBuffer[56400], 0x55);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), Background.buffer().begin()));
+  EXPECT_EQ(Background.buffer()[56400], 0x55);
   // The loading text is gone again.
   for (int x = 0; x < 320; x += 7)
     EXPECT_EQ(dos::read_pixel(x, 195), 0);
@@ -93,12 +93,12 @@ TEST_F(Decoder, RefusesAFileTooLargeForABackground) {
   largest.resize(MAX_LOADED_BACKGROUND_BYTES, 0);
   put("BACK.DZV", largest);
   EXPECT_EQ(load_background("C:\\BACK.DZV").Kind, OutcomeKind::Written);
-  EXPECT_EQ(Background.BackgroundBuffer[129 * 300], 300 % 256);
-  EXPECT_EQ(Background.BackgroundBuffer[64001], 496 % 256);
+  EXPECT_EQ(Background.buffer()[129 * 300], 300 % 256);
+  EXPECT_EQ(Background.buffer()[64001], 496 % 256);
 
   for (const std::uintmax_t size :
        {std::uintmax_t(MAX_LOADED_BACKGROUND_BYTES) + 1, std::uintmax_t{3} << 30}) {
-    std::fill(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55);
+    std::fill(Background.buffer().begin(), Background.buffer().end(), 0x55);
     put("HUGE.DZV", {0x62, 0x73, 0x2A, 0xDE, 128, 9});
     fs::resize_file(host("HUGE.DZV"), size); // sparse: costs no disk
     dos::fill_box(0, 192, 319, 199, 0);
@@ -106,7 +106,7 @@ TEST_F(Decoder, RefusesAFileTooLargeForABackground) {
     EXPECT_EQ(outcome.Kind, OutcomeKind::Refused) << size;
     EXPECT_EQ(outcome.Messages, std::vector<std::string>{"HUGE.DZV too large for a background"});
     EXPECT_EQ(
-        std::count(Background.BackgroundBuffer.begin(), Background.BackgroundBuffer.end(), 0x55),
+        std::count(Background.buffer().begin(), Background.buffer().end(), 0x55),
         64002);
     EXPECT_EQ(screen_text(25, 1, 7), "       ") << "no loading text";
     EXPECT_EQ(fs::file_size(host("HUGE.DZV")), size);
@@ -116,7 +116,7 @@ TEST_F(Decoder, RefusesAFileTooLargeForABackground) {
 
 TEST_F(Decoder, StripWindowIsNotClippedToTheLine) {
   dos::set_mode(dos::Mode::Vga256);
-  auto &b = Background.BackgroundBuffer;
+  auto &b = Background.buffer();
   for (std::size_t i = 0; i < 56400; ++i)
     b[i] = static_cast<uint8_t>(i % 251 + 1);
   struct Case {

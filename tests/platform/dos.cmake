@@ -6,7 +6,8 @@ add_executable(dos_tests
   ${CMAKE_CURRENT_LIST_DIR}/dos_files_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_command_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_beneath_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dos_faults_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/dos_faults_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parallel_test.cpp)
 target_link_libraries(dos_tests PRIVATE platform test_kit screen_reader GTest::gtest_main)
 gtest_discover_tests(dos_tests)
 
