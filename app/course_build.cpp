@@ -95,12 +95,12 @@ std::optional<std::string> inferred_factor(const CourseReport &report, std::stri
   return std::nullopt;
 }
 
-// The folder's files by their host names, with the DOS names that reach them.
-std::map<std::string, std::string> dos_names(const std::string &folder_dos) {
-  std::map<std::string, std::string> names;
-  for (const dos::FileEntry &entry : dos::list_files(folder_dos))
-    names[dos::ascii_upper(entry.HostName)] = folder_dos + entry.Name;
-  return names;
+// The folder's files by their host names (upper-cased), as listed: their DOS names and times.
+std::map<std::string, dos::FileEntry> listed_files(const std::string &folder_dos) {
+  std::map<std::string, dos::FileEntry> files;
+  for (dos::FileEntry &entry : dos::list_files(folder_dos))
+    files[dos::ascii_upper(entry.HostName)] = std::move(entry);
+  return files;
 }
 
 // What the build of `folder` depends on: the program, the options, the folder's files, the
@@ -225,13 +225,11 @@ private:
 
   // The targets of the folder's pictures, and which of them are out of date.
   void plan() {
-    const std::map<std::string, std::string> names = dos_names(FolderDos);
-    const auto dos_path = [&](const std::string &host) -> std::optional<std::string> {
-      const auto found = names.find(dos::ascii_upper(host));
-      return found == names.end() ? std::nullopt : std::optional(found->second);
-    };
-    const auto time_of = [&](const std::optional<std::string> &path) {
-      return path ? dos::modified_time(*path) : std::nullopt;
+    const std::map<std::string, dos::FileEntry> files = listed_files(FolderDos);
+    // The time of the folder's file of host name `host` as listed; none for one not there.
+    const auto time_of = [&](const std::string &host) -> std::optional<int64_t> {
+      const auto found = files.find(dos::ascii_upper(host));
+      return found == files.end() ? std::nullopt : found->second.ModifiedNs;
     };
     // What every output depends on besides its picture: the palettes it is judged against.
     std::optional<int64_t> palettes;
@@ -240,7 +238,7 @@ private:
     };
     for (const FileReport &file : Result.Check.Files)
       if (file.Role == "course palette" || file.Role == "palette file")
-        palettes = newest(palettes, time_of(dos_path(file.File)));
+        palettes = newest(palettes, time_of(file.File));
     if (!Settings.Palettes.Palette.empty())
       palettes = newest(palettes, dos::modified_time(Run.input(Settings.Palettes.Palette)));
 
@@ -274,9 +272,9 @@ private:
     const std::optional<int64_t> hole_template = template_time("hole.pre");
     const std::optional<int64_t> plot_template = template_time("landplot.pre");
     for (Target &t : Targets) {
-      const std::optional<int64_t> made = time_of(dos_path(t.Output));
+      const std::optional<int64_t> made = time_of(t.Output);
       const FileReport *judged = report_of(Result.Check, t.Output);
-      std::optional<int64_t> inputs = newest(time_of(dos_path(t.Picture)), palettes);
+      std::optional<int64_t> inputs = newest(time_of(t.Picture), palettes);
       if (t.Kind == Product::Hole)
         inputs = newest(inputs, hole_template);
       if (t.Kind == Product::LandPlot)
@@ -321,7 +319,7 @@ private:
       if (Targets[i].Build)
         wanted.push_back(i);
     // A share of fewer than a few files costs more to start than it saves.
-    constexpr std::size_t SHARE_AT_LEAST = 4;
+    constexpr std::size_t SHARE_AT_LEAST = 6;
     const std::size_t shares = std::clamp<std::size_t>(wanted.size() / SHARE_AT_LEAST, 1,
                                                        std::max(1u, Settings.Jobs));
     const auto share = [&](std::size_t k) {
@@ -368,7 +366,7 @@ private:
     }
     Result.Problems = refusals;
     // What was out of date and is still there as it was: its picture was refused.
-    const std::map<std::string, std::string> names = dos_names(FolderDos);
+    const std::map<std::string, dos::FileEntry> names = listed_files(FolderDos);
     for (const Target &t : Targets) {
       const std::string shown = in_folder(Result.Folder, t.Output);
       if (t.Build && names.contains(dos::ascii_upper(t.Output)) &&

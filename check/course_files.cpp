@@ -10,7 +10,6 @@
 #include "common/png_reader.h"
 #include "formats/hole_file.h"
 #include "formats/land_plot_file.h"
-#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/parallel.h"
@@ -304,16 +303,18 @@ bool is_output(Role kind) {
   return kind == Role::HoleFile || kind == Role::LandPlotFile || kind == Role::Background;
 }
 
-// Takes the file from the memory when its length and time are as they were there (true); else
-// reads its bytes and gives the time it had before they were read, under which it is to be kept.
-bool recall_or_read(CheckMemory &memory, CourseFile &file, std::optional<int64_t> &time) {
+// Takes the file from the memory when its length and time (`listed`: as the listing just found
+// it) are as they were there (true); else reads its bytes and gives the time it had before they
+// were read, under which it is to be kept.
+bool recall_or_read(CheckMemory &memory, CourseFile &file, std::optional<int64_t> listed,
+                    std::optional<int64_t> &time) {
   if (is_output(file.Kind)) {
     read_bytes(file);
     return false;
   }
   if (!memory.Read)
     memory.Read = std::make_shared<CheckMemory::Files>();
-  time = dos::modified_time(file.Path);
+  time = listed;
   auto &kept = memory.Read->ByPath;
   if (const auto found = kept.find(file.Path);
       time && found != kept.end() && found->second.ModifiedNs == *time &&
@@ -428,7 +429,7 @@ std::vector<CourseFile> read_course_folder(const std::string &folder, const std:
     Read read;
     bool recalled = false;
     if (memory != nullptr) {
-      recalled = recall_or_read(*memory, file, read.Time);
+      recalled = recall_or_read(*memory, file, l.Entry->ModifiedNs, read.Time);
       read.Keep = !recalled;
     } else {
       read_bytes(file);

@@ -254,7 +254,15 @@ void CommandRun::folder_output(const std::string &folder_dos, const std::string 
   const dos::PathInfo folder = dos::inspect(folder_dos);
   if (!folder.Error.empty())
     return;
-  const std::string spelled = host_spelling(folder.Host, name);
+  // An 8.3 name is looked up as the program will write it (the folder's name table, no listing
+  // of its own); another is looked for among the folder's names in any case.
+  std::string spelled = name;
+  if (dos::normalize_83(name)) {
+    if (const dos::PathInfo file = dos::inspect(folder_dos + name); file.Error.empty() && file.Exists)
+      spelled = file.Host.filename().string();
+  } else {
+    spelled = host_spelling(folder.Host, name);
+  }
   claim((folder.Host / spelled).string(), true, shown(folder_dos + spelled));
 }
 

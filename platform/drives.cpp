@@ -615,6 +615,35 @@ void keep_names_across(int folder, const std::function<void()> &change) {
   table->ListedAt = host_now();
 }
 
+void add_name_across(int folder, const std::string &name, const std::function<void()> &change) {
+  listing_scope.Stats.clear(); // as with any change of the folder, its entries are stat-ed again
+  struct stat before {};
+  FolderTable *table = nullptr;
+  if (::fstat(folder, &before) == 0) {
+    auto it = folder_tables.find(key_of(before));
+    if (it != folder_tables.end() && up_to_date(it->second, stamp_of(before), host_now()))
+      table = &it->second;
+  }
+  change();
+  const std::vector<NameAssignment> own = assign_dos_names({name});
+  const auto taken = [&](const Listed &l) { return l.Dos == own.front().Dos || l.Host == name; };
+  struct stat after {};
+  struct stat added {};
+  if (!table || own.size() != 1 || own.front().Dos.find('~') != std::string::npos ||
+      std::any_of(table->Entries.begin(), table->Entries.end(), taken) ||
+      ::fstatat(folder, name.c_str(), &added, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(added.st_mode) || ::fstat(folder, &after) != 0 || key_of(after) != key_of(before)) {
+    folder_changed(folder);
+    return;
+  }
+  const auto at = std::lower_bound(table->Entries.begin(), table->Entries.end(), name,
+                                   [](const Listed &l, const std::string &n) { return l.Host < n; });
+  table->Entries.insert(at, Listed{name, own.front().Dos, false, false});
+  // What another program may have changed meanwhile is seen when the table settles.
+  table->Stamp = stamp_of(after);
+  table->ListedAt = host_now();
+}
+
 ListingScope::ListingScope() {
   ++listing_scope.Depth;
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -203,8 +204,7 @@ int finish(OpenFile &f, bool commit) {
           S_ISREG(st.st_mode)) {
         keep_names_across(folder, move);
       } else {
-        move();
-        folder_changed(folder);
+        add_name_across(folder, f.TargetName, move);
       }
       // The rename reaches the disk too: the folder's entry is what a power cut would lose.
       if (err == 0 && f.Durable) {
@@ -288,7 +288,8 @@ void install_host_file(int number, std::unique_ptr<OpenFile> f) {
     ::close(f->Fd);
     fail("Path/File access error");
   }
-  ::fcntl(f->Fd, F_SETFL, ::fcntl(f->Fd, F_GETFL) & ~O_NONBLOCK);
+  // Opened without blocking (a FIFO must not hang the open) and with no other status flag: none.
+  ::fcntl(f->Fd, F_SETFL, 0);
   f->Length = st.st_size;
   install(number, std::move(f));
 }
@@ -926,11 +927,24 @@ bool file_exists(std::string_view path) {
   return info.Error.empty() && info.Exists && !info.IsDirectory;
 }
 
+namespace {
+
+// A listed entry's time as nanoseconds since 1970; none for one that vanished since its listing.
+std::optional<int64_t> modified_ns(fs::file_time_type time) {
+  if (time == fs::file_time_type::min())
+    return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::file_clock::to_sys(time).time_since_epoch())
+      .count();
+}
+
+} // namespace
+
 std::vector<FileEntry> list_files(std::string_view dos_dir) {
   std::vector<FileEntry> files;
   for (const DirEntry &e : list_directory(dos_dir.empty() ? "." : dos_dir)) {
     if (!e.IsDirectory)
-      files.push_back({e.Name, e.Host.filename().string(), e.Size});
+      files.push_back({e.Name, e.Host.filename().string(), e.Size, modified_ns(e.Modified)});
   }
   return files;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,6 +112,8 @@ struct FileEntry {
   std::string Name;
   std::string HostName;
   uint64_t Size = 0;
+  // Its modification time (ns since 1970) as the listing found it; none when it vanished since.
+  std::optional<int64_t> ModifiedNs;
 };
 // The files of a DOS directory ("" for the current one), without its subdirectories, in name
 // order. A directory that does not exist: "Path not found".

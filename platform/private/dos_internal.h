@@ -36,6 +36,11 @@ void folder_changed(int folder);
 // hidden file created or removed, a file replaced by a new version under its own host name); a
 // table that was up to date before the change is kept rather than listed again.
 void keep_names_across(int folder, const std::function<void()> &change);
+// Makes a change that adds the regular file `name` to the host folder open as `folder` (a new
+// file moved into place): a table that was up to date before gains its entry rather than being
+// listed again, where the name is a DOS name as it stands that no entry has and that no alias can
+// be (no "~"), so that no other entry's DOS name changes; else as folder_changed.
+void add_name_across(int folder, const std::string &name, const std::function<void()> &change);
 
 // The folder drive `letter` resolves its paths below (Dir is -1 when the drive is unmapped).
 Beneath drive_beneath(char letter);
