@@ -264,6 +264,12 @@ private:
       for (const FileReport &other : Result.Check.Files)
         if (dos::ascii_upper(other.File) == dos::ascii_upper(t.Output))
           t.Output = other.File;
+      // Two pictures of one hole (H3.pcx and H3.png) make one target, which the conversion then
+      // refuses: which of them is meant is not guessed.
+      if (std::any_of(Targets.begin(), Targets.end(), [&](const Target &other) {
+            return dos::ascii_upper(other.Output) == dos::ascii_upper(t.Output);
+          }))
+        continue;
       Targets.push_back(t);
     }
     if (holes && !choose_factor())

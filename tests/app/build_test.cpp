@@ -169,6 +169,22 @@ TEST(CourseBuild, WritesAgainOnlyWhatIsOutOfDateOrBroken) {
   EXPECT_NE(e2e::read_file(dir / "H1.H1"), good["H1.H1"]);
 }
 
+// Two pictures of one hole: no hole is converted, and the refusal is said once however many
+// processes share the folder's files; the land plot and the background are still written.
+TEST(CourseBuild, TwoPicturesOfOneHoleAreRefusedOnceByOneProcessOrMany) {
+  for (const char *jobs : {"1", "7"}) {
+    Courses c;
+    const fs::path dir = c.add("course");
+    fs::copy_file(dir / "H3.pcx", dir / "H3.png");
+    const nlohmann::json r = build_json(c, {"course", "--factor", "2.5", "--jobs", jobs}, 1);
+    const nlohmann::json &folder = r["folders"][0];
+    ASSERT_EQ(folder["refused"].size(), 1u) << jobs << folder.dump();
+    EXPECT_NE(folder["refused"][0].get<std::string>().find("are both there"), std::string::npos);
+    EXPECT_EQ(written(folder), (std::set<std::string>{"landplot.ldm", "COURSE.DZV"})) << jobs;
+    EXPECT_FALSE(fs::exists(dir / "H1.H1")) << jobs;
+  }
+}
+
 TEST(CourseBuild, WithoutHoleFilesTheFactorMustBeGiven) {
   Courses c;
   const fs::path dir = c.add("course");
