@@ -86,8 +86,6 @@ public:
   std::optional<int> run_alone(const CommandOptions &options) override {
     if (Folders.empty())
       Folders.emplace_back(".");
-    if (Jobs == 0)
-      Jobs = std::max(1u, std::thread::hardware_concurrency());
     Quiet = options.Quiet;
     try {
       if (!Watch)
@@ -118,24 +116,30 @@ private:
     };
     if (const std::optional<FolderBuild> recalled = recalled_build(Folders[index], settings))
       return result_of(*recalled);
+    BuildSettings own = settings;
+    if (own.Jobs == 0)
+      own.Jobs = processors();
     std::string result;
     dos::run_batch([&] {
       reset_program_state();
       // The folder is listed once for the build, and kept current as the build writes.
       const dos::ListingScope listing;
       CommandRun run("tessera");
-      result = result_of(build_folder(run, Folders[index], settings));
+      result = result_of(build_folder(run, Folders[index], own));
       return 0;
     });
     return result;
   }
 
   std::vector<JobResult> build_all(const std::vector<std::size_t> &which) const {
-    // The processors left over when each folder has one write a folder's files side by side.
+    // The processors left over when each folder has one write a folder's files side by side; a
+    // folder built alone asks how many there are only when it has something to build (0).
     BuildSettings settings = Settings;
-    settings.Jobs = std::max<std::size_t>(1, Jobs / std::max<std::size_t>(1, which.size()));
+    const unsigned jobs = which.size() > 1 ? processors() : 1;
+    settings.Jobs = which.size() > 1 ? std::max<unsigned>(1, jobs / static_cast<unsigned>(which.size()))
+                                     : Jobs;
     const std::vector<std::string> raw = dos::run_parallel(
-        which.size(), Jobs, [&](std::size_t i) { return build_one(which[i], settings); });
+        which.size(), jobs, [&](std::size_t i) { return build_one(which[i], settings); });
     std::vector<JobResult> results;
     for (const std::string &bytes : raw)
       results.push_back(parse_result(bytes));
@@ -210,8 +214,13 @@ private:
     return EXIT_WRITTEN;
   }
 
+  // --jobs, else the number of processors.
+  unsigned processors() const {
+    return Jobs != 0 ? Jobs : std::max(1u, std::thread::hardware_concurrency());
+  }
+
   std::vector<std::string> Folders;
-  unsigned Jobs = 0;
+  unsigned Jobs = 0; // as given, 0 for none
   bool Watch = false;
   bool Json = false;
   bool Quiet = false;

@@ -1,6 +1,7 @@
 // Build records: fingerprints from fstatat on the folder's entries, records in files named after
 // a hash of their key (FNV-1a, 64 bits), written to a temporary of this process and renamed.
 #include "platform/build_record.h"
+#include "platform/real_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -64,11 +65,9 @@ fs::path record_path(std::string_view key) {
 
 std::string host_fingerprint(const fs::path &path) {
   std::error_code ec;
-  const fs::path canonical = fs::canonical(path, ec);
-  if (ec)
-    return "missing " + path.string() + "\n";
   struct stat st {};
-  if (::stat(canonical.c_str(), &st) != 0)
+  const fs::path canonical = real_path(path, ec, &st);
+  if (ec)
     return "missing " + path.string() + "\n";
   std::string out;
   add_stat_line(out, canonical.native(), st);
