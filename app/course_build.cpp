@@ -325,7 +325,7 @@ private:
       if (Targets[i].Build)
         wanted.push_back(i);
     // A share of fewer than a few files costs more to start than it saves.
-    constexpr std::size_t SHARE_AT_LEAST = 6;
+    constexpr std::size_t SHARE_AT_LEAST = 5;
     const std::size_t shares = std::clamp<std::size_t>(wanted.size() / SHARE_AT_LEAST, 1,
                                                        std::max(1u, Settings.Jobs));
     const auto share = [&](std::size_t k) {
@@ -347,7 +347,8 @@ private:
         return 'E' + Run.host_text(e.what()) + '\0';
       }
     };
-    const std::vector<std::string> done = dos::run_parallel(shares, shares, job);
+    // This process writes the first share itself while children write the others.
+    const std::vector<std::string> done = dos::run_parallel_here_first(shares, shares, job);
     if (shares > 1)
       dos::forget_listings(); // the jobs wrote into the folder: its names are listed again
     std::vector<std::string> refusals;
