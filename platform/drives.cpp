@@ -102,6 +102,9 @@ struct FolderTable {
   bool Keep = false;
   FolderKey Key{};
   std::vector<Listed> Entries;
+  // The names the listing found and does not show (dot names, devices, links out of the drive),
+  // sorted: a name neither shown nor among them is not in the folder.
+  std::vector<std::string> Hidden;
 };
 
 std::map<FolderKey, FolderTable> folder_tables;
@@ -191,6 +194,7 @@ bool list_host(const Drive &d, std::string_view rel, int dir, FolderTable &table
     bool operator<(const Entry &other) const { return Name < other.Name; }
   };
   std::vector<Entry> kinds;
+  std::vector<std::string> hidden;
   bool failed = false;
   for (;;) {
     errno = 0;
@@ -200,14 +204,20 @@ bool list_host(const Drive &d, std::string_view rel, int dir, FolderTable &table
       break;
     }
     std::string_view name = e->d_name;
-    if (name.empty() || name[0] == '.')
+    if (name == "." || name == "..")
       continue;
+    if (name.empty() || name[0] == '.') {
+      hidden.emplace_back(name);
+      continue;
+    }
     // The entry's type as the listing gave it: no system call per entry.
     unsigned char type = e->d_type;
     if (type == DT_UNKNOWN) { // file systems that do not give it: ask
       struct stat st {};
-      if (::fstatat(::dirfd(listing), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      if (::fstatat(::dirfd(listing), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        hidden.emplace_back(name);
         continue;
+      }
       if (S_ISLNK(st.st_mode))
         type = DT_LNK;
       else if (S_ISDIR(st.st_mode))
@@ -223,14 +233,18 @@ bool list_host(const Drive &d, std::string_view rel, int dir, FolderTable &table
     } else if (type == DT_DIR || type == DT_REG) {
       kind = type == DT_DIR ? Kind::Folder : Kind::File;
     }
-    if (kind == Kind::Hidden)
+    if (kind == Kind::Hidden) {
+      hidden.emplace_back(name);
       continue;
+    }
     names.emplace_back(name);
     kinds.push_back({std::string(name), kind == Kind::Folder, is_link});
   }
   ::closedir(listing);
   if (failed)
     return false;
+  std::sort(hidden.begin(), hidden.end());
+  table.Hidden = std::move(hidden);
   std::sort(kinds.begin(), kinds.end());
   table.Entries.clear();
   for (NameAssignment &a : assign_dos_names(std::move(names))) {
@@ -353,7 +367,8 @@ PathInfo resolve_path(std::string_view dos_path, std::vector<std::string> *host_
     parts = d->Cwd;
     names = dos_names_of(*d, parts);
   }
-  std::string missing; // the last name, as spelled, when it does not exist
+  std::string missing;       // the last name, as spelled, when it does not exist
+  bool hidden_there = false; // ... and the folder holds it, not shown
   bool listed = false; // the last part was found in its folder's table (its kind is known)
   bool listed_directory = false;
   for (std::size_t i = 0; i < parsed.Parts.size(); ++i) {
@@ -387,6 +402,8 @@ PathInfo resolve_path(std::string_view dos_path, std::vector<std::string> *host_
         return info;
       }
       missing = trim_right(c, ".");
+      // The listing knows whether a name it does not show is there at all.
+      hidden_there = std::binary_search(table->Hidden.begin(), table->Hidden.end(), missing);
       break;
     }
     if (!last && !found->IsDirectory) {
@@ -417,7 +434,7 @@ PathInfo resolve_path(std::string_view dos_path, std::vector<std::string> *host_
   } else {
     // A name the listing hides (a link out of the drive, a device) must not be created through.
     info.Relative = join_rel(info.Relative, missing);
-    if (HostFd(open_beneath(d->below(), info.Relative, O_PATH | O_NOFOLLOW)).valid()) {
+    if (hidden_there && HostFd(open_beneath(d->below(), info.Relative, O_PATH | O_NOFOLLOW)).valid()) {
       info.Error = "Path/File access error";
       return info;
     }

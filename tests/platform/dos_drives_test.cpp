@@ -85,6 +85,12 @@ TEST_F(DriveC, NoPathLeavesTheDrive) {
   EXPECT_FALSE(dos::file_exists("sub\\link.txt"));
   // Writing through the link's name must not reach the file it points to.
   EXPECT_EQ(error_of([] { dos::open_binary(1, "sub\\link.txt"); }), "Path/File access error");
+  {
+    // Nor within a scope, whose listing of the folder is taken as current.
+    const dos::ListingScope scope;
+    EXPECT_FALSE(dos::file_exists("sub\\link.txt"));
+    EXPECT_EQ(error_of([] { dos::open_binary(2, "sub\\link.txt"); }), "Path/File access error");
+  }
   EXPECT_TRUE(dos::change_directory("inlink")); // a link inside the drive is an ordinary folder
   std::vector<std::string> names;
   for (auto &e : dos::list_directory("\\"))
