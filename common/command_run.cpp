@@ -426,14 +426,18 @@ int run_command(const std::string &program, bool quiet,
 }
 
 std::string program_data_folder() {
-  const fs::path bin = dos::program_folder();
-  if (bin.empty())
-    return "";
-  for (const fs::path &candidate :
-       {bin / ".." / "share" / "tessera", bin / ".." / "data" / "files"})
-    if (dos::is_host_folder(candidate))
-      return candidate.lexically_normal().string();
-  return "";
+  // Where the program lies does not change while it runs: looked for once.
+  static const std::string found = [] {
+    const fs::path bin = dos::program_folder();
+    if (bin.empty())
+      return std::string();
+    for (const fs::path &candidate :
+         {bin / ".." / "share" / "tessera", bin / ".." / "data" / "files"})
+      if (dos::is_host_folder(candidate))
+        return candidate.lexically_normal().string();
+    return std::string();
+  }();
+  return found;
 }
 
 } // namespace tessera

@@ -288,8 +288,8 @@ void install_host_file(int number, std::unique_ptr<OpenFile> f) {
     ::close(f->Fd);
     fail("Path/File access error");
   }
-  // Opened without blocking (a FIFO must not hang the open) and with no other status flag: none.
-  ::fcntl(f->Fd, F_SETFL, 0);
+  // Opened without blocking, so that a FIFO cannot hang the open; on the regular file it has to
+  // be, that flag changes nothing, so it stays.
   f->Length = st.st_size;
   install(number, std::move(f));
 }
