@@ -70,8 +70,7 @@ public:
         ->check(CLI::Validator(check_factor, "0..8", "factor"));
     parser
         .add_option("-j,--jobs", Jobs,
-                    "processes side by side: folders, and a folder's files with those left "
-                    "over (default: the number of processors)")
+                    "folders built side by side (default: the number of processors)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     parser.add_flag("--watch", Watch,
@@ -116,30 +115,23 @@ private:
     };
     if (const std::optional<FolderBuild> recalled = recalled_build(Folders[index], settings))
       return result_of(*recalled);
-    BuildSettings own = settings;
-    if (own.Jobs == 0)
-      own.Jobs = processors();
     std::string result;
     dos::run_batch([&] {
       reset_program_state();
       // The folder is listed once for the build, and kept current as the build writes.
       const dos::ListingScope listing;
       CommandRun run("tessera");
-      result = result_of(build_folder(run, Folders[index], own));
+      result = result_of(build_folder(run, Folders[index], settings));
       return 0;
     });
     return result;
   }
 
   std::vector<JobResult> build_all(const std::vector<std::size_t> &which) const {
-    // The processors left over when each folder has one write a folder's files side by side; a
-    // folder built alone asks how many there are only when it has something to build (0).
-    BuildSettings settings = Settings;
+    // A folder built alone needs no count of the processors.
     const unsigned jobs = which.size() > 1 ? processors() : 1;
-    settings.Jobs = which.size() > 1 ? std::max<unsigned>(1, jobs / static_cast<unsigned>(which.size()))
-                                     : Jobs;
     const std::vector<std::string> raw = dos::run_parallel(
-        which.size(), jobs, [&](std::size_t i) { return build_one(which[i], settings); });
+        which.size(), jobs, [&](std::size_t i) { return build_one(which[i], Settings); });
     std::vector<JobResult> results;
     for (const std::string &bytes : raw)
       results.push_back(parse_result(bytes));

@@ -6,15 +6,12 @@
 #include <charconv>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 
 #include "convert/background.h"
 #include "platform/build_record.h"
 #include "platform/dos_names.h"
-#include "platform/drives.h"
 #include "platform/file_stamp.h"
 #include "platform/files.h"
-#include "platform/parallel.h"
 #include "platform/program_end.h"
 #include "terrain/terrain.h"
 
@@ -179,8 +176,6 @@ public:
         return Result;
       }
       convert();
-      if (!Result.Error.empty())
-        return Result;
       if (!Result.Written.empty()) {
         judged = state();
         Result.Check = check(); // the findings on what is there now
@@ -212,7 +207,6 @@ private:
     options.Folder = FolderDos;
     options.Remap = Settings.Palettes.Remap; // a picture --remap converts is right
     options.Memory = &Memory;                // the check after writing reads only what has changed
-    options.Threads = Settings.Jobs;
     if (!Settings.Palettes.Palette.empty()) {
       options.PalettePath = Run.input(Settings.Palettes.Palette);
       options.ShownPalette = Settings.Palettes.Palette;
@@ -316,83 +310,8 @@ private:
     return dos::modified_time(Run.template_file(std::nullopt, FolderDos, name));
   }
 
-  // The outputs out of date, written in their order (the holes, the land plot, the backgrounds)
-  // by one process, or in contiguous shares by several side by side, each with the machine as it
-  // is now. What each wrote, refused and noted comes back as its job's text.
+  // The outputs out of date, written in their order: the holes, the land plot, the backgrounds.
   void convert() {
-    std::vector<std::size_t> wanted;
-    for (std::size_t i = 0; i < Targets.size(); ++i)
-      if (Targets[i].Build)
-        wanted.push_back(i);
-    // A share of fewer than a few files costs more to start than it saves.
-    constexpr std::size_t SHARE_AT_LEAST = 5;
-    const std::size_t shares = std::clamp<std::size_t>(wanted.size() / SHARE_AT_LEAST, 1,
-                                                       std::max(1u, Settings.Jobs));
-    const auto share = [&](std::size_t k) {
-      const auto from = static_cast<std::ptrdiff_t>(wanted.size() * k / shares);
-      const auto to = static_cast<std::ptrdiff_t>(wanted.size() * (k + 1) / shares);
-      return std::vector<std::size_t>(wanted.begin() + from, wanted.begin() + to);
-    };
-    // The reference palette is found once; each conversion gets a fresh guard of it.
-    const std::optional<PaletteGuard> fresh =
-        wanted.empty() ? std::nullopt : Settings.Palettes.guard(Run, FolderDos);
-    // A share's text is never empty: an empty one is a job that ended without giving it.
-    const auto job = [&](std::size_t k) {
-      try {
-        return convert_share(share(k), fresh) + SHARE_DONE;
-      } catch (const CommandError &e) {
-        return 'E' + Run.host_text(e.what()) + '\0';
-      } catch (const dos::DosError &e) {
-        dos::abandon_all_files();
-        return 'E' + Run.host_text(e.what()) + '\0';
-      }
-    };
-    // This process writes the first share itself while children write the others.
-    const std::vector<std::string> done = dos::run_parallel_here_first(shares, shares, job);
-    if (shares > 1)
-      dos::forget_listings(); // the jobs wrote into the folder: its names are listed again
-    std::vector<std::string> refusals;
-    for (std::size_t k = 0; k < done.size(); ++k) {
-      if (done[k].empty())
-        throw CommandError("the files of " + Result.Folder + " were not all written: a job ended");
-      std::istringstream fields(done[k]);
-      for (std::string field; std::getline(fields, field, '\0');) {
-        if (field.size() < 2)
-          continue;
-        const std::string text = field.substr(1);
-        if (field[0] == 'E' && Result.Error.empty())
-          Result.Error = text;
-        else if (field[0] == 'W')
-          Result.Written.push_back(text);
-        else if (field[0] == 'N')
-          Result.Notes.push_back(text);
-        // A refusal each share makes alike (two pictures of one hole) is said once.
-        else if (field[0] == 'P' && std::find(refusals.begin(), refusals.end(), text) == refusals.end())
-          refusals.push_back(text);
-      }
-    }
-    Result.Problems = refusals;
-    // What was out of date and is still there as it was: its picture was refused.
-    const std::map<std::string, dos::FileEntry> names = listed_files(FolderDos);
-    for (const Target &t : Targets) {
-      const std::string shown = in_folder(Result.Folder, t.Output);
-      if (t.Build && names.contains(dos::ascii_upper(t.Output)) &&
-          std::find(Result.Written.begin(), Result.Written.end(), shown) == Result.Written.end())
-        Result.Kept.push_back(shown);
-    }
-  }
-
-  static constexpr char SHARE_DONE = '.'; // ends a share's text
-
-  // Writes the targets `which`; what was written ('W' and its host path), refused or failed ('P')
-  // and noted ('N'), each field ended by a NUL.
-  std::string convert_share(const std::vector<std::size_t> &which,
-                            const std::optional<PaletteGuard> &fresh) {
-    const auto in_share = [&](Product kind, int hole = 0) {
-      return std::any_of(which.begin(), which.end(), [&](std::size_t i) {
-        return Targets[i].Kind == kind && (kind != Product::Hole || hole == 0 || Targets[i].Hole == hole);
-      });
-    };
     Outcome all;
     std::vector<std::string> refusals, notes;
     const auto take = [&](const Outcome &outcome) {
@@ -402,21 +321,31 @@ private:
       for (const std::string &message : outcome.Messages)
         (outcome.ok() ? notes : refusals).push_back(message);
     };
-    if (in_share(Product::Hole)) {
+    const auto wanted = [&](Product kind, int hole = 0) {
+      return std::any_of(Targets.begin(), Targets.end(), [&](const Target &t) {
+        return t.Build && t.Kind == kind && (hole == 0 || t.Hole == hole);
+      });
+    };
+    // The reference palette is found once; each conversion gets a fresh guard of it.
+    const bool any =
+        std::any_of(Targets.begin(), Targets.end(), [](const Target &t) { return t.Build; });
+    const std::optional<PaletteGuard> fresh =
+        any ? Settings.Palettes.guard(Run, FolderDos) : std::nullopt;
+    if (wanted(Product::Hole)) {
       std::optional<PaletteGuard> guard = fresh;
       TerrainRun rules;
       rules.KeepGoing = true;
       rules.KeepEmptyPictures = true;
       rules.Guard = guard ? &*guard : nullptr;
-      rules.Wanted = [&](int hole) { return in_share(Product::Hole, hole); };
-      for (const std::size_t i : which)
-        if (Targets[i].Kind == Product::Hole)
-          Run.folder_output(FolderDos, Targets[i].Output);
+      rules.Wanted = [&](int hole) { return wanted(Product::Hole, hole); };
+      for (const Target &t : Targets)
+        if (t.Kind == Product::Hole && t.Build)
+          Run.folder_output(FolderDos, t.Output);
       take(convert_holes(std::strtof(Result.Factor.c_str(), nullptr), FolderDos,
                          Run.template_file(std::nullopt, FolderDos, "hole.pre"),
                          PictureFormats::PcxOrPng, rules));
     }
-    if (in_share(Product::LandPlot)) {
+    if (wanted(Product::LandPlot)) {
       std::optional<PaletteGuard> guard = fresh;
       TerrainRun rules;
       rules.KeepEmptyPictures = true;
@@ -425,8 +354,8 @@ private:
       take(convert_land_plot(FolderDos, Run.template_file(std::nullopt, FolderDos, "landplot.pre"),
                              PictureFormats::PcxOrPng, rules));
     }
-    for (const std::size_t i : which)
-      if (const Target &t = Targets[i]; t.Kind == Product::Background) {
+    for (const Target &t : Targets)
+      if (t.Kind == Product::Background && t.Build) {
         std::optional<PaletteGuard> guard = fresh;
         const std::string picture = Run.input(in_folder(Result.Folder, t.Picture));
         const std::string output = Run.output(in_folder(Result.Folder, t.Output));
@@ -434,16 +363,21 @@ private:
                                guard ? &*guard : nullptr));
       }
     const Outcome finished = Run.finish(all);
+    Result.Written = finished.Files;
     for (std::size_t i = all.Messages.size(); i < finished.Messages.size(); ++i)
       refusals.push_back(finished.Messages[i]); // outputs that could not be put in place
-    std::string text;
-    for (const std::string &file : finished.Files)
-      text += 'W' + file + '\0';
     for (const std::string &message : refusals)
-      text += 'P' + Run.host_text(message) + '\0';
+      Result.Problems.push_back(Run.host_text(message));
     for (const std::string &message : notes)
-      text += 'N' + Run.host_text(message) + '\0';
-    return text;
+      Result.Notes.push_back(Run.host_text(message));
+    // What was out of date and is still there as it was: its picture was refused.
+    const std::map<std::string, dos::FileEntry> names = listed_files(FolderDos);
+    for (const Target &t : Targets) {
+      const std::string shown = in_folder(Result.Folder, t.Output);
+      if (t.Build && names.contains(dos::ascii_upper(t.Output)) &&
+          std::find(Result.Written.begin(), Result.Written.end(), shown) == Result.Written.end())
+        Result.Kept.push_back(shown);
+    }
   }
 
   CommandRun &Run;

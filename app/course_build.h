@@ -28,9 +28,6 @@ struct BuildSettings {
   std::string Factor; // as given with --factor, "" for none
   bool DryRun = false;
   PaletteOptions Palettes;
-  // The files of one folder written by this many processes side by side (each with a machine of
-  // its own); 1: one after another.
-  unsigned Jobs = 1;
 };
 
 // What the build of one folder did (or, with DryRun, would do).

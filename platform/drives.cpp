@@ -477,14 +477,10 @@ void map_drive(char letter, const fs::path &folder) {
   d->Cwd.clear();
 }
 
-void forget_listings() {
+void unmap_all_drives() {
   folder_tables.clear();
   listing_scope.Seen.clear();
   listing_scope.Stats.clear();
-}
-
-void unmap_all_drives() {
-  forget_listings();
   for (Drive &d : drives_state.Letters)
     d = Drive{};
   drives_state.Current = 'C';

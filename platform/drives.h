@@ -27,10 +27,6 @@ public:
   ListingScope &operator=(const ListingScope &) = delete;
 };
 
-// Lets go of every folder's name table, so that each is listed again when next looked at: for a
-// process whose folders others (its children) have changed.
-void forget_listings();
-
 // Maps a drive letter to a host folder (replacing any mapping). Throws SetupError when the
 // folder does not exist.
 void map_drive(char letter, const std::filesystem::path &folder);

@@ -63,12 +63,8 @@ Child start(std::size_t index, const std::function<std::string(std::size_t)> &jo
 
 } // namespace
 
-namespace {
-
-// Runs the jobs in children, at most `jobs` at once; with `here`, job 0 runs in this process (as
-// one of the `jobs`) once the first children have started.
-std::vector<std::string> run_jobs(std::size_t count, std::size_t jobs, bool here,
-                                  const std::function<std::string(std::size_t)> &job) {
+std::vector<std::string> run_parallel(std::size_t count, std::size_t jobs,
+                                      const std::function<std::string(std::size_t)> &job) {
   std::vector<std::string> results(count);
   if (jobs <= 1 || count <= 1) {
     for (std::size_t i = 0; i < count; ++i)
@@ -76,17 +72,10 @@ std::vector<std::string> run_jobs(std::size_t count, std::size_t jobs, bool here
     return results;
   }
   std::vector<Child> running;
-  std::size_t next = here ? 1 : 0;
-  const std::size_t children = here ? jobs - 1 : jobs;
-  bool own_done = !here;
-  while (next < count || !running.empty() || !own_done) {
-    while (next < count && running.size() < children)
+  std::size_t next = 0;
+  while (next < count || !running.empty()) {
+    while (next < count && running.size() < jobs)
       running.push_back(start(next++, job));
-    if (!own_done) {
-      results[0] = job(0); // the children's texts wait in their pipes meanwhile
-      own_done = true;
-      continue;
-    }
     std::vector<pollfd> fds;
     for (const Child &c : running)
       fds.push_back({c.Pipe, POLLIN, 0});
@@ -118,18 +107,6 @@ std::vector<std::string> run_jobs(std::size_t count, std::size_t jobs, bool here
     }
   }
   return results;
-}
-
-} // namespace
-
-std::vector<std::string> run_parallel(std::size_t count, std::size_t jobs,
-                                      const std::function<std::string(std::size_t)> &job) {
-  return run_jobs(count, jobs, false, job);
-}
-
-std::vector<std::string> run_parallel_here_first(
-    std::size_t count, std::size_t jobs, const std::function<std::string(std::size_t)> &job) {
-  return run_jobs(count, jobs, true, job);
 }
 
 void for_each_on_threads(std::size_t count, unsigned threads,

@@ -15,10 +15,6 @@ namespace dos {
 // this process, one after the other. A child that dies without giving its text gives "".
 std::vector<std::string> run_parallel(std::size_t count, std::size_t jobs,
                                       const std::function<std::string(std::size_t)> &job);
-// The same, but job 0 runs in this process while the others run in children (at most `jobs` at
-// once, this process among them): this process's machine goes on from where job 0 left it.
-std::vector<std::string> run_parallel_here_first(
-    std::size_t count, std::size_t jobs, const std::function<std::string(std::size_t)> &job);
 
 // Calls `work(i)` for each i below `count`, on at most `threads` threads at once (this one among
 // them), and returns when every call has returned; the first exception a call throws is thrown

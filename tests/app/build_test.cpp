@@ -1,8 +1,9 @@
 // The course build end to end, on copies of the demo course: the bytes of the single commands,
 // make-like rebuilds (a second run writes nothing, a changed picture or a broken output is
 // written again, a factor change rewrites the hole files), --dry-run, the factor's inference and
-// its usage error, several folders side by side reported in order, and a watch that follows a
-// picture saved twice (once by rename) and ends on SIGINT with status 0.
+// its usage error, several folders side by side reported in order, runs writing one folder at
+// once, two pictures of one hole, and a watch that follows a picture saved twice (once by rename)
+// and ends on SIGINT with status 0.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -99,23 +102,6 @@ TEST(CourseBuild, GivesTheBytesOfTheSingleCommandsAndThenHasNothingToDo) {
   for (const std::string &name : outputs())
     EXPECT_EQ(e2e::read_file(built / name), e2e::read_file(single / name)) << name;
 
-  // One folder's files written by several processes side by side: the same bytes and report, in
-  // the same order, every time (their temporaries never taken by each other's sweep).
-  const fs::path shared = c.add("shared");
-  for (int run = 0; run < 20; ++run) {
-    for (const std::string &name : outputs())
-      fs::remove(shared / name);
-    const nlohmann::json side = build_json(c, {"shared", "--factor", "2.5", "--jobs", "7"});
-    ASSERT_TRUE(side["ok"]) << side.dump();
-    EXPECT_EQ(side["folders"][0]["written"].size(), first["folders"][0]["written"].size());
-    for (std::size_t i = 0; i < side["folders"][0]["written"].size(); ++i)
-      EXPECT_EQ(fs::path(side["folders"][0]["written"][i].get<std::string>()).filename(),
-                fs::path(first["folders"][0]["written"][i].get<std::string>()).filename());
-    EXPECT_EQ(side["folders"][0]["check"]["files"], first["folders"][0]["check"]["files"]);
-    for (const std::string &name : outputs())
-      ASSERT_EQ(e2e::read_file(shared / name), e2e::read_file(single / name)) << name;
-  }
-
   const auto before = fs::last_write_time(built / "H1.H1");
   const nlohmann::json again = build_json(c, {"built"}); // the factor from the hole files
   EXPECT_TRUE(again["ok"]);
@@ -123,6 +109,29 @@ TEST(CourseBuild, GivesTheBytesOfTheSingleCommandsAndThenHasNothingToDo) {
   EXPECT_EQ(again["folders"][0]["up_to_date"], outputs().size());
   EXPECT_EQ(again["folders"][0]["factor"], 2.5);
   EXPECT_EQ(fs::last_write_time(built / "H1.H1"), before);
+}
+
+// Several runs writing one folder at once: each sweeps the folder for the temporaries of ended
+// runs as it first writes there, and must never take another's that is still being put in place;
+// every run ends well, and the files are the bytes of one run.
+TEST(CourseBuild, SeveralRunsWritingOneFolderAtOnceAllEndWell) {
+  Courses c;
+  const fs::path single = c.add("single");
+  ASSERT_EQ(c.tessera({"holes", "single", "--factor", "2.5"}).Status, 0);
+  const fs::path shared = c.add("shared");
+  const std::string runs = "for i in 1 2 3 4 5 6; do (\"" + std::string(TESSERA_BIN) +
+                           "\" holes shared --factor 2.5 -q; echo status $?) & done; wait";
+  for (int round = 0; round < 15; ++round) {
+    const test_kit::ChildResult r = test_kit::run_shell(runs, {.Cwd = c.Dir.Path});
+    std::size_t ended_well = 0;
+    for (std::size_t at = 0; (at = r.Out.find("status 0\n", at)) != std::string::npos; ++at)
+      ++ended_well;
+    ASSERT_EQ(ended_well, 6u) << "round " << round << ":\n" << r.Out << r.Err;
+    for (int h = 1; h <= 18; ++h) {
+      const std::string name = "H" + std::to_string(h) + ".H" + std::to_string(h);
+      ASSERT_EQ(e2e::read_file(shared / name), e2e::read_file(single / name)) << name;
+    }
+  }
 }
 
 TEST(CourseBuild, WritesAgainOnlyWhatIsOutOfDateOrBroken) {
@@ -169,20 +178,18 @@ TEST(CourseBuild, WritesAgainOnlyWhatIsOutOfDateOrBroken) {
   EXPECT_NE(e2e::read_file(dir / "H1.H1"), good["H1.H1"]);
 }
 
-// Two pictures of one hole: no hole is converted, and the refusal is said once however many
-// processes share the folder's files; the land plot and the background are still written.
-TEST(CourseBuild, TwoPicturesOfOneHoleAreRefusedOnceByOneProcessOrMany) {
-  for (const char *jobs : {"1", "7"}) {
-    Courses c;
-    const fs::path dir = c.add("course");
-    fs::copy_file(dir / "H3.pcx", dir / "H3.png");
-    const nlohmann::json r = build_json(c, {"course", "--factor", "2.5", "--jobs", jobs}, 1);
-    const nlohmann::json &folder = r["folders"][0];
-    ASSERT_EQ(folder["refused"].size(), 1u) << jobs << folder.dump();
-    EXPECT_NE(folder["refused"][0].get<std::string>().find("are both there"), std::string::npos);
-    EXPECT_EQ(written(folder), (std::set<std::string>{"landplot.ldm", "COURSE.DZV"})) << jobs;
-    EXPECT_FALSE(fs::exists(dir / "H1.H1")) << jobs;
-  }
+// Two pictures of one hole: no hole is converted and the refusal is said once; the land plot
+// and the background are still written.
+TEST(CourseBuild, TwoPicturesOfOneHoleAreRefusedOnce) {
+  Courses c;
+  const fs::path dir = c.add("course");
+  fs::copy_file(dir / "H3.pcx", dir / "H3.png");
+  const nlohmann::json r = build_json(c, {"course", "--factor", "2.5"}, 1);
+  const nlohmann::json &folder = r["folders"][0];
+  ASSERT_EQ(folder["refused"].size(), 1u) << folder.dump();
+  EXPECT_NE(folder["refused"][0].get<std::string>().find("are both there"), std::string::npos);
+  EXPECT_EQ(written(folder), (std::set<std::string>{"landplot.ldm", "COURSE.DZV"}));
+  EXPECT_FALSE(fs::exists(dir / "H1.H1"));
 }
 
 TEST(CourseBuild, WithoutHoleFilesTheFactorMustBeGiven) {

@@ -33,21 +33,6 @@ TEST(Parallel, ChildJobsComeBackInTheirOrderAndOneThatDiesGivesNothing) {
   }
 }
 
-TEST(Parallel, TheFirstJobCanRunInThisProcessAndItsChangesStayHere) {
-  int here = 0; // changed by the job that runs in this process only
-  const std::vector<std::string> texts = dos::run_parallel_here_first(5, 2, [&](std::size_t i) {
-    ++here;
-    return std::to_string(i) + ":" + std::to_string(::getpid());
-  });
-  ASSERT_EQ(texts.size(), 5u);
-  EXPECT_EQ(texts[0], "0:" + std::to_string(::getpid()));
-  for (std::size_t i = 1; i < texts.size(); ++i) {
-    EXPECT_EQ(texts[i].substr(0, 2), std::to_string(i) + ":");
-    EXPECT_NE(texts[i], std::to_string(i) + ":" + std::to_string(::getpid()));
-  }
-  EXPECT_EQ(here, 1);
-}
-
 TEST(Parallel, EachCallOnThreadsRunsOnceAndTheFirstExceptionComesBackAfterAll) {
   for (const unsigned threads : {1u, 4u, 64u}) {
     std::vector<std::atomic<int>> calls(100);
