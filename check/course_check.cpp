@@ -31,6 +31,9 @@ namespace {
 
 constexpr int PALETTE_TEMPLATE_BYTES = 2529;
 
+// Files judged on one thread at least: a thread costs more to start than judging a few.
+constexpr std::size_t FILES_A_THREAD = 4;
+
 std::string bytes_text(uint64_t n) {
   return dos::thousands(n) + (n == 1 ? " byte" : " bytes");
 }
@@ -258,7 +261,6 @@ private:
 
   // Threads for judging or decoding `files` files: one for every few, as many as allowed.
   unsigned threads_for(std::size_t files) const {
-    constexpr std::size_t FILES_A_THREAD = 4;
     return static_cast<unsigned>(
         std::clamp<std::size_t>(files / FILES_A_THREAD, 1, std::max(1u, Options.Threads)));
   }

@@ -156,8 +156,8 @@ bool to_decode(const CourseFile &file) {
   return is_picture(file.Kind) && !file.Unread && file.ReadError.empty() && !file.Picture;
 }
 void decode(CourseFile &file) {
-  file.Picture = is_png_name(file.Name) ? read_png_picture(file.Bytes, file.Shown)
-                                        : read_picture(file.Bytes);
+  file.Picture =
+      is_png_name(file.Name) ? read_png_picture(file.Bytes, file.Shown) : read_picture(file.Bytes);
 }
 
 } // namespace
@@ -393,8 +393,8 @@ std::vector<CourseFile> read_course_folder(const std::string &folder, const std:
   const std::size_t turn = std::max(1u, threads) * 4;
   std::vector<CourseFile> files;
   struct Read {
-    bool Keep = false;                 // to be kept in the memory once decoded
-    std::optional<int64_t> Time;       // its time before it was read
+    bool Keep = false;           // to be kept in the memory once decoded
+    std::optional<int64_t> Time; // its time before it was read
   };
   std::vector<Read> reads;
   std::vector<std::size_t> undecoded;

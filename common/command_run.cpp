@@ -258,7 +258,8 @@ void CommandRun::folder_output(const std::string &folder_dos, const std::string 
   // of its own); another is looked for among the folder's names in any case.
   std::string spelled = name;
   if (dos::normalize_83(name)) {
-    if (const dos::PathInfo file = dos::inspect(folder_dos + name); file.Error.empty() && file.Exists)
+    if (const dos::PathInfo file = dos::inspect(folder_dos + name);
+        file.Error.empty() && file.Exists)
       spelled = file.Host.filename().string();
   } else {
     spelled = host_spelling(folder.Host, name);

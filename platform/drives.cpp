@@ -369,7 +369,7 @@ PathInfo resolve_path(std::string_view dos_path, std::vector<std::string> *host_
   }
   std::string missing;       // the last name, as spelled, when it does not exist
   bool hidden_there = false; // ... and the folder holds it, not shown
-  bool listed = false; // the last part was found in its folder's table (its kind is known)
+  bool listed = false;       // the last part was found in its folder's table (its kind is known)
   bool listed_directory = false;
   for (std::size_t i = 0; i < parsed.Parts.size(); ++i) {
     const std::string &c = parsed.Parts[i];
@@ -434,7 +434,8 @@ PathInfo resolve_path(std::string_view dos_path, std::vector<std::string> *host_
   } else {
     // A name the listing hides (a link out of the drive, a device) must not be created through.
     info.Relative = join_rel(info.Relative, missing);
-    if (hidden_there && HostFd(open_beneath(d->below(), info.Relative, O_PATH | O_NOFOLLOW)).valid()) {
+    if (hidden_there &&
+        HostFd(open_beneath(d->below(), info.Relative, O_PATH | O_NOFOLLOW)).valid()) {
       info.Error = "Path/File access error";
       return info;
     }
@@ -608,35 +609,45 @@ void folder_changed(int folder) {
     folder_tables.clear();
 }
 
+namespace {
+
+// The table of the folder open as `folder` when it is up to date before this process changes the
+// folder (`before` gets the folder's stat); nullptr when there is none to keep.
+FolderTable *table_to_keep(int folder, struct stat &before) {
+  if (::fstat(folder, &before) != 0)
+    return nullptr;
+  auto it = folder_tables.find(key_of(before));
+  if (it == folder_tables.end() || !up_to_date(it->second, stamp_of(before), host_now()))
+    return nullptr;
+  return &it->second;
+}
+
+// The table kept across the change, with the folder as it is now. What another program may have
+// changed meanwhile is seen when the table settles.
+void kept_across(FolderTable &table, const struct stat &after) {
+  table.Stamp = stamp_of(after);
+  table.ListedAt = host_now();
+}
+
+} // namespace
+
 void keep_names_across(int folder, const std::function<void()> &change) {
   listing_scope.Stats.clear(); // a file replaced has a size and time of its own
   struct stat before {};
-  FolderTable *table = nullptr;
-  if (::fstat(folder, &before) == 0) {
-    auto it = folder_tables.find(key_of(before));
-    if (it != folder_tables.end() && up_to_date(it->second, stamp_of(before), host_now()))
-      table = &it->second;
-  }
+  FolderTable *table = table_to_keep(folder, before);
   change();
   struct stat after {};
   if (!table || ::fstat(folder, &after) != 0 || key_of(after) != key_of(before)) {
     folder_changed(folder);
     return;
   }
-  // What another program may have changed meanwhile is seen when the table settles.
-  table->Stamp = stamp_of(after);
-  table->ListedAt = host_now();
+  kept_across(*table, after);
 }
 
 void add_name_across(int folder, const std::string &name, const std::function<void()> &change) {
   listing_scope.Stats.clear(); // as with any change of the folder, its entries are stat-ed again
   struct stat before {};
-  FolderTable *table = nullptr;
-  if (::fstat(folder, &before) == 0) {
-    auto it = folder_tables.find(key_of(before));
-    if (it != folder_tables.end() && up_to_date(it->second, stamp_of(before), host_now()))
-      table = &it->second;
-  }
+  FolderTable *table = table_to_keep(folder, before);
   change();
   const std::vector<NameAssignment> own = assign_dos_names({name});
   const auto taken = [&](const Listed &l) { return l.Dos == own.front().Dos || l.Host == name; };
@@ -649,12 +660,11 @@ void add_name_across(int folder, const std::string &name, const std::function<vo
     folder_changed(folder);
     return;
   }
-  const auto at = std::lower_bound(table->Entries.begin(), table->Entries.end(), name,
-                                   [](const Listed &l, const std::string &n) { return l.Host < n; });
+  const auto at =
+      std::lower_bound(table->Entries.begin(), table->Entries.end(), name,
+                       [](const Listed &l, const std::string &n) { return l.Host < n; });
   table->Entries.insert(at, Listed{name, own.front().Dos, false, false});
-  // What another program may have changed meanwhile is seen when the table settles.
-  table->Stamp = stamp_of(after);
-  table->ListedAt = host_now();
+  kept_across(*table, after);
 }
 
 ListingScope::ListingScope() {

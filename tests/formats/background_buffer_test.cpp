@@ -105,9 +105,7 @@ TEST_F(Decoder, RefusesAFileTooLargeForABackground) {
     const Outcome outcome = load_background("C:\\HUGE.DZV");
     EXPECT_EQ(outcome.Kind, OutcomeKind::Refused) << size;
     EXPECT_EQ(outcome.Messages, std::vector<std::string>{"HUGE.DZV too large for a background"});
-    EXPECT_EQ(
-        std::count(Background.buffer().begin(), Background.buffer().end(), 0x55),
-        64002);
+    EXPECT_EQ(std::count(Background.buffer().begin(), Background.buffer().end(), 0x55), 64002);
     EXPECT_EQ(screen_text(25, 1, 7), "       ") << "no loading text";
     EXPECT_EQ(fs::file_size(host("HUGE.DZV")), size);
     EXPECT_FALSE(dos::is_open(1));
