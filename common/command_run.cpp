@@ -131,9 +131,14 @@ void CommandRun::claim(const std::string &host, bool output, const std::string &
     file.Real =
         ec ? fs::weakly_canonical(named, ec).string() : (folder / named.filename()).string();
   }
+  // One file under two names (a hard link) has one inode; but the file an earlier name led to may
+  // have been replaced since by another program, and its inode number given to another file, so
+  // the earlier name must lead to that inode still.
   const auto same = [&](const RunFile &other) {
+    struct stat now {};
     return (file.Exists && other.Exists && file.Device == other.Device &&
-            file.Inode == other.Inode) ||
+            file.Inode == other.Inode && ::stat(other.Real.c_str(), &now) == 0 &&
+            now.st_dev == other.Device && now.st_ino == other.Inode) ||
            (!file.Real.empty() && file.Real == other.Real);
   };
   for (const RunFile &other : output ? Read : Written)
