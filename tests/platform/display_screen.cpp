@@ -184,12 +184,12 @@ TEST(DisplayMemory, ScreenWritesStayInsideTheScreen) {
   EXPECT_EQ(dos::write_screen(320 * 2 + 5, bytes.data(), bytes.size()), 4u);
   EXPECT_EQ(dos::read_pixel(5, 2), 1);
   EXPECT_EQ(dos::read_pixel(8, 2), 0x1F);
-  // Only the bytes that fit are written; the pixel array past the mode's memory stays as it was.
+  // Only the bytes that fit are written: the memory is the mode's 64,000 bytes and no more, so a
+  // byte past it would be written out of bounds (which the sanitizers' build reports).
+  EXPECT_EQ(dos::screen_memory_size(), 64000u);
   EXPECT_EQ(dos::write_screen(63998, bytes.data(), bytes.size()), 2u);
   EXPECT_EQ(dos::read_pixel(319, 199), 2);
-  EXPECT_EQ(dos::screen_memory()[64000], 0);
   EXPECT_EQ(dos::write_screen(64000, bytes.data(), bytes.size()), 0u);
-  EXPECT_EQ(dos::screen_memory()[64000], 0);
 
   dos::set_mode(Mode::Vga16); // 640x480, values cut to the mode's 16 colours
   EXPECT_EQ(dos::write_screen(640 * 479 + 636, bytes.data(), bytes.size()), 4u);
