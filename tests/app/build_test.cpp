@@ -28,29 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path DATA = fs::path(BUILD_DIR) / "data";
-
-// Copies of the demo course (the game's own files not yet made) in folders of one temporary
-// folder, which the commands run in.
-struct Courses {
-  fs::path add(const std::string &name) {
-    fs::path folder = Dir.Path / name;
-    fs::create_directory(folder);
-    for (const fs::directory_entry &e : fs::directory_iterator(DATA / "demo"))
-      fs::copy_file(e.path(), folder / e.path().filename());
-    return folder;
-  }
-  e2e::RunResult tessera(const std::vector<std::string> &args) const {
-    e2e::RunOptions o;
-    o.KeyScript = false;
-    o.Args = args;
-    o.Cwd = Dir.Path;
-    o.Env["XDG_CACHE_HOME"] = (Dir.Path / "cache").string(); // the build's records
-    return e2e::run(TESSERA_BIN, o);
-  }
-  e2e::TempDir Dir;
-};
-
 // The game files the demo course's pictures make.
 std::vector<std::string> outputs() {
   std::vector<std::string> names{"landplot.ldm", "COURSE.DZV"};
@@ -66,7 +43,7 @@ std::set<std::string> written(const nlohmann::json &folder) {
   return names;
 }
 
-nlohmann::json build_json(const Courses &c, std::vector<std::string> args, int status = 0) {
+nlohmann::json build_json(const e2e::Workspace &c, std::vector<std::string> args, int status = 0) {
   args.insert(args.begin(), "build");
   args.emplace_back("--json");
   const e2e::RunResult r = c.tessera(args);
@@ -88,9 +65,9 @@ void make_older(const fs::path &file) {
 }
 
 TEST(CourseBuild, GivesTheBytesOfTheSingleCommandsAndThenHasNothingToDo) {
-  Courses c;
-  const fs::path built = c.add("built");
-  const fs::path single = c.add("single");
+  e2e::Workspace c;
+  const fs::path built = c.course("built");
+  const fs::path single = c.course("single");
   const nlohmann::json first = build_json(c, {"built", "--factor", "2.5", "--jobs", "1"});
   EXPECT_TRUE(first["ok"]);
   EXPECT_EQ(written(first["folders"][0]).size(), outputs().size());
@@ -115,10 +92,10 @@ TEST(CourseBuild, GivesTheBytesOfTheSingleCommandsAndThenHasNothingToDo) {
 // runs as it first writes there, and must never take another's that is still being put in place;
 // every run ends well, and the files are the bytes of one run.
 TEST(CourseBuild, SeveralRunsWritingOneFolderAtOnceAllEndWell) {
-  Courses c;
-  const fs::path single = c.add("single");
+  e2e::Workspace c;
+  const fs::path single = c.course("single");
   ASSERT_EQ(c.tessera({"holes", "single", "--factor", "2.5"}).Status, 0);
-  const fs::path shared = c.add("shared");
+  const fs::path shared = c.course("shared");
   const std::string runs = "for i in 1 2 3 4 5 6; do (\"" + std::string(TESSERA_BIN) +
                            "\" holes shared --factor 2.5 -q; echo status $?) & done; wait";
   for (int round = 0; round < 15; ++round) {
@@ -135,8 +112,8 @@ TEST(CourseBuild, SeveralRunsWritingOneFolderAtOnceAllEndWell) {
 }
 
 TEST(CourseBuild, WritesAgainOnlyWhatIsOutOfDateOrBroken) {
-  Courses c;
-  const fs::path dir = c.add("course");
+  e2e::Workspace c;
+  const fs::path dir = c.course("course");
   ASSERT_TRUE(build_json(c, {"course", "--factor", "2.5"})["ok"]);
   std::map<std::string, std::vector<uint8_t>> good;
   for (const std::string &name : outputs())
@@ -181,8 +158,8 @@ TEST(CourseBuild, WritesAgainOnlyWhatIsOutOfDateOrBroken) {
 // Two pictures of one hole: no hole is converted and the refusal is said once; the land plot
 // and the background are still written.
 TEST(CourseBuild, TwoPicturesOfOneHoleAreRefusedOnce) {
-  Courses c;
-  const fs::path dir = c.add("course");
+  e2e::Workspace c;
+  const fs::path dir = c.course("course");
   fs::copy_file(dir / "H3.pcx", dir / "H3.png");
   const nlohmann::json r = build_json(c, {"course", "--factor", "2.5"}, 1);
   const nlohmann::json &folder = r["folders"][0];
@@ -193,15 +170,15 @@ TEST(CourseBuild, TwoPicturesOfOneHoleAreRefusedOnce) {
 }
 
 TEST(CourseBuild, WithoutHoleFilesTheFactorMustBeGiven) {
-  Courses c;
-  const fs::path dir = c.add("course");
+  e2e::Workspace c;
+  const fs::path dir = c.course("course");
   const e2e::RunResult r = c.tessera({"build", "course"});
   EXPECT_EQ(r.Status, 2);
   EXPECT_NE(r.Err.find("--factor"), std::string::npos) << r.Err;
   for (const std::string &name : outputs())
     EXPECT_FALSE(fs::exists(dir / name)) << name;
   // Nor is a factor guessed when the hole files disagree.
-  const fs::path other = c.add("other");
+  const fs::path other = c.course("other");
   ASSERT_EQ(c.tessera({"holes", "course", "--factor", "2"}).Status, 0);
   ASSERT_EQ(c.tessera({"holes", "other", "--factor", "4"}).Status, 0);
   fs::copy_file(other / "H2.H2", dir / "H2.H2", fs::copy_options::overwrite_existing);
@@ -213,10 +190,10 @@ TEST(CourseBuild, WithoutHoleFilesTheFactorMustBeGiven) {
 }
 
 TEST(CourseBuild, SeveralFoldersSideBySideReportInTheirOrderAndARefusalKeepsTheOldFile) {
-  Courses c;
+  e2e::Workspace c;
   const std::vector<std::string> names{"c", "a", "b"};
   for (const std::string &name : names)
-    c.add(name);
+    c.course(name);
   ASSERT_TRUE(build_json(c, {"c", "a", "b", "--factor", "2.5", "--jobs", "2"})["ok"]);
   const std::vector<uint8_t> old_h7 = e2e::read_file(c.Dir.Path / "a" / "H7.H7");
   spoil_palette(c.Dir.Path / "a" / "H7.pcx");
@@ -284,8 +261,8 @@ private:
 };
 
 TEST(CourseBuild, WatchFollowsAPictureSavedTwiceAndEndsOnInterrupt) {
-  Courses c;
-  const fs::path dir = c.add("course");
+  e2e::Workspace c;
+  const fs::path dir = c.course("course");
   ASSERT_EQ(c.tessera({"holes", "course", "--factor", "2.5"}).Status, 0);
   const std::vector<uint8_t> original = e2e::read_file(dir / "H4.pcx");
   Watch watch(c.Dir.Path, "course");
@@ -293,7 +270,7 @@ TEST(CourseBuild, WatchFollowsAPictureSavedTwiceAndEndsOnInterrupt) {
   // A paint program's save: the new picture written beside, then renamed over the old one. The
   // hole's class changes where a pixel goes from one 32-entry block to another.
   const std::vector<uint8_t> reference = e2e::read_file(dir / "H4.H4");
-  const fs::path other = c.add("other");
+  const fs::path other = c.course("other");
   fs::copy_file(dir / "H9.pcx", dir / "H4.pcx.new");
   fs::rename(dir / "H4.pcx.new", dir / "H4.pcx");
   ASSERT_TRUE(watch.saw("wrote course/H4.H4")) << watch.log();

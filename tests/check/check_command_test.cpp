@@ -21,29 +21,6 @@ using Bytes = std::vector<uint8_t>;
 using course_fixture::imagemagick_round_trip;
 using course_fixture::pillow;
 
-const fs::path DATA = fs::path(BUILD_DIR) / "data";
-
-// Folders below a temporary one, the commands run from there with relative paths.
-struct Work {
-  // A copy of the demo course named `name`.
-  fs::path course(const std::string &name) const {
-    fs::path folder = Dir.Path / name;
-    fs::create_directory(folder);
-    for (const auto &entry : fs::directory_iterator(DATA / "demo"))
-      fs::copy_file(entry.path(), folder / entry.path().filename());
-    return folder;
-  }
-  e2e::RunResult tessera(const std::vector<std::string> &args) const {
-    e2e::RunOptions o;
-    o.KeyScript = false;
-    o.Args = args;
-    o.Cwd = Dir.Path;
-    o.Env["XDG_CACHE_HOME"] = (Dir.Path / "cache").string(); // the build's records
-    return e2e::run(TESSERA_BIN, o);
-  }
-  e2e::TempDir Dir;
-};
-
 // The broken copy of the README: a hole reordered by a paint program's round trip, a picture of
 // the wrong size, a short template.
 void break_course(const fs::path &folder) {
@@ -70,7 +47,7 @@ std::string python_json(const std::string &json, const std::string &expression,
 }
 
 TEST(CheckCommand, TheDemoCourseIsCleanAndABrokenCopyIsNot) {
-  Work w;
+  e2e::Workspace w;
   w.course("course");
   break_course(w.course("broken"));
 
@@ -100,7 +77,7 @@ TEST(CheckCommand, TheDemoCourseIsCleanAndABrokenCopyIsNot) {
 }
 
 TEST(CheckCommand, TheReferencePaletteGivenUsageErrorsAndMissingFiles) {
-  Work w;
+  e2e::Workspace w;
   const fs::path course = w.course("course");
   Bytes other = e2e::read_file(course / "COURSE.PRC");
   for (uint8_t &v : other)
@@ -154,7 +131,7 @@ TEST(ConvertingCommands, RefuseRemapOrConvertAPictureWithAnotherPalette) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Picture);
-    Work w;
+    e2e::Workspace w;
     const fs::path original = w.course("original"), broken = w.course("broken");
     const auto args = [&](const std::string &folder, std::vector<std::string> extra) {
       std::vector<std::string> a = c.Args;
@@ -207,7 +184,7 @@ TEST(ConvertingCommands, RefuseRemapOrConvertAPictureWithAnotherPalette) {
 // A picture whose colours the reference lacks cannot be remapped: the refusal names the colour.
 // The reference can be given, as for the check.
 TEST(ConvertingCommands, ARemapThatCannotBeMadeIsRefused) {
-  Work w;
+  e2e::Workspace w;
   const fs::path course = w.course("course");
   ASSERT_TRUE(imagemagick_round_trip(course / "landplot.pcx"));
   Bytes picture = e2e::read_file(course / "landplot.pcx");
@@ -246,7 +223,7 @@ std::string schema_faults(const std::vector<std::string> &reports) {
 // palette a paint program reordered is right, and its hole file made with --remap too; without
 // the option it is still wrong, and a picture with a colour the reference lacks stays wrong.
 TEST(CheckCommand, RemapJudgesAReorderedPaletteAsTheConversionsMapIt) {
-  Work w;
+  e2e::Workspace w;
   const fs::path course = w.course("course");
   ASSERT_TRUE(imagemagick_round_trip(course / "H7.pcx"));
   const std::string codes_of_h7 = "[g['code'] for f in d['files'] if f['file'] == 'H7.pcx' for g "
@@ -292,7 +269,7 @@ TEST(CheckCommand, RemapJudgesAReorderedPaletteAsTheConversionsMapIt) {
 // check names the trap and the command line that mends it. A hole file gone stale from a picture
 // that needs no remap is sent to the command line or the menu item alike.
 TEST(CheckCommand, JudgesHoleFilesAsTheConversionsMapTheirPictures) {
-  Work w;
+  e2e::Workspace w;
   const fs::path original = w.course("original"), rt = w.course("rt");
   ASSERT_EQ(w.tessera({"holes", "original", "--factor", "2.5", "-q"}).Status, 0);
   ASSERT_TRUE(imagemagick_round_trip(rt / "H7.pcx"));
@@ -330,7 +307,7 @@ TEST(CheckCommand, JudgesHoleFilesAsTheConversionsMapTheirPictures) {
 }
 
 TEST(CheckCommand, TheJsonFollowsItsSchemaAndCarriesTheErrorWhenTheCheckCannotRun) {
-  Work w;
+  e2e::Workspace w;
   w.course("course");
   const fs::path broken = w.course("broken");
   ASSERT_EQ(w.tessera({"holes", "broken", "--factor", "2.5", "-q"}).Status, 0);
@@ -393,7 +370,7 @@ TEST(CheckCommand, TheJsonFollowsItsSchemaAndCarriesTheErrorWhenTheCheckCannotRu
 // the terminal quoted (the table keeps one line a row), and the JSON gives each name's bytes
 // beside the one that is not UTF-8, so a script finds the very file.
 TEST(CheckCommand, ReportsQuoteControlBytesAndKeepNamesThatAreNotUtf8) {
-  Work w;
+  e2e::Workspace w;
   const fs::path course = w.course("course");
   const Bytes picture = e2e::read_file(course / "H1.pcx");
   for (const std::string name : {"red\x1b[31m.pcx", "two\nlines.pcx", "bad\xff.pcx"})
@@ -426,7 +403,7 @@ TEST(CheckCommand, ReportsQuoteControlBytesAndKeepNamesThatAreNotUtf8) {
 // picture's size (each would decode to 56,400 bytes, 113 MB together) are all judged, within a
 // memory a tenth of that.
 TEST(CheckCommand, ManyPicturesAreJudgedOneAtATime) {
-  Work w;
+  e2e::Workspace w;
   const fs::path folder = w.Dir.Path / "many";
   fs::create_directory(folder);
   Bytes stub(128, 0);

@@ -82,4 +82,21 @@ void install_data_files(const fs::path &dir) {
                   fs::copy_options::overwrite_existing);
 }
 
+fs::path Workspace::course(const std::string &name) const {
+  const fs::path folder = Dir.Path / name;
+  fs::create_directory(folder);
+  for (const fs::directory_entry &e : fs::directory_iterator(fs::path(BUILD_DIR) / "data" / "demo"))
+    fs::copy_file(e.path(), folder / e.path().filename());
+  return folder;
+}
+
+RunResult Workspace::tessera(const std::vector<std::string> &args) const {
+  RunOptions o;
+  o.KeyScript = false;
+  o.Args = args;
+  o.Cwd = Dir.Path;
+  o.Env["XDG_CACHE_HOME"] = (Dir.Path / "cache").string();
+  return run(TESSERA_BIN, o);
+}
+
 } // namespace e2e

@@ -52,4 +52,14 @@ void write_text(const fs::path &p, const std::string &text);
 // data folder into `dir`.
 void install_data_files(const fs::path &dir);
 
+// Copies of the demo course (the game's own files not yet made) in folders of one temporary
+// folder, and tessera run there with relative paths and a cache folder of its own (the build's
+// records).
+struct Workspace {
+  // A copy of the demo course named `name`.
+  fs::path course(const std::string &name) const;
+  RunResult tessera(const std::vector<std::string> &args) const;
+  TempDir Dir;
+};
+
 } // namespace e2e
