@@ -18,15 +18,7 @@ import sys
 
 from PIL import Image
 
-RECORD = 120
-
-
-def records(data):
-    out = bytearray()
-    for i in range(0, len(data), RECORD):
-        out.append(120)
-        out += data[i:i + RECORD]
-    return out
+from holes_pillow import records  # the hole files' records of 120 bytes, as that script writes them
 
 
 def agrees(picture, reference):
