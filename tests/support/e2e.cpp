@@ -83,7 +83,7 @@ void install_data_files(const fs::path &dir) {
 }
 
 fs::path Workspace::course(const std::string &name) const {
-  const fs::path folder = Dir.Path / name;
+  fs::path folder = Dir.Path / name;
   fs::create_directory(folder);
   for (const fs::directory_entry &e : fs::directory_iterator(fs::path(BUILD_DIR) / "data" / "demo"))
     fs::copy_file(e.path(), folder / e.path().filename());
